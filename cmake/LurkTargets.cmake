@@ -1,0 +1,59 @@
+# Small helpers so every module declares its targets the same way.
+#
+#   lurk_library(NAME SOURCES ... [DEPS ...])    a static library; include root is the repo
+#   lurk_test(NAME SOURCES ... [DEPS ...] [LABELS ...])
+#       a GoogleTest executable registered with ctest. Label "unit" (the default) means it
+#       also runs in the sanitizer build; use LABELS integration for tests that need a GPU,
+#       real sockets across processes or long scenarios.
+#   lurk_bench(NAME SOURCES ... [DEPS ...])      a Google Benchmark executable run by bench/run
+
+add_custom_target(lurk_unit_tests)
+add_custom_target(lurk_benchmarks)
+
+function(lurk_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+function(lurk_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  if(LURK_SANITIZE AND NOT "unit" IN_LIST ARG_LABELS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+    ENVIRONMENT "LURK_SOURCE_DIR=${PROJECT_SOURCE_DIR};ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp")
+  if("unit" IN_LIST ARG_LABELS)
+    add_dependencies(lurk_unit_tests ${name})
+  endif()
+endfunction()
+
+function(lurk_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(LURK_SANITIZE)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  add_dependencies(lurk_benchmarks ${name})
+  set_property(GLOBAL APPEND PROPERTY LURK_BENCHES ${name})
+endfunction()
+
+# bench/run reads the list of benchmark programs from this file.
+function(lurk_write_benchmark_list)
+  get_property(benches GLOBAL PROPERTY LURK_BENCHES)
+  set(lines "")
+  foreach(b IN LISTS benches)
+    string(APPEND lines "$<TARGET_FILE:${b}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/benchmarks.txt CONTENT "${lines}")
+endfunction()

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+
+namespace lurk {
+namespace {
+
+enum class Mode { CALM = 0, ANGRY = 1 };
+
+struct Lamp : Behaviour {
+  float range = 1;
+  int count = 0;
+  bool on = false;
+  std::string label;
+  glm::vec3 offset{0};
+  Color tint;
+  Mode mode = Mode::CALM;
+  Handle<GameObject> target;
+  std::vector<Handle<Lamp>> others;
+  bool awoke = false;
+  void Awake() override { awoke = true; }
+};
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Layers::Define(6, "Door Trigger");
+    ComponentRegistry::Global().Add<Lamp>("Lamp", [](FieldSet<Lamp>& f) {
+      f.Field("range", &Lamp::range).Field("count", &Lamp::count).Field("on", &Lamp::on);
+      f.Field("label", &Lamp::label).Field("offset", &Lamp::offset).Field("tint", &Lamp::tint);
+      f.Field("mode", &Lamp::mode).Field("target", &Lamp::target).Field("others", &Lamp::others);
+    });
+  }
+  Engine engine;
+};
+
+TEST_F(SceneLoaderTest, LoadsObjectsFieldsAndReferences) {
+  const char* text = R"({
+    "objects": [
+      { "name": "Ward", "layer": "Door Trigger", "position": [1, 2, 3], "rotation": [0, 90, 0],
+        "children": [
+          { "name": "Lamp A", "tag": "Light", "components": [
+              { "type": "Lamp", "range": 4.5, "count": 3, "on": true, "label": "x",
+                "offset": [0, 1, 0], "tint": [1, 0.5, 0], "mode": 1,
+                "target": "Ward/Lamp B", "others": ["Ward/Lamp B", null] } ] },
+          { "name": "Lamp B", "active": false, "components": [ { "type": "Lamp", "enabled": false } ] }
+        ] }
+    ] })";
+  auto scene = std::make_unique<Scene>("test");
+  std::string error;
+  ASSERT_TRUE(LoadSceneText(text, "test.json", *scene, error)) << error;
+  Scene* s = scene.get();
+  GameObject* a = s->Find("Ward/Lamp A", true);
+  ASSERT_NE(a, nullptr);
+  auto* lamp = a->GetComponent<Lamp>();
+  EXPECT_FALSE(lamp->awoke) << "nothing wakes before the scene goes live";
+  engine.ActivateScene(std::move(scene));
+  EXPECT_TRUE(lamp->awoke);
+  EXPECT_FLOAT_EQ(lamp->range, 4.5f);
+  EXPECT_EQ(lamp->count, 3);
+  EXPECT_EQ(lamp->mode, Mode::ANGRY);
+  EXPECT_EQ(lamp->tint, (Color{1, 0.5f, 0, 1}));
+  EXPECT_EQ(a->tag, "Light");
+  GameObject* b = s->Find("Ward/Lamp B", true);
+  EXPECT_EQ(lamp->target.Get(), b);
+  ASSERT_EQ(lamp->others.size(), 2u);
+  EXPECT_EQ(lamp->others[0].Get(), b->GetComponent<Lamp>());
+  EXPECT_FALSE(lamp->others[1]);
+  EXPECT_FALSE(b->GetComponent<Lamp>()->enabled());
+  EXPECT_FALSE(b->GetComponent<Lamp>()->awoke) << "inactive object";
+  EXPECT_EQ(s->Find("Ward")->layer, 6);
+  EXPECT_NEAR(a->transform().position().x, 1.0f, 1e-5f);
+}
+
+TEST_F(SceneLoaderTest, RefusesBadFilesWithFileLineAndField) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{ \"objects\": [ {\"name\": \"A\",\n \"components\": [ {\"type\": \"Lamp\", \"range\": \"far\"} ] } ] }",
+       "bad.json:2:44: field \"Lamp.range\": expected a number"},
+      {"{ \"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"Lump\"} ] } ] }",
+       "bad.json:1:55: unknown component type \"Lump\""},
+      {"{ \"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"Lamp\", \"colour\": 1} ] } ] }",
+       "bad.json:1:73: unknown field \"colour\" of Lamp"},
+      {"{ \"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"Lamp\", \"target\": \"B\"} ] } ] }",
+       "bad.json:1:73: field \"Lamp.target\": no object at path \"B\""},
+      {"{ \"objects\": [ {\"name\": \"A\", \"layer\": \"Lava\"} ] }", "bad.json:1:39: unknown layer \"Lava\""},
+      {"{ \"objects\": [ {\"name\": \"A\", \"speed\": 2} ] }", "bad.json:1:39: unknown key \"speed\" in object \"A\""},
+      {"{ \"objects\": [ {\"name\": \"A\",\n\n  } ] }", "bad.json:3:3: expected a key in double quotes"},
+      {"{ \"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"Lamp\", \"count\": 1.5} ] } ] }",
+       "bad.json:1:72: field \"Lamp.count\": expected a whole number"},
+  };
+  for (const Case& c : cases) {
+    Scene scene("bad");
+    std::string error;
+    EXPECT_FALSE(LoadSceneText(c.text, "bad.json", scene, error)) << c.text;
+    EXPECT_EQ(error, c.expected) << c.text;
+  }
+}
+
+TEST_F(SceneLoaderTest, MissingFileIsAnError) {
+  Scene scene("x");
+  std::string error;
+  EXPECT_FALSE(LoadSceneFile("/nonexistent/scene.json", scene, error));
+  EXPECT_NE(error.find("/nonexistent/scene.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lurk

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace lurk {
+class ComponentRegistry;
+// Registers CanvasGroup, RectTransform, Image and Label for scene files.
+void RegisterUiModelComponents(ComponentRegistry& registry);
+}  // namespace lurk
