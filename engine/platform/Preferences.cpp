@@ -1,0 +1,289 @@
+#include "engine/platform/Preferences.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <iterator>
+#include <vector>
+
+namespace lurk {
+namespace {
+
+using Json = nlohmann::json;
+
+bool IsValidUtf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    std::uint32_t codePoint = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xe0) == 0xc0) {
+      length = 2;
+      codePoint = lead & 0x1f;
+    } else if ((lead & 0xf0) == 0xe0) {
+      length = 3;
+      codePoint = lead & 0x0f;
+    } else if ((lead & 0xf8) == 0xf0) {
+      length = 4;
+      codePoint = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xc0) != 0x80) return false;
+      codePoint = (codePoint << 6) | (next & 0x3f);
+    }
+    static const std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < SMALLEST[length] || codePoint > 0x10ffff ||
+        (codePoint >= 0xd800 && codePoint <= 0xdfff)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::string SystemError(int error) { return std::strerror(error); }
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest already names
+// the line and column.
+std::string ParseProblem(const Json::parse_error& error) {
+  std::string message = error.what();
+  std::size_t bracket = message.find("] ");
+  return bracket == std::string::npos ? message : message.substr(bracket + 2);
+}
+
+// Reads the file's text into the two maps, or says what is wrong with it.
+std::string ReadValues(const std::string& text, std::map<std::string, std::int32_t>& ints,
+                       std::map<std::string, std::string>& strings) {
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::parse_error& error) {
+    return ParseProblem(error);
+  }
+  if (!root.is_object()) return "the file is not a JSON object";
+  for (const auto& [section, values] : root.items()) {
+    if (section != "ints" && section != "strings") return "unknown entry \"" + section + "\"";
+    if (!values.is_object()) return "\"" + section + "\" is not an object";
+  }
+  if (root.contains("ints")) {
+    for (const auto& [key, value] : root["ints"].items()) {
+      bool fits = value.is_number_integer() &&
+                  (value.is_number_unsigned()
+                       ? value.get<std::uint64_t>() <=
+                             static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                       : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                             value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max());
+      if (!fits) return "ints \"" + key + "\" is not a 32-bit integer";
+      ints[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
+    }
+  }
+  if (root.contains("strings")) {
+    for (const auto& [key, value] : root["strings"].items()) {
+      if (!value.is_string()) return "strings \"" + key + "\" is not a string";
+      strings[key] = value.get<std::string>();
+    }
+  }
+  return "";
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+  return text;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = write(fd, text.data() + written, text.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path Preferences::DefaultDirectory(const EnvironmentLookup& environment) {
+  // The XDG rules ignore a relative XDG_CONFIG_HOME.
+  const char* config = environment("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return std::filesystem::path(config) / "lurk";
+  const char* home = environment("HOME");
+  if (home != nullptr && home[0] != '\0') {
+    return std::filesystem::path(home) / ".config" / "lurk";
+  }
+  return {};
+}
+
+Preferences::Preferences(std::filesystem::path directory) : _directory(std::move(directory)) {
+  if (_directory.empty()) return;
+  _file = _directory / FILE_NAME;
+  Load();
+}
+
+std::int32_t Preferences::GetInt(const std::string& key, std::int32_t defaultValue) const {
+  auto found = _ints.find(key);
+  return found == _ints.end() ? defaultValue : found->second;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
+  auto found = _strings.find(key);
+  return found == _strings.end() ? defaultValue : found->second;
+}
+
+bool Preferences::HasKey(const std::string& key) const {
+  return _ints.count(key) != 0 || _strings.count(key) != 0;
+}
+
+bool Preferences::SetInt(const std::string& key, std::int32_t value) {
+  if (!IsValidUtf8(key)) {
+    std::cerr << "lurk: preference key refused: not valid UTF-8\n";
+    return false;
+  }
+  _ints[key] = value;
+  return Save();
+}
+
+bool Preferences::SetString(const std::string& key, const std::string& value) {
+  if (!IsValidUtf8(key) || !IsValidUtf8(value)) {
+    std::cerr << "lurk: preference refused: key or text is not valid UTF-8\n";
+    return false;
+  }
+  _strings[key] = value;
+  return Save();
+}
+
+bool Preferences::DeleteKey(const std::string& key) {
+  _ints.erase(key);
+  _strings.erase(key);
+  return Save();
+}
+
+bool Preferences::DeleteAll() {
+  _ints.clear();
+  _strings.clear();
+  return Save();
+}
+
+void Preferences::Load() {
+  std::error_code error;
+  std::filesystem::create_directories(_directory, error);
+  if (error) {
+    ReportWriteFailure("cannot create " + _directory.string() + ": " + error.message());
+    return;
+  }
+  std::filesystem::file_status status = std::filesystem::status(_file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return;
+  if (error) {
+    MoveAside(error.message());
+    return;
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    MoveAside("not a regular file");
+    return;
+  }
+  std::ifstream in(_file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    MoveAside("cannot be read");
+    return;
+  }
+  std::string problem = ReadValues(text, _ints, _strings);
+  if (!problem.empty()) MoveAside(problem);
+}
+
+void Preferences::MoveAside(const std::string& problem) {
+  _ints.clear();
+  _strings.clear();
+  std::filesystem::path aside = _file;
+  aside += ".corrupt-" + UtcStamp();
+  std::filesystem::path candidate = aside;
+  for (int n = 2; std::filesystem::symlink_status(candidate).type() !=
+                  std::filesystem::file_type::not_found;
+       ++n) {
+    candidate = aside;
+    candidate += "-" + std::to_string(n);
+  }
+  std::error_code error;
+  std::filesystem::rename(_file, candidate, error);
+  if (error) {
+    // The broken file stays where it is; writing over it would lose it, so nothing is written
+    // this run.
+    _file.clear();
+    std::cerr << "lurk: preferences file " << (_directory / FILE_NAME).string() << ": "
+              << problem << "; it could not be moved aside (" << error.message()
+              << "), so defaults apply and changes are kept in memory only\n";
+    return;
+  }
+  std::cerr << "lurk: preferences file " << (_directory / FILE_NAME).string() << ": " << problem
+            << "; moved aside to " << candidate.string() << ", defaults apply\n";
+}
+
+bool Preferences::Save() {
+  if (_directory.empty()) return true;
+  if (_file.empty()) return false;
+  Json root = {{"ints", Json::object()}, {"strings", Json::object()}};
+  for (const auto& [key, value] : _ints) root["ints"][key] = value;
+  for (const auto& [key, value] : _strings) root["strings"][key] = value;
+  std::string text = root.dump(2) + "\n";
+
+  std::error_code created;
+  std::filesystem::create_directories(_directory, created);
+  std::string pattern = (_directory / (std::string(FILE_NAME) + ".tmp-XXXXXX")).string();
+  std::vector<char> temporary(pattern.begin(), pattern.end());
+  temporary.push_back('\0');
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    ReportWriteFailure("cannot create a file in " + _directory.string() + ": " +
+                       SystemError(errno));
+    return false;
+  }
+  bool written = WriteAll(fd, text) && fsync(fd) == 0;
+  int writeError = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    writeError = errno;
+  }
+  if (!written || std::rename(temporary.data(), _file.c_str()) != 0) {
+    if (written) writeError = errno;
+    unlink(temporary.data());
+    ReportWriteFailure("cannot write " + _file.string() + ": " + SystemError(writeError));
+    return false;
+  }
+  // The rename itself reaches the disk only with the directory.
+  int directory = open(_directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (directory >= 0) {
+    fsync(directory);
+    close(directory);
+  }
+  _writeFailing = false;
+  return true;
+}
+
+void Preferences::ReportWriteFailure(const std::string& problem) {
+  if (_writeFailing) return;
+  _writeFailing = true;
+  std::cerr << "lurk: preferences not saved: " << problem << "\n";
+}
+
+}  // namespace lurk
