@@ -38,19 +38,26 @@ namespace lurk {
 // References between objects are resolved after every object of a file exists.
 class LoadContext {
  public:
-  // Finds the object a reference path names; sets `error` when there is none.
+  // Finds the object a reference path names; sets `error` when there is none. Set by the
+  // loader before each deferred fix runs.
   std::function<GameObject*(const std::string& path, std::string& error)> resolve;
   // Deferred reference fixes, run once all objects exist; each returns false with an error.
+  using Apply = std::function<bool(LoadContext& ctx, std::string& error)>;
   struct Fixup {
+    std::string file;
     int line;
     int column;
     std::string field;
-    std::function<bool(std::string& error)> apply;
+    GameObject* scope;  // the prefab root that "./" paths start from, or null
+    Apply apply;
   };
   std::vector<Fixup> fixups;
+  // Where the field being read stands (set by the loader).
+  std::string currentFile;
   std::string currentField;
-  void Defer(const JsonValue& at, std::function<bool(std::string& error)> apply) {
-    fixups.push_back({at.line, at.column, currentField, std::move(apply)});
+  GameObject* currentScope = nullptr;
+  void Defer(const JsonValue& at, Apply apply) {
+    fixups.push_back({currentFile, at.line, at.column, currentField, currentScope, std::move(apply)});
   }
 };
 
@@ -165,8 +172,8 @@ struct FieldCodec<Handle<GameObject>> {
     if (v.IsNull() || (v.IsString() && v.string.empty())) return out = {}, true;
     if (!v.IsString()) return e = "expected an object path (a string) or null", false;
     const std::string path = v.string;
-    ctx.Defer(v, [&out, path, &ctx](std::string& error) {
-      GameObject* o = ctx.resolve(path, error);
+    ctx.Defer(v, [&out, path](LoadContext& context, std::string& error) {
+      GameObject* o = context.resolve(path, error);
       if (!o) return false;
       out = Handle<GameObject>(o);
       return true;
@@ -181,8 +188,8 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
     if (v.IsNull() || (v.IsString() && v.string.empty())) return out = {}, true;
     if (!v.IsString()) return e = "expected an object path (a string) or null", false;
     const std::string path = v.string;
-    ctx.Defer(v, [&out, path, &ctx](std::string& error) {
-      GameObject* o = ctx.resolve(path, error);
+    ctx.Defer(v, [&out, path](LoadContext& context, std::string& error) {
+      GameObject* o = context.resolve(path, error);
       if (!o) return false;
       T* c = o->GetComponent<T>();
       if (!c) {
@@ -192,6 +199,21 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
       out = Handle<T>(c);
       return true;
     });
+    return true;
+  }
+};
+
+// A prefab named in scene data (a template to instantiate later), written as its name.
+struct PrefabRef {
+  std::string name;
+  explicit operator bool() const { return !name.empty(); }
+};
+template <>
+struct FieldCodec<PrefabRef> {
+  static bool Read(const JsonValue& v, PrefabRef& out, LoadContext&, std::string& e) {
+    if (v.IsNull()) return out = {}, true;
+    if (!v.IsString()) return e = "expected a prefab name (a string) or null", false;
+    out.name = v.string;
     return true;
   }
 };

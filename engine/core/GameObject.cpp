@@ -26,16 +26,8 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::OnParentChanged() {
   // A child follows its new parent's scene, so it is loaded and unloaded with it.
-  if (Transform* p = _transform.parent(); p && &p->gameObject().scene() != _scene) {
-    Scene& target = p->gameObject().scene();
-    std::vector<GameObject*> subtree{this};
-    for (size_t i = 0; i < subtree.size(); ++i)
-      for (Transform* c : subtree[i]->_transform.children()) subtree.push_back(&c->gameObject());
-    for (GameObject* o : subtree) {
-      target.TakeObject(o->_scene->ReleaseObject(o));
-      o->_scene = &target;
-    }
-  }
+  if (Transform* p = _transform.parent(); p && &p->gameObject().scene() != _scene)
+    MoveSubtree(*this, p->gameObject().scene());
   RefreshLiveState();
 }
 

@@ -100,7 +100,8 @@ class GameObject : public Object {
   friend class Transform;
   friend class Engine;
   friend class Behaviour;
-  friend void DontDestroyOnLoad(GameObject*);
+  friend void MoveSubtree(GameObject&, Scene&);
+  friend GameObject* InstantiatePrefab(const std::string&, Transform*, std::string&);
   GameObject(Scene& scene, std::string objectName);
 
   template <class T>

@@ -82,14 +82,17 @@ void Destroy(Component* component) {
 void DontDestroyOnLoad(GameObject* object) {
   if (!object || !object->IsAlive()) return;
   Engine& e = Engine::Current();
-  GameObject* root = &object->transform().root().gameObject();
-  if (&root->scene() == &e.PersistentScene()) return;
-  std::vector<GameObject*> subtree{root};
+  MoveSubtree(object->transform().root().gameObject(), e.PersistentScene());
+}
+
+void MoveSubtree(GameObject& root, Scene& target) {
+  if (&root.scene() == &target) return;
+  std::vector<GameObject*> subtree{&root};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Transform* c : subtree[i]->transform().children()) subtree.push_back(&c->gameObject());
   for (GameObject* o : subtree) {
-    e.PersistentScene().TakeObject(o->scene().ReleaseObject(o));
-    o->_scene = &e.PersistentScene();
+    target.TakeObject(o->scene().ReleaseObject(o));
+    o->_scene = &target;
   }
 }
 

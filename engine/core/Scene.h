@@ -47,7 +47,7 @@ class Scene {
  private:
   friend class Engine;
   friend class GameObject;
-  friend void DontDestroyOnLoad(GameObject*);
+  friend void MoveSubtree(GameObject&, Scene&);
   void GoLive();
   void TakeObject(std::unique_ptr<GameObject> object);
   std::unique_ptr<GameObject> ReleaseObject(GameObject* object);
@@ -66,5 +66,8 @@ void Destroy(GameObject* object);
 void Destroy(Component* component);
 // Moves a root object (with its children) to the persistent scene.
 void DontDestroyOnLoad(GameObject* object);
+// Moves an object and its children into another scene's ownership (no callbacks; the caller
+// refreshes the live state after re-parenting).
+void MoveSubtree(GameObject& root, Scene& target);
 
 }  // namespace lurk

@@ -1,33 +1,32 @@
 #include "engine/core/SceneLoader.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace lurk {
 
 namespace {
 
+constexpr size_t MAX_PREFAB_DEPTH = 16;
+
 class Loader {
  public:
-  Loader(const std::string& label, Scene& scene) : _label(label), _scene(scene) {
-    _ctx.resolve = [this](const std::string& path, std::string& error) -> GameObject* {
-      GameObject* o = _scene.Find(path, true);
-      if (!o) error = "no object at path \"" + path + "\"";
-      return o;
-    };
-  }
+  Loader(Scene& scene, Scene* fallback) : _scene(scene), _fallback(fallback) {}
 
-  bool Run(const std::string& text, std::string& error) {
-    JsonValue doc;
-    JsonError je;
-    if (!ParseJson(text, doc, je)) return Fail(error, je.line, je.column, je.message);
-    if (!doc.IsObject()) return Fail(error, doc, "a scene file is a JSON object");
-    for (const auto& [key, value] : doc.members) {
+  bool LoadScene(const std::string& text, const std::string& label, std::string& error) {
+    auto doc = std::make_unique<JsonValue>();
+    if (!Parse(text, label, *doc, error)) return false;
+    _labels.push_back(label);
+    if (!doc->IsObject()) return Fail(error, *doc, "a scene file is a JSON object");
+    for (const auto& [key, value] : doc->members) {
       if (key == "objects") {
         if (!value.IsArray()) return Fail(error, value, "\"objects\" must be an array");
         for (const JsonValue& o : value.items)
@@ -36,61 +35,205 @@ class Loader {
         return Fail(error, value, "unknown key \"" + key + "\"");
       }
     }
-    for (auto& f : _ctx.fixups) {
-      std::string e;
-      if (!f.apply(e)) return Fail(error, f.line, f.column, "field \"" + f.field + "\": " + e);
-    }
-    return true;
+    return ApplyFixups(error);
+  }
+
+  GameObject* LoadPrefab(const std::string& name, Transform* parent, std::string& error) {
+    JsonValue entry;
+    entry.type = JsonValue::Type::Object;
+    JsonValue nameValue;
+    nameValue.type = JsonValue::Type::String;
+    nameValue.string = name;
+    entry.members.emplace_back("prefab", nameValue);
+    _labels.push_back("prefab \"" + name + "\"");
+    GameObject* made = nullptr;
+    if (!Object(entry, parent, error, &made) || !ApplyFixups(error)) return nullptr;
+    return made;
   }
 
  private:
+  static bool Parse(const std::string& text, const std::string& label, JsonValue& doc, std::string& error) {
+    JsonError je;
+    if (ParseJson(text, doc, je)) return true;
+    error = label + ":" + std::to_string(je.line) + ":" + std::to_string(je.column) + ": " + je.message;
+    return false;
+  }
+
   bool Fail(std::string& error, int line, int column, const std::string& message) {
-    error = _label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+    error = _labels.back() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
     return false;
   }
   bool Fail(std::string& error, const JsonValue& at, const std::string& message) {
     return Fail(error, at.line, at.column, message);
   }
 
-  bool Object(const JsonValue& v, Transform* parent, std::string& error) {
+  GameObject* Scope() const { return _prefabRoots.empty() ? nullptr : _prefabRoots.back(); }
+
+  GameObject* Resolve(const std::string& path, GameObject* scope, std::string& error) const {
+    GameObject* o = nullptr;
+    if (path.rfind("./", 0) == 0) {
+      if (!scope) {
+        error = "\"" + path + "\" is relative but not inside a prefab";
+        return nullptr;
+      }
+      const std::string rest = path.substr(2);
+      Transform* t = rest.empty() ? &scope->transform() : scope->transform().Find(rest);
+      o = t ? &t->gameObject() : nullptr;
+    } else {
+      o = _scene.Find(path, true);
+      if (!o && _fallback) o = _fallback->Find(path, true);
+    }
+    if (!o) error = "no object at path \"" + path + "\"";
+    return o;
+  }
+
+  bool ApplyFixups(std::string& error) {
+    for (auto& f : _ctx.fixups) {
+      std::string e;
+      GameObject* scope = f.scope;
+      _ctx.resolve = [this, scope](const std::string& path, std::string& err) { return Resolve(path, scope, err); };
+      if (!f.apply(_ctx, e)) {
+        error = f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + ": field \"" + f.field +
+                "\": " + e;
+        return false;
+      }
+    }
+    _ctx.fixups.clear();
+    return true;
+  }
+
+  // One object entry, created under `parent`.
+  bool Object(const JsonValue& v, Transform* parent, std::string& error, GameObject** made = nullptr) {
     if (!v.IsObject()) return Fail(error, v, "an object entry must be a JSON object");
-    const JsonValue* name = v.Find("name");
-    if (!name || !name->IsString() || name->string.empty())
-      return Fail(error, v, "an object needs a \"name\" (a non-empty string)");
-    GameObject* o = _scene.CreateObject(name->string, parent);
+    GameObject* o = nullptr;
+    const JsonValue* prefab = v.Find("prefab");
+    if (prefab) {
+      if (!PrefabInstance(*prefab, parent, error, o)) return false;
+    } else {
+      const JsonValue* name = v.Find("name");
+      if (!name || !name->IsString() || name->string.empty())
+        return Fail(error, v, "an object needs a \"name\" (a non-empty string)");
+      o = _scene.CreateObject(name->string, parent);
+    }
+    if (made) *made = o;
+    return Entry(*o, v, prefab != nullptr, error);
+  }
+
+  bool PrefabInstance(const JsonValue& nameValue, Transform* parent, std::string& error, GameObject*& o) {
+    if (!nameValue.IsString() || nameValue.string.empty()) return Fail(error, nameValue, "\"prefab\" must be a prefab name");
+    const std::string& name = nameValue.string;
+    if (_prefabNames.size() >= MAX_PREFAB_DEPTH) return Fail(error, nameValue, "prefabs nested too deep");
+    for (const std::string& open : _prefabNames)
+      if (open == name) return Fail(error, nameValue, "prefab \"" + name + "\" includes itself");
+    const std::string file = PrefabFile(name);
+    std::string text, e;
+    if (!ReadTextFile(file, text, e)) return Fail(error, nameValue, "no prefab \"" + name + "\" (" + file + ")");
+    _documents.push_back(std::make_unique<JsonValue>());
+    const JsonValue& root = *_documents.back();
+    if (!Parse(text, file, *_documents.back(), error)) return false;
+
+    _labels.push_back(file);
+    _prefabNames.push_back(name);
+    bool ok = false;
+    const JsonValue* rootName = root.IsObject() ? root.Find("name") : nullptr;
+    if (!root.IsObject() || root.Find("prefab")) {
+      Fail(error, root, "a prefab file is one object entry (not itself a prefab instance)");
+    } else if (!rootName || !rootName->IsString() || rootName->string.empty()) {
+      Fail(error, root, "an object needs a \"name\" (a non-empty string)");
+    } else {
+      // The root exists before its keys are read, so "./" references inside resolve to it.
+      o = _scene.CreateObject(rootName->string, parent);
+      _prefabRoots.push_back(o);
+      ok = Entry(*o, root, false, error);
+      _prefabRoots.pop_back();
+    }
+    _prefabNames.pop_back();
+    _labels.pop_back();
+    return ok;
+  }
+
+  // The keys of an entry, applied to its object. "set" is allowed on prefab instances.
+  bool Entry(GameObject& o, const JsonValue& v, bool isPrefabInstance, std::string& error) {
     glm::vec3 euler(0);
     for (const auto& [key, value] : v.members) {
       std::string e;
-      if (key == "name" || key == "comment") continue;
-      if (key == "tag") {
+      if (key == "comment" || key == "prefab") continue;
+      if (key == "name") {
+        if (!value.IsString() || value.string.empty()) return Fail(error, value, "\"name\" must be a non-empty string");
+        o.name = value.string;
+      } else if (key == "tag") {
         if (!value.IsString()) return Fail(error, value, "\"tag\" must be a string");
-        o->tag = value.string;
+        o.tag = value.string;
       } else if (key == "layer") {
         const int layer = value.IsString() ? Layers::NameToLayer(value.string) : -1;
-        if (layer < 0) return Fail(error, value, "unknown layer " + (value.IsString() ? "\"" + value.string + "\"" : std::string("(expected a layer name)")));
-        o->layer = layer;
+        if (layer < 0)
+          return Fail(error, value, value.IsString() ? "unknown layer \"" + value.string + "\"" : "\"layer\" must be a layer name");
+        o.layer = layer;
       } else if (key == "active") {
         if (!value.IsBool()) return Fail(error, value, "\"active\" must be true or false");
-        o->SetActive(value.boolean);
+        o.SetActive(value.boolean);
       } else if (key == "position") {
-        if (!detail::ReadFloats(value, &o->transform().localPosition.x, 3, e)) return Fail(error, value, "position: " + e);
+        if (!detail::ReadFloats(value, &o.transform().localPosition.x, 3, e)) return Fail(error, value, "position: " + e);
       } else if (key == "rotation") {
         if (!detail::ReadFloats(value, &euler.x, 3, e)) return Fail(error, value, "rotation: " + e);
-        o->transform().localRotation = Rotation::Euler(euler);
+        o.transform().localRotation = Rotation::Euler(euler);
       } else if (key == "scale") {
-        if (!detail::ReadFloats(value, &o->transform().localScale.x, 3, e)) return Fail(error, value, "scale: " + e);
+        if (!detail::ReadFloats(value, &o.transform().localScale.x, 3, e)) return Fail(error, value, "scale: " + e);
       } else if (key == "components") {
         if (!value.IsArray()) return Fail(error, value, "\"components\" must be an array");
         for (const JsonValue& c : value.items)
-          if (!Component(c, *o, error)) return false;
+          if (!Component(c, o, error)) return false;
       } else if (key == "children") {
         if (!value.IsArray()) return Fail(error, value, "\"children\" must be an array");
         for (const JsonValue& c : value.items)
-          if (!Object(c, &o->transform(), error)) return false;
+          if (!Object(c, &o.transform(), error)) return false;
+      } else if (key == "set" && isPrefabInstance) {
+        if (!Overrides(value, o, error)) return false;
       } else {
-        return Fail(error, value, "unknown key \"" + key + "\" in object \"" + o->name + "\"");
+        return Fail(error, value, "unknown key \"" + key + "\" in object \"" + o.name + "\"");
       }
     }
+    return true;
+  }
+
+  bool Overrides(const JsonValue& v, GameObject& o, std::string& error) {
+    if (!v.IsObject()) return Fail(error, v, "\"set\" must be an object of \"[path/]Type.field\": value");
+    for (const auto& [key, value] : v.members) {
+      const size_t dot = key.rfind('.');
+      if (dot == std::string::npos || dot == 0 || dot + 1 == key.size())
+        return Fail(error, value, "\"" + key + "\" is not [path/]Type.field");
+      const size_t slash = key.rfind('/', dot);
+      const size_t typeStart = slash == std::string::npos ? 0 : slash + 1;
+      const std::string path = slash == std::string::npos ? "" : key.substr(0, slash);
+      const std::string typeName = key.substr(typeStart, dot - typeStart);
+      GameObject* target = &o;
+      if (!path.empty()) {
+        Transform* t = o.transform().Find(path);
+        if (!t) return Fail(error, value, "\"" + key + "\": no child \"" + path + "\"");
+        target = &t->gameObject();
+      }
+      for (const auto& c : target->components()) {
+        const ComponentType* t = ComponentRegistry::Global().TypeOf(*c);
+        if (t && t->name == typeName) {
+          if (!Field(*t, *c, key.substr(dot + 1), value, error)) return false;
+          target = nullptr;
+          break;
+        }
+      }
+      if (target) return Fail(error, value, "\"" + key + "\": no " + typeName + " on \"" + target->name + "\"");
+    }
+    return true;
+  }
+
+  bool Field(const ComponentType& t, lurk::Component& c, const std::string& key, const JsonValue& value,
+             std::string& error) {
+    const auto* field = t.FindField(key);
+    if (!field) return Fail(error, value, "unknown field \"" + key + "\" of " + t.name);
+    _ctx.currentFile = _labels.back();
+    _ctx.currentField = t.name + "." + key;
+    _ctx.currentScope = Scope();
+    std::string e;
+    if (!field->read(c, value, _ctx, e)) return Fail(error, value, "field \"" + t.name + "." + key + "\": " + e);
     return true;
   }
 
@@ -108,25 +251,25 @@ class Loader {
         if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(value.boolean);
         continue;
       }
-      const auto* field = t->FindField(key);
-      if (!field) return Fail(error, value, "unknown field \"" + key + "\" of " + t->name);
-      _ctx.currentField = t->name + "." + key;
-      std::string e;
-      if (!field->read(*c, value, _ctx, e)) return Fail(error, value, "field \"" + t->name + "." + key + "\": " + e);
+      if (!Field(*t, *c, key, value, error)) return false;
     }
     return true;
   }
 
-  std::string _label;
   Scene& _scene;
+  Scene* _fallback;
   LoadContext _ctx;
+  std::vector<std::string> _labels;
+  std::vector<std::string> _prefabNames;
+  std::vector<GameObject*> _prefabRoots;
+  std::vector<std::unique_ptr<JsonValue>> _documents;
 };
 
 }  // namespace
 
 bool LoadSceneText(const std::string& text, const std::string& fileLabel, Scene& into, std::string& error) {
-  Loader loader(fileLabel, into);
-  return loader.Run(text, error);
+  Loader loader(into, nullptr);
+  return loader.LoadScene(text, fileLabel, error);
 }
 
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
@@ -145,6 +288,22 @@ bool LoadSceneFile(const std::string& path, Scene& into, std::string& error) {
   std::string text;
   if (!ReadTextFile(path, text, error)) return false;
   return LoadSceneText(text, path, into, error);
+}
+
+std::string PrefabFile(const std::string& name) { return SceneManager::ContentRoot() + "/prefabs/" + name + ".json"; }
+
+GameObject* InstantiatePrefab(const std::string& name, Transform* parent, std::string& error) {
+  Engine& engine = Engine::Current();
+  Scene& target = parent ? parent->gameObject().scene() : engine.ActiveScene();
+  // Built in a scene that is not live, so every field is set before anything wakes up.
+  Scene staging("prefab " + name);
+  Loader loader(staging, &target);
+  GameObject* root = loader.LoadPrefab(name, nullptr, error);
+  if (!root) return nullptr;  // nothing of it ever woke up
+  MoveSubtree(*root, target);
+  if (parent) root->transform().SetParent(parent, false);
+  else root->RefreshLiveState();
+  return root;
 }
 
 }  // namespace lurk

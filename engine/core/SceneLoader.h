@@ -1,23 +1,39 @@
 #pragma once
-// Reads a scene data file into a scene that is not live yet. The file is a JSON object:
+// Reads scene and prefab data files. A scene file is a JSON object:
 //
 //   { "objects": [ { "name": "Door", "tag": "Door", "layer": "Default", "active": true,
 //                    "position": [0, 0, 3], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //                    "components": [ { "type": "HingedDoor", "openAngle": 90 } ],
 //                    "children": [ ... ] } ] }
 //
-// Component fields are the registered ones; a reference is the object's path from the root
-// ("Hospital/Door 3"). Any error (syntax, unknown key, component or field, wrong type, a
-// dangling reference) refuses the whole file with "file:line:column: message".
+// An object entry may instead start from a prefab (<content>/prefabs/<name>.json, one object
+// in the same form) and change it:
+//
+//   { "prefab": "door_single", "name": "Ward Door", "position": [4, 0, 2],
+//     "set": { "HingedDoor.openAngle": 120, "Leaf/Handle/Light.range": 2 } }
+//
+// "set" keys are [child path/]ComponentType.field. Component fields are the registered ones.
+// A reference is an object path from the scene's root ("Hospital/Door 3"), or from the
+// enclosing prefab's root when it starts with "./". Any error (syntax, unknown key, component
+// or field, wrong type, a dangling reference, a prefab that includes itself) refuses the
+// whole file with "file:line:column: message".
 #include <string>
 
 namespace lurk {
 
+class GameObject;
 class Scene;
-class ComponentRegistry;
+class Transform;
 
 bool LoadSceneText(const std::string& text, const std::string& fileLabel, Scene& into, std::string& error);
 bool LoadSceneFile(const std::string& path, Scene& into, std::string& error);
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
+
+// The file a prefab name stands for.
+std::string PrefabFile(const std::string& name);
+
+// Builds a prefab under `parent` (or at the root of the active scene) and brings it to life:
+// its fields are all set before any Awake. Null with `error` set when the prefab is bad.
+GameObject* InstantiatePrefab(const std::string& name, Transform* parent, std::string& error);
 
 }  // namespace lurk

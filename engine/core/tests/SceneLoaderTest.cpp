@@ -5,6 +5,12 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace lurk {
 namespace {
@@ -109,6 +115,82 @@ TEST_F(SceneLoaderTest, MissingFileIsAnError) {
   std::string error;
   EXPECT_FALSE(LoadSceneFile("/nonexistent/scene.json", scene, error));
   EXPECT_NE(error.find("/nonexistent/scene.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+class PrefabTest : public SceneLoaderTest {
+ protected:
+  void SetUp() override {
+    SceneLoaderTest::SetUp();
+    _dir = std::filesystem::temp_directory_path() / ("lurk-prefabs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(_dir / "prefabs");
+    SceneManager::SetContentRoot(_dir.string());
+    Write("lamp_post", R"({ "name": "Lamp Post", "tag": "Light", "components": [ { "type": "Lamp", "range": 2,
+        "target": "./Bulb" } ], "children": [ { "name": "Bulb", "components": [ { "type": "Lamp", "count": 1 } ] } ] })");
+    Write("loop_a", R"({ "name": "A", "children": [ { "prefab": "loop_b" } ] })");
+    Write("loop_b", R"({ "name": "B", "children": [ { "prefab": "loop_a" } ] })");
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(_dir);
+    SceneManager::SetContentRoot("content");
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(_dir / "prefabs" / (name + ".json")) << text;
+  }
+  std::filesystem::path _dir;
+};
+
+TEST_F(PrefabTest, SceneInstancesWithOverridesAndRelativeReferences) {
+  const char* text = R"({ "objects": [
+      { "prefab": "lamp_post", "name": "Left", "position": [1, 0, 0], "set": { "Lamp.range": 7, "Bulb/Lamp.count": 4 } },
+      { "prefab": "lamp_post", "name": "Right" } ] })";
+  Scene scene("s");
+  std::string error;
+  ASSERT_TRUE(LoadSceneText(text, "s.json", scene, error)) << error;
+  auto* left = scene.Find("Left", true)->GetComponent<Lamp>();
+  auto* right = scene.Find("Right", true)->GetComponent<Lamp>();
+  EXPECT_FLOAT_EQ(left->range, 7);
+  EXPECT_FLOAT_EQ(right->range, 2);
+  EXPECT_EQ(scene.Find("Left/Bulb", true)->GetComponent<Lamp>()->count, 4);
+  EXPECT_EQ(scene.Find("Right/Bulb", true)->GetComponent<Lamp>()->count, 1);
+  EXPECT_EQ(left->target.Get(), scene.Find("Left/Bulb", true)) << "./ resolves inside each instance";
+  EXPECT_EQ(right->target.Get(), scene.Find("Right/Bulb", true));
+  EXPECT_EQ(scene.Find("Left", true)->tag, "Light");
+}
+
+TEST_F(PrefabTest, RefusesBadPrefabUse) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "objects": [ { "prefab": "nothing" } ] })", "no prefab \"nothing\""},
+      {R"({ "objects": [ { "prefab": "loop_a" } ] })", "includes itself"},
+      {R"({ "objects": [ { "prefab": "lamp_post", "set": { "Lamp.colour": 1 } } ] })", "unknown field \"colour\" of Lamp"},
+      {R"({ "objects": [ { "prefab": "lamp_post", "set": { "Socket/Lamp.range": 1 } } ] })", "no child \"Socket\""},
+      {R"({ "objects": [ { "name": "X", "set": { "Lamp.range": 1 } } ] })", "unknown key \"set\""},
+  };
+  for (const auto& [text, expected] : cases) {
+    Scene scene("s");
+    std::string error;
+    EXPECT_FALSE(LoadSceneText(text, "s.json", scene, error)) << text;
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+}
+
+TEST_F(PrefabTest, InstantiateSetsFieldsBeforeAwakeAndRefusesBadOnes) {
+  std::string error;
+  GameObject* parent = engine.ActiveScene().CreateObject("Street");
+  GameObject* post = InstantiatePrefab("lamp_post", &parent->transform(), error);
+  ASSERT_NE(post, nullptr) << error;
+  auto* lamp = post->GetComponent<Lamp>();
+  EXPECT_TRUE(lamp->awoke);
+  EXPECT_FLOAT_EQ(lamp->range, 2);
+  EXPECT_EQ(GameObject::Find("Street/Lamp Post/Bulb"), lamp->target.Get());
+  EXPECT_EQ(InstantiatePrefab("loop_a", nullptr, error), nullptr);
+  EXPECT_NE(error.find("includes itself"), std::string::npos);
+  EXPECT_EQ(GameObject::Find("A"), nullptr) << "nothing of a refused prefab is left";
 }
 
 }  // namespace
