@@ -1,9 +1,13 @@
-// lurk-assets: writes every generated sound as a WAV file, to listen to and inspect.
+// lurk-assets: writes every generated sound as a WAV file and every texture as a PNG, to
+// listen to and look at.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include <stb/stb_image_write.h>
+
 #include "tools/assets/SoundSynth.h"
+#include "tools/assets/TextureSynth.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::string(argv[1]) != "--out") {
@@ -19,6 +23,15 @@ int main(int argc, char** argv) {
     std::string error;
     if (!lurk::WriteWav(clip, (dir / (name + ".wav")).string(), error)) {
       std::fprintf(stderr, "lurk-assets: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  for (const std::string& name : lurk::TextureSynth::Names()) {
+    lurk::TextureSynth::Rgba8 t;
+    lurk::TextureSynth::Generate(name, 256, 0, t);
+    const std::string path = (dir / (name + ".png")).string();
+    if (!stbi_write_png(path.c_str(), t.width, t.height, 4, t.pixels.data(), t.width * 4)) {
+      std::fprintf(stderr, "lurk-assets: %s: cannot write\n", path.c_str());
       return 1;
     }
   }

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tools/assets/TextureSynth.h"
+
+namespace lurk {
+namespace {
+
+struct Mean {
+  float r = 0, g = 0, b = 0;
+};
+
+Mean Average(const TextureSynth::Rgba8& t) {
+  Mean m;
+  const size_t n = t.pixels.size() / 4;
+  for (size_t i = 0; i < n; ++i) {
+    m.r += t.pixels[i * 4] / 255.0f;
+    m.g += t.pixels[i * 4 + 1] / 255.0f;
+    m.b += t.pixels[i * 4 + 2] / 255.0f;
+  }
+  m.r /= n, m.g /= n, m.b /= n;
+  return m;
+}
+
+// Mean difference between horizontally adjacent pixels, across the wrap or inside.
+float Seam(const TextureSynth::Rgba8& t, bool acrossWrap) {
+  float sum = 0;
+  for (int y = 0; y < t.height; ++y) {
+    const int a = acrossWrap ? t.width - 1 : t.width / 2 - 1, b = acrossWrap ? 0 : t.width / 2;
+    for (int ch = 0; ch < 3; ++ch)
+      sum += std::fabs(t.pixels[(y * t.width + a) * 4 + ch] - t.pixels[(y * t.width + b) * 4 + ch]);
+  }
+  return sum / t.height;
+}
+
+TEST(TextureSynthTest, TexturesTileLookLikeTheirMaterialAndRepeat) {
+  for (const std::string& name : TextureSynth::Names()) {
+    TextureSynth::Rgba8 a, b;
+    ASSERT_TRUE(TextureSynth::Generate(name, 128, 1, a)) << name;
+    TextureSynth::Generate(name, 128, 1, b);
+    EXPECT_EQ(a.pixels, b.pixels) << name;
+    ASSERT_EQ(a.pixels.size(), 128u * 128u * 4u);
+    EXPECT_LT(Seam(a, true), Seam(a, false) * 2 + 8) << name << " shows a seam where it wraps";
+  }
+  TextureSynth::Rgba8 t;
+  TextureSynth::Generate("grass", 64, 0, t);
+  Mean grass = Average(t);
+  EXPECT_GT(grass.g, grass.r);
+  EXPECT_GT(grass.g, grass.b);
+  TextureSynth::Generate("rust", 64, 0, t);
+  Mean rust = Average(t);
+  EXPECT_GT(rust.r, rust.g);
+  EXPECT_GT(rust.g, rust.b);
+  TextureSynth::Generate("concrete", 64, 0, t);
+  Mean concrete = Average(t);
+  EXPECT_NEAR(concrete.r, concrete.b, 0.05f);
+  EXPECT_FALSE(TextureSynth::Generate("velvet", 64, 0, t));
+  EXPECT_FALSE(TextureSynth::Generate("tiles", 100, 0, t)) << "sizes are powers of two";
+}
+
+}  // namespace
+}  // namespace lurk
