@@ -23,15 +23,21 @@ Mean Average(const TextureSynth::Rgba8& t) {
   return m;
 }
 
-// Mean difference between horizontally adjacent pixels, across the wrap or inside.
-float Seam(const TextureSynth::Rgba8& t, bool acrossWrap) {
+// Mean difference between the pixels of columns a and b.
+float ColumnStep(const TextureSynth::Rgba8& t, int a, int b) {
   float sum = 0;
-  for (int y = 0; y < t.height; ++y) {
-    const int a = acrossWrap ? t.width - 1 : t.width / 2 - 1, b = acrossWrap ? 0 : t.width / 2;
+  for (int y = 0; y < t.height; ++y)
     for (int ch = 0; ch < 3; ++ch)
       sum += std::fabs(t.pixels[(y * t.width + a) * 4 + ch] - t.pixels[(y * t.width + b) * 4 + ch]);
-  }
   return sum / t.height;
+}
+
+// The step across the wrap, and the mean step between neighbouring columns inside.
+float Seam(const TextureSynth::Rgba8& t, bool acrossWrap) {
+  if (acrossWrap) return ColumnStep(t, t.width - 1, 0);
+  float sum = 0;
+  for (int x = 1; x < t.width; ++x) sum += ColumnStep(t, x - 1, x);
+  return sum / (t.width - 1);
 }
 
 TEST(TextureSynthTest, TexturesTileLookLikeTheirMaterialAndRepeat) {
