@@ -102,7 +102,8 @@ bool Generate(const std::string& name, int size, std::uint64_t seed, Rgba8& out)
       const int tiles = 8;
       const float tu = u * tiles, tv = v * tiles;
       const float gu = tu - std::floor(tu), gv = tv - std::floor(tv);
-      const bool grout = gu < 0.05f || gv < 0.05f;
+      // Grout straddles the tile edges, so the texture's own edge lies inside a grout line.
+      const bool grout = gu < 0.05f || gu > 0.95f || gv < 0.05f || gv > 0.95f;
       const int id = static_cast<int>(std::floor(tu)) * 31 + static_cast<int>(std::floor(tv)) * 17;
       const float shadeVar = 0.92f + 0.08f * std::sin(static_cast<float>(id) * 12.9898f);
       const float dirt = std::clamp(n.Fbm(u, v, 4, 4) * 0.5f + 0.25f, 0.0f, 1.0f);
@@ -121,7 +122,7 @@ bool Generate(const std::string& name, int size, std::uint64_t seed, Rgba8& out)
   } else if (name == "wood") {
     shade = [&](float u, float v, Rgb& c, float& h) {
       const int planks = 4;
-      const float pv = v * planks, gap = pv - std::floor(pv);
+      const float pv = v * planks, gap = std::fabs(pv - std::floor(pv + 0.5f)) * 2;
       const int plank = static_cast<int>(std::floor(pv));
       const float grain = std::sin((u * 40 + n.Fbm(u, v, 2, 4) * 6 + plank * 3.7f) * 3.14159f);
       const float tone = 0.85f + 0.15f * std::sin(plank * 2.3f + 1);
