@@ -1,0 +1,200 @@
+// lurk-server: the services two-player games need, each alone or all in one process.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/ServiceLog.h"
+#include "services/lobby/LobbyServer.h"
+#include "services/status/StatusServer.h"
+#ifdef LURK_WITH_RELAY
+#include "services/relay/RelayServer.h"
+#endif
+
+namespace lurk {
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void OnSignal(int) { stopRequested = true; }
+
+const char* USAGE =
+    "usage: lurk-server lobby|relay|status|all [options]\n"
+    "  --bind ADDRESS        address to listen on (default 127.0.0.1)\n"
+    "  --lobby-port N        lobby TCP port (default 7480; 0 picks a free one)\n"
+    "  --relay-port N        relay UDP port (default 7481)\n"
+    "  --status-port N       status HTTP port (default 7482)\n"
+    "  --status-file FILE    status record served at /status\n"
+    "                        (default content/services/status.json)\n"
+    "  --relay-drop SHARE    test mode: share of relayed packets dropped (0 to 1)\n"
+    "  --relay-delay-ms N    test mode: delay of relayed packets\n"
+    "  --relay-jitter-ms N   test mode: extra random delay of up to N ms\n";
+
+struct Settings {
+  std::string command;
+  LobbyOptions lobby;
+  StatusOptions status;
+  std::string bind = "127.0.0.1";
+  uint16_t relayPort = 7481;
+  double relayDrop = 0;
+  int relayDelayMs = 0;
+  int relayJitterMs = 0;
+};
+
+bool ParseNumber(const std::string& text, double min, double max, double& out) {
+  char* end = nullptr;
+  double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(value >= min && value <= max)) return false;
+  out = value;
+  return true;
+}
+
+bool ParseArguments(int argc, char** argv, Settings& settings, std::string& error) {
+  if (argc < 2) {
+    error = "no service named";
+    return false;
+  }
+  settings.command = argv[1];
+  if (settings.command != "lobby" && settings.command != "relay" && settings.command != "status" &&
+      settings.command != "all") {
+    error = "unknown service \"" + settings.command + "\"";
+    return false;
+  }
+  for (int i = 2; i < argc; ++i) {
+    std::string option = argv[i];
+    if (i + 1 >= argc) {
+      error = option + " needs a value";
+      return false;
+    }
+    std::string value = argv[++i];
+    double number = 0;
+    auto port = [&](uint16_t& out) {
+      if (!ParseNumber(value, 0, 65535, number) || number != static_cast<int>(number)) {
+        error = option + ": \"" + value + "\" is not a port number";
+        return false;
+      }
+      out = static_cast<uint16_t>(number);
+      return true;
+    };
+    auto milliseconds = [&](int& out) {
+      if (!ParseNumber(value, 0, 60000, number) || number != static_cast<int>(number)) {
+        error = option + ": \"" + value + "\" is not a number of milliseconds (0 to 60000)";
+        return false;
+      }
+      out = static_cast<int>(number);
+      return true;
+    };
+    bool ok = true;
+    if (option == "--bind") {
+      settings.bind = value;
+    } else if (option == "--lobby-port") {
+      ok = port(settings.lobby.port);
+    } else if (option == "--relay-port") {
+      ok = port(settings.relayPort);
+    } else if (option == "--status-port") {
+      ok = port(settings.status.port);
+    } else if (option == "--status-file") {
+      settings.status.statusFile = value;
+    } else if (option == "--relay-drop") {
+      ok = ParseNumber(value, 0, 1, settings.relayDrop);
+      if (!ok) error = option + ": \"" + value + "\" is not a share between 0 and 1";
+    } else if (option == "--relay-delay-ms") {
+      ok = milliseconds(settings.relayDelayMs);
+    } else if (option == "--relay-jitter-ms") {
+      ok = milliseconds(settings.relayJitterMs);
+    } else {
+      error = "unknown option " + option;
+      return false;
+    }
+    if (!ok) return false;
+  }
+  settings.lobby.bind = settings.bind;
+  settings.status.bind = settings.bind;
+  return true;
+}
+
+int Serve(const Settings& settings) {
+  bool all = settings.command == "all";
+  std::vector<std::function<void()>> runs;
+  std::string error;
+
+  std::unique_ptr<LobbyServer> lobby;
+  if (all || settings.command == "lobby") {
+    lobby = std::make_unique<LobbyServer>(settings.lobby);
+    if (!lobby->Start(error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    runs.push_back([&lobby] { lobby->Run(stopRequested); });
+  }
+#ifdef LURK_WITH_RELAY
+  std::unique_ptr<RelayServer> relay;
+  if (all || settings.command == "relay") {
+    RelayOptions options;
+    options.bind = settings.bind;
+    options.port = settings.relayPort;
+    options.dropShare = settings.relayDrop;
+    options.delayMs = settings.relayDelayMs;
+    options.jitterMs = settings.relayJitterMs;
+    relay = std::make_unique<RelayServer>(options);
+    if (!relay->Start(error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    runs.push_back([&relay] { relay->Run(stopRequested); });
+  }
+#else
+  if (settings.command == "relay") {
+    std::fprintf(stderr, "lurk-server: this build has no relay\n");
+    return 1;
+  }
+  if (all) ServiceLog("lurk-server", "this build has no relay; serving lobby and status only");
+#endif
+  std::unique_ptr<StatusServer> status;
+  if (all || settings.command == "status") {
+    status = std::make_unique<StatusServer>(settings.status);
+    if (!status->Start(error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    runs.push_back([&status] { status->Run(stopRequested); });
+  }
+
+  // A service that ends on its own takes the others down with it, so the process never
+  // goes on half-serving.
+  std::atomic<bool> unexpected{false};
+  std::vector<std::thread> threads;
+  for (auto& run : runs) {
+    threads.emplace_back([&run, &unexpected] {
+      run();
+      if (!stopRequested) unexpected = true;
+      stopRequested = true;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  ServiceLog("lurk-server", unexpected ? "a service failed; stopped" : "stopped");
+  return unexpected ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace lurk
+
+int main(int argc, char** argv) {
+  lurk::Settings settings;
+  std::string error;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(lurk::USAGE, stdout);
+    return 0;
+  }
+  if (!lurk::ParseArguments(argc, argv, settings, error)) {
+    std::fprintf(stderr, "lurk-server: %s\n%s", error.c_str(), lurk::USAGE);
+    return 2;
+  }
+  std::signal(SIGINT, lurk::OnSignal);
+  std::signal(SIGTERM, lurk::OnSignal);
+  std::signal(SIGPIPE, SIG_IGN);
+  return lurk::Serve(settings);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Match records in this process's memory.
+#include <map>
+#include <unordered_map>
+
+#include "services/lobby/MatchStore.h"
+
+namespace lurk {
+
+class MemoryMatchStore : public MatchStore {
+ public:
+  int64_t Add(MatchRecord record) override;
+  std::optional<MatchRecord> Get(int64_t id) const override;
+  bool Remove(int64_t id) override;
+  std::vector<MatchRecord> List(const std::vector<LobbyFilter>& filters, uint64_t skip,
+                                size_t count) const override;
+  std::vector<int64_t> OwnedBy(uint64_t owner) const override;
+  size_t RemoveOwnedBy(uint64_t owner) override;
+  size_t RemoveCreatedBefore(std::chrono::steady_clock::time_point time) override;
+  size_t Size() const override { return _records.size(); }
+
+ private:
+  int64_t _nextId = 1;
+  std::map<int64_t, MatchRecord> _records;  // ordered by id, so by creation
+  std::unordered_map<uint64_t, std::vector<int64_t>> _byOwner;
+};
+
+}  // namespace lurk

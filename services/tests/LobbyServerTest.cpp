@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/wire/LobbyResponse.h"
+#include "services/ServiceLog.h"
+#include "services/lobby/LobbyServer.h"
+#include "services/tests/LineClient.h"
+
+namespace lurk {
+namespace {
+
+const std::string T1 = "aaaaaaaaaaaaaaa1";
+const std::string T2 = "bbbbbbbbbbbbbbb2";
+const std::string T3 = "ccccccccccccccc3";
+
+const std::string EXAMPLE_PAYLOAD =
+    "\"\",2|0,Name,\"ABC\"|0,Address,\"203.0.113.7\"|0,Address Relay,\"198.51.100.9\"|"
+    "1,Port,40000|1,Port Relay,8888|0,Version,\"1.97\"|1,Horrific,0|1,Level,1|"
+    "0,internalIP,\"192.168.1.20\"|0,externalIP,\"203.0.113.7\"";
+
+class LobbyServerTest : public ::testing::Test {
+ protected:
+  void StartLobby(LobbyLimits limits = {}) {
+    SetServiceLogQuiet(true);
+    LobbyOptions options;
+    options.port = 0;
+    options.limits = limits;
+    _server = std::make_unique<LobbyServer>(options);
+    std::string error;
+    ASSERT_TRUE(_server->Start(error)) << error;
+    _thread = std::thread([this] { _server->Run(_stop); });
+  }
+
+  void TearDown() override {
+    _stop = true;
+    if (_thread.joinable()) _thread.join();
+  }
+
+  std::unique_ptr<LineClient> Connect() {
+    auto client = std::make_unique<LineClient>(_server->Port());
+    EXPECT_TRUE(client->connected());
+    return client;
+  }
+
+  static std::string Ask(LineClient& client, const std::string& line) {
+    EXPECT_TRUE(client.Send(line + "\n"));
+    return client.ReadLine().value_or("<no answer>");
+  }
+
+  static std::string Create(LineClient& client, const std::string& name, const std::string& more = "") {
+    return Ask(client, "2|" + T1 + "|\"\",2|0,Name," + name + more);
+  }
+
+  // The match ids of a list answer, space-separated.
+  static std::string Ids(LineClient& client, const std::string& listPayload) {
+    std::string answer = Ask(client, "1|" + T2 + "|" + listPayload);
+    std::string_view id, body;
+    if (!SplitLobbyAnswer(answer, id, body) || id != T2) return "<bad answer " + answer + ">";
+    bool includeData = listPayload[listPayload.find(',', listPayload.find(',') + 1) + 1] == '1';
+    std::vector<LobbyMatch> matches;
+    std::string error;
+    if (!DecodeMatchList(body, includeData, matches, error)) return "<" + error + ">";
+    std::string ids;
+    for (const LobbyMatch& match : matches) ids += (ids.empty() ? "" : " ") + std::to_string(match.id);
+    return ids;
+  }
+
+  // Lists until the answer is `expected` or two seconds have gone.
+  static std::string EventuallyList(LineClient& client, const std::string& payload, const std::string& expected) {
+    std::string answer;
+    for (int i = 0; i < 200; ++i) {
+      answer = Ask(client, "1|" + T2 + "|" + payload);
+      if (answer == expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return answer;
+  }
+
+  std::unique_ptr<LobbyServer> _server;
+  std::atomic<bool> _stop{false};
+  std::thread _thread;
+};
+
+TEST_F(LobbyServerTest, WorkedExampleByteForByte) {
+  StartLobby();
+  auto host = Connect();
+  auto joiner = Connect();
+  EXPECT_EQ(Ask(*host, "2|" + T1 + "|" + EXAMPLE_PAYLOAD), T1 + "|1,1");
+  EXPECT_EQ(Ask(*joiner, "1|" + T2 + "|0,10,1|0,Name,\"ABC\",0"),
+            T2 + "|1,\"\",10|0,Name,\"ABC\"|0,Address,\"203.0.113.7\"|0,Address Relay,\"198.51.100.9\"|"
+                 "1,Port,40000|1,Port Relay,8888|0,Version,\"1.97\"|1,Horrific,0|1,Level,1|"
+                 "0,internalIP,\"192.168.1.20\"|0,externalIP,\"203.0.113.7\"");
+  EXPECT_EQ(Ask(*joiner, "1|" + T3 + "|0,16,0"), T3 + "|1,\"\"");
+  EXPECT_EQ(Ask(*joiner, "1|" + T3 + "|0,10,1|0,Name,\"ABD\",0"), T3 + "|");
+  EXPECT_EQ(Ask(*host, "3|" + T3 + "|1"), T3 + "|1");
+  EXPECT_EQ(Ask(*joiner, "1|" + T2 + "|0,16,1"), T2 + "|");
+}
+
+TEST_F(LobbyServerTest, QuotedStringsComeBackUnchanged) {
+  StartLobby();
+  auto client = Connect();
+  std::string name = "\"say \\\"hi\\\" | a\\\\b,c\"";
+  EXPECT_EQ(Create(*client, name), T1 + "|1,1");
+  EXPECT_EQ(Ask(*client, "1|" + T2 + "|0,10,1|0,Name," + name + ",0"), T2 + "|1,\"\",1|0,Name," + name);
+  EXPECT_EQ(Ask(*client, "1|" + T2 + "|0,10,1|0,Name,\"say \\\"hi\\\" | a\\\\b\",0"), T2 + "|");
+}
+
+TEST_F(LobbyServerTest, FiltersSelectRecords) {
+  StartLobby();
+  auto client = Connect();
+  Create(*client, "\"ABC\"", "|1,Level,1|2,Rate,0.5|0,Version,\"1.97\"");   // 1
+  Create(*client, "\"abd\"", "|1,Level,2|2,Rate,1.5|0,Version,\"1.98\"");   // 2
+  Create(*client, "\"~ABC\"", "|1,Level,3|1,Rate,2");                        // 3
+  Create(*client, "\"\"", "|1,Level,-4");                                    // 4
+  const std::pair<std::string, std::string> cases[] = {
+      {"0,Name,\"ABC\",0", "1"},
+      {"0,Name,\"ABC\",1", "2 3 4"},
+      {"0,Name,\"ab%\",2", "1 2"},
+      {"0,Name,\"%abc\",2", "1 3"},
+      {"0,Name,\"_b_\",2", "1 2"},
+      {"0,Name,\"%\",3", ""},
+      {"1,Level,2,4", "1 4"},
+      {"1,Level,2,5", "3"},
+      {"2,Level,1.5,5", "2 3"},
+      {"2,Rate,1.5,0", "2"},
+      {"1,Rate,2,0", "3"},
+      {"2,Rate,1,4", "1"},
+      {"0,Version,\"1.97\",5", "2"},
+      {"1,Version,197,0", ""},
+      {"0,Level,\"1\",0", ""},
+      {"0,Missing,\"x\",0", ""},
+      {"0,Missing,\"x\",1", "1 2 3 4"},
+      {"1,Level,0,5|0,Name,\"~%\",3", "1 2"},
+  };
+  for (const auto& [filter, ids] : cases) {
+    EXPECT_EQ(Ids(*client, "0,10,1|" + filter), ids) << filter;
+  }
+}
+
+TEST_F(LobbyServerTest, PagesFollowCreationOrder) {
+  StartLobby();
+  auto client = Connect();
+  for (int i = 0; i < 5; ++i) Create(*client, "\"M\"", "|1,I," + std::to_string(i));
+  const std::pair<std::string, std::string> cases[] = {
+      {"0,2,1", "1 2"}, {"1,2,1", "3 4"}, {"2,2,1", "5"}, {"3,2,1", ""}, {"0,16,1", "1 2 3 4 5"},
+      {"1,3,1|1,I,0,5", "5"}, {"2147483647,50,1", ""}};
+  for (const auto& [payload, ids] : cases) EXPECT_EQ(Ids(*client, payload), ids) << payload;
+  EXPECT_EQ(Ask(*client, "1|" + T2 + "|1,2,0"), T2 + "|3,\"\"|4,\"\"");
+}
+
+TEST_F(LobbyServerTest, BadLinesAreRefusedAndTheGoodOnesAnswered) {
+  LobbyLimits limits;
+  limits.maxLineBytes = 200;
+  StartLobby(limits);
+  auto client = Connect();
+  std::string longLine = "2|" + T3 + "|\"\",2|0,Name,\"" + std::string(300, 'x') + "\"";
+  std::string batch = "1|" + T1 + "|0,10,1\n" +
+                      "\n" +                                  // keep-alive: no answer
+                      "1|" + T2 + "|0,10\n" +                 // payload cut short
+                      "garbage\n" +
+                      longLine + "\n" +
+                      "0|" + T2 + "|1\n" +                    // GET_MATCH is not served
+                      "2|" + T2 + "|\"\",2|0,Name,\"A\"|0,Name,\"B\"\n" +
+                      "2|" + T2 + "|\"\",0|0,Name,\"A\"\n" +
+                      "1|" + T2 + "|0,51,1\n" +
+                      "2|" + T1 + "|\"\",2|0,Name,\"OK\"\r\n";
+  ASSERT_TRUE(client->Send(batch));
+  const std::string expected[] = {
+      T1 + "|",
+      T2 + "|ERROR,BAD_REQUEST",
+      "|ERROR,BAD_REQUEST",
+      T3 + "|ERROR,LINE_TOO_LONG",
+      T2 + "|ERROR,UNSUPPORTED",
+      T2 + "|ERROR,BAD_REQUEST",
+      T2 + "|ERROR,BAD_REQUEST",
+      T2 + "|ERROR,BAD_REQUEST",
+      T1 + "|1,1",
+  };
+  for (const std::string& line : expected) EXPECT_EQ(client->ReadLine().value_or("<none>"), line);
+
+  // A long line that arrives in pieces is skipped to its end, and the next line is served.
+  ASSERT_TRUE(client->Send("2|" + T3 + "|" + std::string(150, 'y')));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(client->Send(std::string(150, 'y')));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(client->Send(std::string(500, 'y') + "\n1|" + T1 + "|0,10,0\n"));
+  EXPECT_EQ(client->ReadLine().value_or("<none>"), T3 + "|ERROR,LINE_TOO_LONG");
+  EXPECT_EQ(client->ReadLine().value_or("<none>"), T1 + "|1,\"\"");
+}
+
+TEST_F(LobbyServerTest, OnlyTheCreatorDestroysAMatch) {
+  StartLobby();
+  auto host = Connect();
+  auto other = Connect();
+  EXPECT_EQ(Create(*host, "\"ABC\""), T1 + "|1,1");
+  EXPECT_EQ(Ask(*other, "3|" + T2 + "|1"), T2 + "|ERROR,NOT_OWNER");
+  EXPECT_EQ(Ids(*other, "0,10,1"), "1");
+  EXPECT_EQ(Ask(*host, "3|" + T2 + "|1"), T2 + "|1");
+  EXPECT_EQ(Ask(*host, "3|" + T2 + "|1"), T2 + "|ERROR,NOT_FOUND");
+  EXPECT_EQ(Ask(*other, "3|" + T2 + "|77"), T2 + "|ERROR,NOT_FOUND");
+}
+
+TEST_F(LobbyServerTest, RecordsOfClosedOrSilentConnectionsAndOldRecordsExpire) {
+  LobbyLimits limits;
+  limits.idleSeconds = 0.4;
+  limits.recordLifetimeSeconds = 30;
+  StartLobby(limits);
+  auto watcher = Connect();
+  {
+    auto host = Connect();
+    Create(*host, "\"GONE\"");
+  }
+  EXPECT_EQ(EventuallyList(*watcher, "0,10,0", T2 + "|"), T2 + "|");
+
+  auto silent = Connect();
+  Create(*silent, "\"SILENT\"");
+  EXPECT_EQ(Ids(*watcher, "0,10,0"), "2");
+  for (int i = 0; i < 8; ++i) {  // the watcher keeps itself alive, the other stays silent
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(watcher->Send("\n"));
+  }
+  EXPECT_TRUE(silent->ClosedByPeer());
+  EXPECT_EQ(Ask(*watcher, "1|" + T2 + "|0,10,0"), T2 + "|");
+}
+
+TEST_F(LobbyServerTest, StaleRecordsExpireWhileTheirConnectionLives) {
+  LobbyLimits limits;
+  limits.recordLifetimeSeconds = 0.3;
+  StartLobby(limits);
+  auto host = Connect();
+  Create(*host, "\"OLD\"");
+  EXPECT_EQ(Ids(*host, "0,10,0"), "1");
+  EXPECT_EQ(EventuallyList(*host, "0,10,0", T2 + "|"), T2 + "|");
+  EXPECT_EQ(Ask(*host, "3|" + T3 + "|1"), T3 + "|ERROR,NOT_FOUND");
+}
+
+TEST_F(LobbyServerTest, LimitsOnEntriesFiltersRecordsAndConnections) {
+  LobbyLimits limits;
+  limits.maxEntries = 3;
+  limits.maxFilters = 2;
+  limits.maxRecordsPerConnection = 2;
+  limits.maxConnections = 3;
+  StartLobby(limits);
+  auto host = Connect();
+  EXPECT_EQ(Create(*host, "\"A\"", "|1,B,1|1,C,1|1,D,1"), T1 + "|ERROR,TOO_MANY_ENTRIES");
+  EXPECT_EQ(Create(*host, "\"A\"", "|1,B,1|1,C,1"), T1 + "|1,1");
+  EXPECT_EQ(Ask(*host, "1|" + T2 + "|0,10,0|1,B,1,0|1,C,1,0|1,D,1,0"), T2 + "|ERROR,TOO_MANY_FILTERS");
+  EXPECT_EQ(Ids(*host, "0,10,1|1,B,1,0|1,C,1,0"), "1");
+
+  // A third record of the same connection replaces its oldest.
+  EXPECT_EQ(Create(*host, "\"B\""), T1 + "|2,1");
+  EXPECT_EQ(Create(*host, "\"C\""), T1 + "|3,1");
+  EXPECT_EQ(Ids(*host, "0,10,1"), "2 3");
+
+  auto second = Connect();
+  auto third = Connect();
+  EXPECT_EQ(Create(*third, "\"T\""), T1 + "|4,3");
+  LineClient fourth(_server->Port());
+  EXPECT_EQ(fourth.ReadLine().value_or("<none>"), "|ERROR,TOO_MANY_CONNECTIONS");
+  EXPECT_TRUE(fourth.ClosedByPeer());
+  EXPECT_EQ(Ids(*host, "0,10,1"), "2 3 4");
+}
+
+}  // namespace
+}  // namespace lurk
