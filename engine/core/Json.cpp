@@ -120,7 +120,7 @@ class Parser {
       if (_pos >= _s.size() || _s[_pos] != ':') return Fail("expected ':' after a key");
       ++_pos;
       SkipSpace();
-      v.members.emplace_back(std::move(key), JsonValue());
+      v.members.push_back({std::move(key), JsonValue()});
       if (!Value(v.members.back().second, depth + 1)) return false;
       SkipSpace();
       if (_pos < _s.size() && _s[_pos] == ',') {

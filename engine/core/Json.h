@@ -3,10 +3,11 @@
 // refused with "file:line:column: what is wrong". Used for scenes, prefabs and level data.
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace lurk {
+
+struct JsonMember;
 
 class JsonValue {
  public:
@@ -17,7 +18,7 @@ class JsonValue {
   double number = 0;
   std::string string;
   std::vector<JsonValue> items;                            // arrays
-  std::vector<std::pair<std::string, JsonValue>> members;  // objects, in file order
+  std::vector<JsonMember> members;  // objects, in file order
   int line = 0;
   int column = 0;
 
@@ -30,6 +31,12 @@ class JsonValue {
   // Member by key, or null when absent (or when this is not an object).
   const JsonValue* Find(const std::string& key) const;
   static const char* TypeName(Type t);
+};
+
+// One key and its value (declared apart so JsonValue can hold a vector of them).
+struct JsonMember {
+  std::string first;
+  JsonValue second;
 };
 
 struct JsonError {

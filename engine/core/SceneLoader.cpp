@@ -44,7 +44,7 @@ class Loader {
     JsonValue nameValue;
     nameValue.type = JsonValue::Type::String;
     nameValue.string = name;
-    entry.members.emplace_back("prefab", nameValue);
+    entry.members.push_back({"prefab", nameValue});
     _labels.push_back("prefab \"" + name + "\"");
     GameObject* made = nullptr;
     if (!Object(entry, parent, error, &made) || !ApplyFixups(error)) return nullptr;

@@ -1,0 +1,45 @@
+#include "engine/input/InputSystem.h"
+
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlEventPump.h"
+
+namespace lurk {
+
+InputSystem::InputSystem(bool useSdl) {
+  if (useSdl) _pump = std::make_unique<SdlEventPump>();
+}
+
+InputSystem::~InputSystem() = default;
+
+void InputSystem::SetMouseActsAsTouch(bool value) { Input::state().SetMouseActsAsTouch(value); }
+
+void InputSystem::SetTimeline(InputTimeline timeline) { _timeline = std::move(timeline); }
+
+bool InputSystem::LoadTimeline(const std::string& path, std::string& error) {
+  return InputTimeline::Load(path, Input::state().bindings(), _timeline, error);
+}
+
+void InputSystem::OnFrameStart() {
+  InputState& state = Input::state();
+  // Timeline times count real seconds, so a script can still unpause a game whose time
+  // scale is 0.
+  _clock += Time::unscaledDeltaTime();
+  state.BeginFrame();
+  if (_pump) _pump->Poll(state);
+  _timeline.Feed(Time::frameCount(), _clock, state);
+  state.FinishEvents(Time::unscaledDeltaTime());
+  if (state.quitRequested() && !_quitForwarded && Engine::Exists()) {
+    _quitForwarded = true;
+    Engine::Current().RequestQuit(0);
+  }
+}
+
+void InputSystem::OnRender() {
+  if (_pump) _pump->ApplyCursor(Input::state());
+}
+
+}  // namespace lurk

@@ -1,0 +1,39 @@
+#pragma once
+// Fills Input's state at the start of every frame: from the SDL event queue when the program
+// has a window, and from a scripted timeline when one is given (both may run together).
+// A quit request (window closed, or `quit` in the timeline) asks the engine to stop.
+#include <memory>
+#include <string>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/input/InputTimeline.h"
+
+namespace lurk {
+
+class SdlEventPump;
+
+class InputSystem : public EngineSystem {
+ public:
+  // Headless runs pass useSdl = false: no SDL call is made at all.
+  explicit InputSystem(bool useSdl);
+  ~InputSystem() override;
+
+  // Handheld play on a desktop (`--device handheld`): the mouse is finger 0.
+  void SetMouseActsAsTouch(bool value);
+  void SetTimeline(InputTimeline timeline);
+  // `--input FILE`: false with "file:line: reason" in `error`, the current timeline kept.
+  bool LoadTimeline(const std::string& path, std::string& error);
+  bool timelineFinished() const { return _timeline.finished(); }
+
+  void OnFrameStart() override;
+  // Applies this frame's cursor lock and visibility to the window.
+  void OnRender() override;
+
+ private:
+  std::unique_ptr<SdlEventPump> _pump;
+  InputTimeline _timeline;
+  double _clock = 0;  // seconds of unscaled time, summed like the engine's clock
+  bool _quitForwarded = false;
+};
+
+}  // namespace lurk
