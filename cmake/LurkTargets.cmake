@@ -57,3 +57,31 @@ function(lurk_write_benchmark_list)
   endforeach()
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/benchmarks.txt CONTENT "${lines}")
 endfunction()
+
+# lurk_fuzzer(NAME SOURCES ... [DEPS ...] CORPUS DIR): a libFuzzer target, built only with
+# clang and LURK_FUZZ (scripts/fuzz-briefly does both). Sources are compiled into the fuzzer
+# itself so the code under test carries the fuzzer's coverage instrumentation.
+add_custom_target(lurk_fuzzers)
+function(lurk_fuzzer name)
+  if(NOT LURK_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  add_dependencies(lurk_fuzzers ${name})
+  set_property(GLOBAL APPEND PROPERTY LURK_FUZZERS "$<TARGET_FILE:${name}> ${ARG_CORPUS}")
+endfunction()
+
+# scripts/fuzz-briefly reads "program corpus-directory" lines from this file.
+function(lurk_write_fuzzer_list)
+  get_property(fuzzers GLOBAL PROPERTY LURK_FUZZERS)
+  set(lines "")
+  foreach(f IN LISTS fuzzers)
+    string(APPEND lines "${f}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzzers.txt CONTENT "${lines}")
+endfunction()
