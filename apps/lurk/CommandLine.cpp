@@ -1,0 +1,104 @@
+#include "apps/lurk/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace lurk {
+
+namespace {
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const float v = std::strtof(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+const char* CommandLineUsage() {
+  return "usage: lurk [--level NAME | --scene FILE] [--headless] [--frames N] [--fixed-dt S]\n"
+         "            [--seed N] [--pref KEY=VALUE]... [--lang CODE] [--device desktop|handheld]\n"
+         "            [--prefs-dir DIR] [--dump-state FILE] [--screenshot FILE] [--input FILE]\n"
+         "            [--status-url URL] [--width W] [--height H] [--fullscreen] [--freecam]\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = a + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--headless") out.headless = true;
+    else if (a == "--fullscreen") out.fullScreen = true;
+    else if (a == "--freecam") out.freeCamera = true;
+    else if (a == "--help" || a == "-h") out.help = true;
+    else if (a == "--level") { if (!value(out.level)) return false; }
+    else if (a == "--scene") { if (!value(out.sceneFile)) return false; }
+    else if (a == "--lang") { if (!value(out.lang)) return false; }
+    else if (a == "--prefs-dir") { if (!value(out.prefsDir)) return false; }
+    else if (a == "--dump-state") { if (!value(out.dumpState)) return false; }
+    else if (a == "--screenshot") { if (!value(out.screenshot)) return false; }
+    else if (a == "--input") { if (!value(out.input)) return false; }
+    else if (a == "--status-url") { if (!value(out.statusUrl)) return false; }
+    else if (a == "--device") {
+      if (!value(out.device)) return false;
+      if (out.device != "desktop" && out.device != "handheld") {
+        error = "--device must be desktop or handheld, not \"" + out.device + "\"";
+        return false;
+      }
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 0, 100000000, n)) return error = "--frames needs a whole number >= 0, not \"" + v + "\"", false;
+      out.frames = static_cast<int>(n);
+    } else if (a == "--width" || a == "--height") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 16384, n)) return error = a + " needs a size in pixels, not \"" + v + "\"", false;
+      (a == "--width" ? out.width : out.height) = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 0, 0x7FFFFFFFFFFFFFFFll, n)) return error = "--seed needs a whole number >= 0, not \"" + v + "\"", false;
+      out.seed = static_cast<unsigned long long>(n);
+    } else if (a == "--fixed-dt") {
+      if (!value(v)) return false;
+      float f = 0;
+      if (!ParseFloat(v, f) || f <= 0 || f > 1) return error = "--fixed-dt needs seconds in (0, 1], not \"" + v + "\"", false;
+      out.fixedDt = f;
+    } else if (a == "--pref") {
+      if (!value(v)) return false;
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) return error = "--pref needs KEY=VALUE, not \"" + v + "\"", false;
+      out.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return false;
+    }
+  }
+  if (!out.level.empty() && !out.sceneFile.empty()) {
+    error = "--level and --scene cannot be used together";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lurk

@@ -1,0 +1,35 @@
+#pragma once
+// The lurk program's options. Parsing never exits: it returns an error line for the caller
+// to print (and exit with status 2).
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lurk {
+
+struct CommandLine {
+  std::string level;        // --level NAME
+  std::string sceneFile;    // --scene FILE
+  bool headless = false;    // --headless
+  int frames = -1;          // --frames N (-1: until quit)
+  float fixedDt = 0;        // --fixed-dt S (0: real time)
+  std::optional<unsigned long long> seed;  // --seed N
+  std::vector<std::pair<std::string, std::string>> prefs;  // --pref KEY=VALUE
+  std::string lang;         // --lang CODE
+  std::string device;       // --device desktop|handheld
+  std::string prefsDir;     // --prefs-dir DIR
+  std::string dumpState;    // --dump-state FILE
+  std::string screenshot;   // --screenshot FILE
+  std::string input;        // --input FILE
+  std::string statusUrl;    // --status-url URL
+  int width = 0, height = 0;  // --width, --height
+  bool fullScreen = false;  // --fullscreen
+  bool freeCamera = false;  // --freecam
+  bool help = false;        // --help
+};
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+const char* CommandLineUsage();
+
+}  // namespace lurk

@@ -1,0 +1,134 @@
+#include "apps/lurk/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/QualitySettings.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/UiModelComponents.h"
+#include "game/GameComponents.h"
+
+namespace lurk {
+
+namespace {
+
+// Scenes by build index.
+const std::vector<std::string> BUILD_SCENES = {"menu", "hospital", "farm", "tunnels"};
+
+std::string ContentRoot() {
+  if (const char* dir = std::getenv("LURK_CONTENT"); dir && *dir) return dir;
+  return LURK_DEFAULT_CONTENT_DIR;
+}
+
+bool IsWholeNumber(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return *end == '\0' && out >= INT32_MIN && out <= INT32_MAX;
+}
+
+}  // namespace
+
+GameApp::GameApp(CommandLine options) : _options(std::move(options)) {}
+GameApp::~GameApp() = default;
+
+bool GameApp::Configure(std::string& error) {
+  DeviceInfo& device = DeviceInfo::Current();
+  if (!_options.device.empty()) device.SetDeviceType(*ParseDeviceType(_options.device));
+  if (!_options.lang.empty()) {
+    const auto language = LanguageFromLocale(_options.lang);
+    if (!language) {
+      error = "--lang: \"" + _options.lang + "\" is not a language code";
+      return false;
+    }
+    device.SetLanguage(*language);
+  }
+  if (_options.width > 0 && _options.height > 0) Screen::SetResolution(_options.width, _options.height, _options.fullScreen);
+
+  const std::filesystem::path prefsDir =
+      _options.prefsDir.empty() ? Preferences::DefaultDirectory() : std::filesystem::path(_options.prefsDir);
+  _prefs = std::make_unique<Preferences>(prefsDir);
+  for (const auto& [key, value] : _options.prefs) {
+    long long n = 0;
+    if (IsWholeNumber(value, n)) _prefs->SetInt(key, static_cast<std::int32_t>(n));
+    else _prefs->SetString(key, value);
+  }
+
+  if (_options.seed) Random::Seed(*_options.seed);
+  SceneManager::SetContentRoot(ContentRoot());
+  SceneManager::SetBuildScenes(BUILD_SCENES);
+  ComponentRegistry& registry = ComponentRegistry::Global();
+  RegisterUiModelComponents(registry);
+  InstallGame(registry, *_prefs);
+  return true;
+}
+
+bool GameApp::LoadFirstScene(std::string& error) {
+  const std::string first = !_options.sceneFile.empty() ? _options.sceneFile
+                            : !_options.level.empty()   ? _options.level
+                                                        : BUILD_SCENES[0];
+  if (_options.sceneFile.empty() && !std::filesystem::exists(SceneManager::FileFor(first))) {
+    error = "--level: no scene named \"" + first + "\" (looked for " + SceneManager::FileFor(first) + ")";
+    return false;
+  }
+  return SceneManager::LoadNow(first, error);
+}
+
+void GameApp::RunFrames() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int frame = 0; _options.frames < 0 || frame < _options.frames; ++frame) {
+    if (_engine->quitRequested()) break;
+    float dt = _options.fixedDt;
+    if (dt <= 0) {
+      // Real time, paced to the target frame rate.
+      const int fps = QualitySettings::targetFrameRate > 0 ? QualitySettings::targetFrameRate : 60;
+      const auto frameLength = std::chrono::duration<double>(1.0 / fps);
+      std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameLength));
+      const auto now = Clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    _engine->Tick(dt);
+  }
+}
+
+bool GameApp::WriteDump(std::string& error) const {
+  std::ofstream out(_options.dumpState, std::ios::trunc);
+  if (out) out << DumpGameState() << "\n";
+  if (!out) {
+    error = _options.dumpState + ": cannot write the state dump";
+    return false;
+  }
+  return true;
+}
+
+int GameApp::Run() {
+  _engine = std::make_unique<Engine>();
+  std::string error;
+  if (!Configure(error) || !LoadFirstScene(error)) {
+    std::fprintf(stderr, "lurk: %s\n", error.c_str());
+    return 2;
+  }
+  if (!_options.headless) {
+    std::fprintf(stderr, "lurk: no window yet in this build; running headless\n");
+  }
+  RunFrames();
+  if (!_options.dumpState.empty() && !WriteDump(error)) {
+    std::fprintf(stderr, "lurk: %s\n", error.c_str());
+    return 1;
+  }
+  return _engine->exitCode();
+}
+
+}  // namespace lurk

@@ -1,0 +1,31 @@
+#pragma once
+// Sets the engine up from the command line, loads the first scene and runs frames until the
+// game quits or the requested frame count is reached.
+#include <memory>
+#include <string>
+
+#include "apps/lurk/CommandLine.h"
+
+namespace lurk {
+
+class Engine;
+class Preferences;
+
+class GameApp {
+ public:
+  explicit GameApp(CommandLine options);
+  ~GameApp();
+  int Run();  // the process exit status
+
+ private:
+  bool Configure(std::string& error);
+  bool LoadFirstScene(std::string& error);
+  void RunFrames();
+  bool WriteDump(std::string& error) const;
+
+  CommandLine _options;
+  std::unique_ptr<Engine> _engine;
+  std::unique_ptr<Preferences> _prefs;
+};
+
+}  // namespace lurk

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "apps/lurk/CommandLine.h"
+
+namespace lurk {
+namespace {
+
+TEST(CommandLineTest, ParsesEveryOption) {
+  CommandLine c;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--level", "hospital", "--headless", "--frames", "120", "--fixed-dt", "0.02",
+                                "--seed", "7", "--pref", "Hard Mode=1", "--pref", "Host Address=a=b", "--lang",
+                                "ru", "--device", "handheld", "--prefs-dir", "/tmp/p", "--dump-state", "s.json"},
+                               c, error))
+      << error;
+  EXPECT_EQ(c.level, "hospital");
+  EXPECT_TRUE(c.headless);
+  EXPECT_EQ(c.frames, 120);
+  EXPECT_FLOAT_EQ(c.fixedDt, 0.02f);
+  EXPECT_EQ(c.seed, 7u);
+  ASSERT_EQ(c.prefs.size(), 2u);
+  EXPECT_EQ(c.prefs[0], (std::pair<std::string, std::string>{"Hard Mode", "1"}));
+  EXPECT_EQ(c.prefs[1].second, "a=b");
+  EXPECT_EQ(c.device, "handheld");
+}
+
+TEST(CommandLineTest, RefusesBadOptionsWithOneLine) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--fixed-dt", "0"},
+      {"--fixed-dt", "nan"}, {"--device", "phone"}, {"--pref", "=1"}, {"--pref", "novalue"},
+      {"--seed", "-1"}, {"--level", "a", "--scene", "b.json"}, {"--width", "0"}};
+  for (const auto& args : bad) {
+    CommandLine c;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(args, c, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace lurk

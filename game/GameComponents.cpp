@@ -1,0 +1,127 @@
+#include "game/GameComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Json.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/core/GameLayers.h"
+#include "game/core/GameSettings.h"
+#include "game/core/GenericManager.h"
+#include "game/core/HintView.h"
+#include "game/core/Notification.h"
+#include "game/core/PostProcessEffect.h"
+#include "game/core/PostProcessVolume.h"
+#include "game/core/UiController.h"
+#include "game/net/GameNetworking.h"
+#include "game/ui/LocalizationManager.h"
+
+namespace lurk {
+
+void RegisterGameComponents(ComponentRegistry& registry) {
+  registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
+    f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
+    f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);
+    f.Field("highResolutionFactor", &GameSettings::highResolutionFactor);
+    f.Field("lowQualityFactor", &GameSettings::lowQualityFactor);
+  });
+  registry.Add<LocalizationManager>("LocalizationManager", [](FieldSet<LocalizationManager>& f) {
+    f.Field("russianFont", &LocalizationManager::russianFont);
+    f.Field("russianFontMultiply", &LocalizationManager::russianFontMultiply);
+  });
+  registry.Add<GameNetworking>("GameNetworking");
+  registry.Add<UiController>("UiController");
+  registry.Add<HintView>("HintView", [](FieldSet<HintView>& f) {
+    f.Field("hintView", &HintView::hintView).Field("hintText", &HintView::hintText);
+    f.Method("TurnOff", &HintView::TurnOff);
+  });
+  registry.Add<Notification>("Notification", [](FieldSet<Notification>& f) {
+    f.Field("moreTime", &Notification::moreTime);
+    f.Field("canvasGroup", &Notification::canvasGroup).Field("parentCanvasGroup", &Notification::parentCanvasGroup);
+    f.Method("Show", static_cast<void (Notification::*)()>(&Notification::Show));
+    f.Method("FadeOffNow", &Notification::FadeOffNow);
+  });
+  registry.Add<PostProcessEffect>("PostProcessEffect", [](FieldSet<PostProcessEffect>& f) {
+    f.Field("bloom", &PostProcessEffect::bloom).Field("vignette", &PostProcessEffect::vignette);
+    f.Field("colorize", &PostProcessEffect::colorize).Field("colorizeColor", &PostProcessEffect::colorizeColor);
+  });
+  registry.Add<PostProcessVolume>("PostProcessVolume");
+  registry.Add<GenericManager>("GenericManager", [](FieldSet<GenericManager>& f) {
+    using G = GenericManager;
+    f.Field("postProcess", &G::postProcess).Field("postProcess2", &G::postProcess2);
+    f.Field("enemies", &G::enemies).Field("secondAvatarTransform", &G::secondAvatarTransform);
+    f.Field("networkLinkPrefab", &G::networkLinkPrefab);
+    f.Field("uiController", &G::uiController).Field("hintView", &G::hintView).Field("fadeImg", &G::fadeImg);
+    f.Field("backButtonGroup", &G::backButtonGroup).Field("loadingScreen", &G::loadingScreen);
+    f.Field("touchControlsGroup", &G::touchControlsGroup).Field("winCanvasGroup", &G::winCanvasGroup);
+    f.Field("player2BigEnabledIcons", &G::player2BigEnabledIcons);
+    f.Field("player2SmallEnabledIcons", &G::player2SmallEnabledIcons);
+    f.Field("player2Mouth", &G::player2Mouth).Field("player2BigMouthHeight", &G::player2BigMouthHeight);
+    f.Field("player2SmallMouthHeight", &G::player2SmallMouthHeight).Field("runLoader", &G::runLoader);
+    f.Field("characterControllerHeightBig", &G::characterControllerHeightBig);
+    f.Field("characterControllerHeightSmall", &G::characterControllerHeightSmall);
+    f.Field("useFogControl", &G::useFogControl).Field("fogBigMonster", &G::fogBigMonster);
+    f.Field("fogSmallMonster", &G::fogSmallMonster);
+    f.Field("fadeSpeed", &G::fadeSpeed).Field("initialFadeSpeed", &G::initialFadeSpeed);
+    f.Field("skipFirstFadeOut", &G::skipFirstFadeOut).Field("ignoreCongratulations", &G::ignoreCongratulations);
+    f.Field("timeToCongratulationsPostAudio", &G::timeToCongratulationsPostAudio);
+    f.Method("PlayerWin", &G::PlayerWin).Method("ReloadLevel", &G::ReloadLevel);
+    f.Method("BackToMainMenu", &G::BackToMainMenu).Method("ShouldLightNotification", &G::ShouldLightNotification);
+    f.Method("ShowHint", &G::ShowHint);
+  });
+}
+
+void InstallGame(ComponentRegistry& registry, Preferences& preferences) {
+  GameLayers::DefineGameLayers();
+  RegisterGameComponents(registry);
+  GameSettings::SetPreferenceStore(&preferences);
+}
+
+namespace {
+
+void AppendOpenPanels(const Scene& scene, std::string& out, bool& first) {
+  for (const CanvasGroup* group : scene.FindObjectsOfType<CanvasGroup>())
+    if (group->blocksRaycasts) {
+      out += (first ? "" : ", ") + EscapeJsonString(group->gameObject().name);
+      first = false;
+    }
+}
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+std::string DumpGameState() {
+  const GenericManager* hub = GenericManager::Instance.Get();
+  const GameSettings* settings = GameSettings::Instance.Get();
+  std::string out = "{";
+  if (hub) {
+    out += "\"playerStatus\": " + EscapeJsonString(PlayerStatusName(hub->CurrentPlayerStatus));
+    out += ", \"EnemyFollowing\": " + Bool(hub->EnemyFollowing);
+    out += ", \"PlayerAlreadyWon\": " + Bool(hub->PlayerAlreadyWon);
+    out += ", \"SafeSecondPlayerConnected\": " + Bool(hub->SafeSecondPlayerConnected);
+    out += ", \"CurrentTimesPlayed\": " + std::to_string(hub->CurrentTimesPlayed);
+  } else {
+    out += "\"playerStatus\": null, \"EnemyFollowing\": null, \"PlayerAlreadyWon\": null";
+    out += ", \"SafeSecondPlayerConnected\": null, \"CurrentTimesPlayed\": null";
+  }
+  out += ", \"TimesPlayed\": " + (settings ? std::to_string(settings->TimesPlayed()) : std::string("null"));
+  out += ", \"openPanels\": [";
+  if (Engine::Exists()) {
+    bool first = true;
+    AppendOpenPanels(Engine::Current().ActiveScene(), out, first);
+    AppendOpenPanels(Engine::Current().PersistentScene(), out, first);
+  }
+  out += "], \"fadeAlpha\": ";
+  const Image* fade = hub ? hub->fadeImg.Get() : nullptr;
+  out += fade && fade->enabled() ? std::to_string(fade->color.a) : std::string("null");
+  out += ", \"hintText\": ";
+  const HintView* hint = hub ? hub->hintView.Get() : nullptr;
+  out += hint && hint->hintView && hint->hintView->activeSelf() ? EscapeJsonString(hint->GetText()) : "null";
+  out += "}";
+  return out;
+}
+
+}  // namespace lurk

@@ -1,0 +1,72 @@
+#pragma once
+// A fresh engine, an empty preference store in a temporary directory and the process-wide
+// device facts and graphics settings restored after each test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/QualitySettings.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/UiModelComponents.h"
+#include "game/GameComponents.h"
+#include "game/core/GameSettings.h"
+
+namespace lurk {
+
+class GameTest : public ::testing::Test {
+ protected:
+  static constexpr float DT = 0.02f;
+
+  GameTest() : _savedDevice(DeviceInfo::Current()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lurk-game-XXXXXX").string();
+    if (mkdtemp(pattern.data())) prefsDir = pattern;
+    prefs = std::make_unique<Preferences>(prefsDir);
+    RegisterUiModelComponents(ComponentRegistry::Global());
+    InstallGame(ComponentRegistry::Global(), *prefs);
+    Time::SetFixedDeltaTime(DT);
+    DeviceInfo::Current().SetDeviceType(DeviceType::Desktop);
+    DeviceInfo::Current().SetDisplay(1920, 1080, 60);
+  }
+
+  ~GameTest() override {
+    engine.reset();
+    GameSettings::SetPreferenceStore(nullptr);
+    DeviceInfo::Current() = _savedDevice;
+    QualitySettings::antiAliasing = 2;
+    QualitySettings::anisotropicFiltering = AnisotropicFiltering::Enable;
+    QualitySettings::targetFrameRate = 60;
+    QualitySettings::trilinearAnisotropicTextures = false;
+    Screen::SetResolution(1920, 1080, false);
+    std::error_code ignored;
+    std::filesystem::remove_all(prefsDir, ignored);
+  }
+
+  Scene& scene() { return engine->ActiveScene(); }
+  void Frames(int count, float dt = DT) {
+    for (int i = 0; i < count; ++i) engine->Tick(dt);
+  }
+  // Frames until `seconds` of game time have passed.
+  void Run(float seconds, float dt = DT) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+
+  template <class T>
+  T* Make(const std::string& name) {
+    return scene().CreateObject(name)->AddComponent<T>();
+  }
+  GameSettings* MakeSettings() { return Make<GameSettings>("Settings"); }
+
+  DeviceInfo _savedDevice;
+  std::filesystem::path prefsDir;
+  std::unique_ptr<Preferences> prefs;
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+};
+
+}  // namespace lurk

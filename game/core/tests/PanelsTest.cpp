@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "game/core/Notification.h"
+#include "game/core/tests/HubFixture.h"
+
+namespace lurk {
+namespace {
+
+class PanelsTest : public HubTest {
+ protected:
+  void SetUp() override {
+    ui = Make<UiController>("UI");
+    panel = Panel("Pause", false);
+  }
+  CanvasGroup* panel = nullptr;
+};
+
+TEST_F(PanelsTest, ToggleOpensAClosedPanelAndClosesAnOpenOne) {
+  ui->TogglePanel(panel);
+  Frames(1);
+  EXPECT_NEAR(panel->alpha, 0.2f, 1e-5);  // 10 alpha per second
+  EXPECT_FALSE(panel->blocksRaycasts) << "an opening panel still counts as closed";
+  Frames(5);  // a tenth of a second, give or take a frame of rounding
+  EXPECT_EQ(panel->alpha, 1);
+  EXPECT_TRUE(panel->blocksRaycasts);
+
+  ui->TogglePanel(panel);
+  EXPECT_FALSE(panel->blocksRaycasts) << "closing stops input before the fade";
+  EXPECT_EQ(panel->alpha, 1);
+  Frames(6);
+  EXPECT_FLOAT_EQ(panel->alpha, 0);
+
+  ui->TogglePanelSlow(panel);
+  Run(0.5f);
+  EXPECT_NEAR(panel->alpha, 0.5f, 1e-4);
+  Run(0.52f);
+  EXPECT_TRUE(panel->blocksRaycasts);
+
+  UiController::ForceStatus(panel, false);
+  ui->TurnPanelOnWithoutRaycast(panel);
+  Run(0.2f);
+  EXPECT_FLOAT_EQ(panel->alpha, 1);
+  EXPECT_FALSE(panel->blocksRaycasts) << "visible but not taking input";
+}
+
+TEST_F(PanelsTest, ANewRequestReplacesTheFadeRunningOnThePanel) {
+  ui->TogglePanel(panel);
+  Frames(2);  // opening, alpha 0.4, still closed
+  ui->TogglePanel(panel);  // counts as closed, so it opens again rather than fighting
+  Frames(4);
+  EXPECT_FLOAT_EQ(panel->alpha, 1);
+  EXPECT_TRUE(panel->blocksRaycasts);
+
+  ui->TogglePanel(panel);
+  Frames(2);
+  UiController::ForceStatus(panel, true);
+  Frames(5);
+  EXPECT_FLOAT_EQ(panel->alpha, 1) << "the stopped close fade does not come back";
+  EXPECT_TRUE(panel->blocksRaycasts);
+}
+
+TEST_F(PanelsTest, ForceStatusChangesAHalfFadedPanelAtOnce) {
+  ui->TogglePanelSlow(panel);
+  Run(0.5f);
+  UiController::ForceStatus(panel, false);
+  EXPECT_FLOAT_EQ(panel->alpha, 0);
+  EXPECT_FALSE(panel->blocksRaycasts);
+  Run(1);
+  EXPECT_FLOAT_EQ(panel->alpha, 0) << "the interrupted fade stays stopped";
+  UiController::ForceStatus(panel, true);
+  EXPECT_FLOAT_EQ(panel->alpha, 1);
+  EXPECT_TRUE(panel->blocksRaycasts);
+  UiController::ForceStatus(nullptr, true);
+}
+
+TEST_F(PanelsTest, HintStaysItsTimeAndIsDroppedWhileDead) {
+  GenericManager* hub = BuildHub();
+  Frames(1);
+  hint->Show("First");
+  Run(2.0f);
+  hint->Show("Second");  // replaces the first and gets the full time
+  EXPECT_EQ(hint->GetText(), "Second");
+  Run(2.7f);
+  EXPECT_TRUE(hint->hintView->activeSelf());
+  Run(0.1f);
+  EXPECT_FALSE(hint->hintView->activeSelf());
+  EXPECT_FLOAT_EQ(hint->timer(), 0);
+
+  hub->CurrentPlayerStatus = PlayerStatus::DEAD;
+  hint->Show("While dead");
+  hint->Show();
+  EXPECT_FALSE(hint->hintView->activeSelf());
+  EXPECT_EQ(hint->GetText(), "Second");
+  hub->CurrentPlayerStatus = PlayerStatus::IDLE;
+  Frames(1);
+  EXPECT_FALSE(hint->hintView->activeSelf()) << "dropped, not queued";
+
+  hint->Show("Again");
+  Run(1);
+  hint->hintView->SetActive(false);
+  hint->Show();  // shows the current text again, without restarting the timer
+  EXPECT_EQ(hint->GetText(), "Again");
+  Run(1.8f);
+  EXPECT_FALSE(hint->hintView->activeSelf());
+
+  hint->Show("Off with the component");
+  hint->SetEnabled(false);
+  EXPECT_FALSE(hint->hintView->activeSelf());
+}
+
+class NotificationTest : public HubTest {
+ protected:
+  void SetUp() override {
+    parent = Panel("Options", true);
+    GameObject* bannerObject = scene().CreateObject("Banner", &parent->gameObject().transform());
+    banner = bannerObject->AddComponent<CanvasGroup>();
+    banner->alpha = 0;
+    banner->blocksRaycasts = false;
+    notification = bannerObject->AddComponent<Notification>();
+    notification->canvasGroup = banner;
+    notification->parentCanvasGroup = parent;
+  }
+  // Seconds from now until the banner has faded out again.
+  float TimeOnScreen() {
+    float t = 0;
+    while (notification->Showing() && t < 20) {
+      Frames(1);
+      t += DT;
+    }
+    return t;
+  }
+  CanvasGroup* parent = nullptr;
+  CanvasGroup* banner = nullptr;
+  Notification* notification = nullptr;
+};
+
+TEST_F(NotificationTest, AppearsStaysAndFadesOut) {
+  notification->Show();
+  EXPECT_TRUE(notification->Showing());
+  Run(0.48f);
+  EXPECT_FLOAT_EQ(banner->alpha, 0) << "appears after half a second";
+  Run(0.3f);
+  EXPECT_FLOAT_EQ(banner->alpha, 1);
+  // 0.5 delay + 0.2 fade in + 2 on screen + 0.2 fade out
+  EXPECT_NEAR(TimeOnScreen() + 0.78f, 2.9f, 0.05f);
+  EXPECT_FLOAT_EQ(banner->alpha, 0);
+
+  notification->moreTime = true;
+  notification->Show();
+  EXPECT_NEAR(TimeOnScreen(), 5.9f, 0.05f);
+}
+
+TEST_F(NotificationTest, ASecondShowHoldsItUpAQuarterSecondLonger) {
+  notification->Show();
+  const float once = TimeOnScreen();
+  notification->Show();
+  Run(1);
+  notification->Show();
+  EXPECT_TRUE(notification->Showing());
+  const float twice = TimeOnScreen() + 1;
+  EXPECT_NEAR(twice - once, 0.25f, 0.03f);
+}
+
+TEST_F(NotificationTest, ClosingTheParentPanelCancelsInTheSameFrame) {
+  auto* ui = Make<UiController>("UI");
+  notification->Show();
+  Run(1);
+  ASSERT_GT(banner->alpha, 0);
+  ui->TogglePanel(parent);
+  int frames = 0;
+  while (parent->alpha > 0 && frames < 50) {
+    Frames(1);
+    ++frames;
+    if (parent->alpha > 0) {
+      EXPECT_TRUE(notification->Showing());
+    }
+  }
+  EXPECT_FLOAT_EQ(parent->alpha, 0);
+  EXPECT_FALSE(notification->Showing()) << "cancelled in the frame the panel reached 0";
+  EXPECT_FLOAT_EQ(banner->alpha, 0);
+  Run(3);
+  EXPECT_FLOAT_EQ(banner->alpha, 0);
+}
+
+TEST_F(NotificationTest, FadeOffNowSkipsTheRestOfTheCycle) {
+  notification->Show();
+  Run(1);
+  notification->FadeOffNow();
+  EXPECT_TRUE(notification->Showing());
+  Run(0.22f);
+  EXPECT_FALSE(notification->Showing());
+  EXPECT_FLOAT_EQ(banner->alpha, 0);
+  notification->FadeOffNow();  // idle: nothing to do
+  EXPECT_FALSE(notification->Showing());
+}
+
+TEST_F(NotificationTest, DeactivatingTheBannerMidCycleDoesNotBlockLaterShows) {
+  notification->Show();
+  Run(1);
+  notification->gameObject().SetActive(false);
+  notification->gameObject().SetActive(true);
+  banner->alpha = 0;
+  notification->Show();
+  Run(0.8f);
+  EXPECT_FLOAT_EQ(banner->alpha, 1);
+}
+
+}  // namespace
+}  // namespace lurk

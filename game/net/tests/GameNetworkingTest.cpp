@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "game/core/GenericManager.h"
+#include "game/core/tests/GameTestSupport.h"
+#include "game/net/GameNetworking.h"
+
+namespace lurk {
+namespace {
+
+class GameNetworkingTest : public GameTest {};
+
+TEST_F(GameNetworkingTest, OnePlayerGamesAreOffAndNeverHorrificOnline) {
+  EXPECT_EQ(GameNetworking::CurrentNetworkStatus(), NetworkStatus::OFF) << "no link object";
+  EXPECT_FALSE(GameNetworking::HorrificOnline());
+  prefs->SetInt("Obscure Mode", 1);
+  MakeSettings();
+  ASSERT_TRUE(GameSettings::Instance->HorrificMode());
+  Make<GameNetworking>("Network Link");
+  EXPECT_EQ(GameNetworking::CurrentNetworkStatus(), NetworkStatus::OFF) << "a link that neither hosts nor joins";
+  EXPECT_FALSE(GameNetworking::HorrificOnline());
+}
+
+TEST_F(GameNetworkingTest, ChannelsAndReplicatedVariableSettings) {
+  EXPECT_STREQ(GameNetworking::RELIABLE, "Reliable");
+  EXPECT_STREQ(GameNetworking::RELIABLE_SEQUENCED, "ReliableSequenced");
+  EXPECT_STREQ(GameNetworking::UNRELIABLE, "Unreliable");
+  struct Case {
+    const ReplicatedVariableSettings& settings;
+    ReplicatedPermission write;
+    const char* channel;
+  };
+  const Case cases[] = {
+      {GameNetworking::CLIENT_RELIABLE, ReplicatedPermission::Everyone, "Reliable"},
+      {GameNetworking::SERVER_RELIABLE, ReplicatedPermission::HostOnly, "Reliable"},
+      {GameNetworking::CLIENT_RELIABLE_SEQUENCED, ReplicatedPermission::Everyone, "ReliableSequenced"},
+      {GameNetworking::SERVER_RELIABLE_SEQUENCED, ReplicatedPermission::HostOnly, "ReliableSequenced"},
+      {GameNetworking::CLIENT_UNRELIABLE, ReplicatedPermission::Everyone, "Unreliable"},
+      {GameNetworking::SERVER_UNRELIABLE, ReplicatedPermission::HostOnly, "Unreliable"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.settings.readPermission, ReplicatedPermission::Everyone) << c.channel;
+    EXPECT_EQ(c.settings.writePermission, c.write) << c.channel;
+    EXPECT_EQ(c.settings.channel, c.channel);
+  }
+}
+
+TEST_F(GameNetworkingTest, DeferredSetUpRunsOnceWhenTheSecondPlayerIsSafelyConnected) {
+  auto* link = Make<GameNetworking>("Network Link");
+  auto* hub = Make<GenericManager>("Game Manager");
+  int runs = 0;
+  link->CallWhenPlayer2Connected([&] { ++runs; });
+  Run(1);
+  EXPECT_EQ(runs, 0);
+  hub->SafeSecondPlayerConnected = true;
+  Frames(1);
+  EXPECT_EQ(runs, 1);
+  Run(1);
+  EXPECT_EQ(runs, 1);
+
+  hub->SafeSecondPlayerConnected = false;
+  link->CallWhenPlayer2Connected([&] { ++runs; });
+  link->StopNetworking();
+  hub->SafeSecondPlayerConnected = true;
+  Run(1);
+  EXPECT_EQ(runs, 1) << "stopping the link cancels what waited for the second player";
+}
+
+TEST_F(GameNetworkingTest, ALinkReplacedInOneFrameLeavesExactlyOneRegistered) {
+  auto* first = Make<GameNetworking>("Network Link");
+  auto* copy = Make<GameNetworking>("Network Link copy");
+  EXPECT_FALSE(copy->IsAlive()) << "a later copy destroys itself";
+  EXPECT_EQ(GameNetworking::Instance.Get(), first);
+
+  Destroy(&first->gameObject());
+  EXPECT_FALSE(GameNetworking::Instance) << "cleared the moment the old link is destroyed";
+  auto* fresh = Make<GameNetworking>("Network Link");
+  EXPECT_EQ(GameNetworking::Instance.Get(), fresh);
+  Frames(1);
+  EXPECT_EQ(GameNetworking::Instance.Get(), fresh);
+  EXPECT_EQ(engine->PersistentScene().FindObjectsOfType<GameNetworking>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace lurk
