@@ -2,6 +2,6 @@
 
 namespace lurk {
 class ComponentRegistry;
-// Registers CanvasGroup, RectTransform, Image and Label for scene files.
+// Registers Canvas, CanvasScaler, CanvasGroup, RectTransform, Image and Label for scene files.
 void RegisterUiModelComponents(ComponentRegistry& registry);
 }  // namespace lurk
