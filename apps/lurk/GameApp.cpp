@@ -15,7 +15,12 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
-#include "engine/ui/UiModelComponents.h"
+#include "apps/lurk/PointerBridge.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 
 namespace lurk {
@@ -40,7 +45,10 @@ bool IsWholeNumber(const std::string& s, long long& out) {
 }  // namespace
 
 GameApp::GameApp(CommandLine options) : _options(std::move(options)) {}
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+  // Scenes go before the systems their components report to.
+  _engine.reset();
+}
 
 bool GameApp::Configure(std::string& error) {
   DeviceInfo& device = DeviceInfo::Current();
@@ -68,8 +76,25 @@ bool GameApp::Configure(std::string& error) {
   SceneManager::SetContentRoot(ContentRoot());
   SceneManager::SetBuildScenes(BUILD_SCENES);
   ComponentRegistry& registry = ComponentRegistry::Global();
-  RegisterUiModelComponents(registry);
+  RegisterUiComponents(registry);
+  RegisterAudioComponents(registry);
   InstallGame(registry, *_prefs);
+  return true;
+}
+
+// The library systems, in the frame's order within each phase.
+bool GameApp::StartSystems(std::string& error) {
+  const bool window = false;  // the window comes with the renderer
+  _input = std::make_unique<InputSystem>(window);
+  if (!_options.input.empty() && !_input->LoadTimeline(_options.input, error)) return false;
+  _input->SetMouseActsAsTouch(_options.device == "handheld");
+  _ui = std::make_unique<UiSystem>();
+  _pointers = std::make_unique<PointerBridge>(*_ui);
+  _audio = std::make_unique<AudioSystem>(_options.headless ? nullptr : AudioSystem::OpenDefaultOutput());
+  _engine->AddSystem(_input.get(), -100);
+  _engine->AddSystem(_pointers.get(), -90);
+  _engine->AddSystem(_ui.get(), 0);
+  _engine->AddSystem(_audio.get(), 0);
   return true;
 }
 
@@ -116,7 +141,7 @@ bool GameApp::WriteDump(std::string& error) const {
 int GameApp::Run() {
   _engine = std::make_unique<Engine>();
   std::string error;
-  if (!Configure(error) || !LoadFirstScene(error)) {
+  if (!Configure(error) || !StartSystems(error) || !LoadFirstScene(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 2;
   }

@@ -8,8 +8,12 @@
 
 namespace lurk {
 
+class AudioSystem;
 class Engine;
+class InputSystem;
+class PointerBridge;
 class Preferences;
+class UiSystem;
 
 class GameApp {
  public:
@@ -19,6 +23,7 @@ class GameApp {
 
  private:
   bool Configure(std::string& error);
+  bool StartSystems(std::string& error);
   bool LoadFirstScene(std::string& error);
   void RunFrames();
   bool WriteDump(std::string& error) const;
@@ -26,6 +31,10 @@ class GameApp {
   CommandLine _options;
   std::unique_ptr<Engine> _engine;
   std::unique_ptr<Preferences> _prefs;
+  std::unique_ptr<InputSystem> _input;
+  std::unique_ptr<UiSystem> _ui;
+  std::unique_ptr<PointerBridge> _pointers;
+  std::unique_ptr<AudioSystem> _audio;
 };
 
 }  // namespace lurk
