@@ -10,9 +10,7 @@
 #include "services/ServiceLog.h"
 #include "services/lobby/LobbyServer.h"
 #include "services/status/StatusServer.h"
-#ifdef LURK_WITH_RELAY
 #include "services/relay/RelayServer.h"
-#endif
 
 namespace lurk {
 namespace {
@@ -130,7 +128,6 @@ int Serve(const Settings& settings) {
     }
     runs.push_back([&lobby] { lobby->Run(stopRequested); });
   }
-#ifdef LURK_WITH_RELAY
   std::unique_ptr<RelayServer> relay;
   if (all || settings.command == "relay") {
     RelayOptions options;
@@ -146,13 +143,6 @@ int Serve(const Settings& settings) {
     }
     runs.push_back([&relay] { relay->Run(stopRequested); });
   }
-#else
-  if (settings.command == "relay") {
-    std::fprintf(stderr, "lurk-server: this build has no relay\n");
-    return 1;
-  }
-  if (all) ServiceLog("lurk-server", "this build has no relay; serving lobby and status only");
-#endif
   std::unique_ptr<StatusServer> status;
   if (all || settings.command == "status") {
     status = std::make_unique<StatusServer>(settings.status);

@@ -90,9 +90,7 @@ TEST(LurkServer, AllServesLobbyAndStatusAndStopsOnSignal) {
   std::string statusPort = server.WaitForLog("status: listening on HTTP 127\\.0\\.0\\.1:(\\d+)");
   ASSERT_FALSE(lobbyPort.empty()) << server.all;
   ASSERT_FALSE(statusPort.empty()) << server.all;
-#ifdef LURK_WITH_RELAY
   EXPECT_FALSE(server.WaitForLog("relay: listening on 127\\.0\\.0\\.1:(\\d+)").empty()) << server.all;
-#endif
 
   LineClient lobby(static_cast<uint16_t>(std::stoi(lobbyPort)));
   ASSERT_TRUE(lobby.Send("1|aaaaaaaaaaaaaaaa|0,16,1\n"));

@@ -1,0 +1,49 @@
+#pragma once
+// The UDP relay: hosts register and learn their public endpoint, clients reach a registered
+// host through it, anyone can time a round trip with an echo. Single-threaded; Run blocks.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lurk {
+
+struct RelayOptions {
+  std::string bind = "127.0.0.1";
+  uint16_t port = 7481;
+  double dropShare = 0;  // test mode: share of forwarded data packets dropped
+  int delayMs = 0;       // test mode: forwarded data packets held back this long...
+  int jitterMs = 0;      // ...plus a uniform extra of up to this long
+  int allocationTimeoutMs = 30000;  // an allocation unused this long is freed
+  int maxAllocations = 4096;        // hosts and clients together
+  int maxClientsPerHost = 8;
+  bool log = true;                  // one line per event on stderr
+};
+
+struct RelayStats {
+  uint64_t forwarded = 0;
+  uint64_t dropped = 0;    // by the test mode
+  uint64_t refused = 0;    // data or joins not allowed
+  uint64_t malformed = 0;  // datagrams that do not decode
+  uint64_t expired = 0;
+};
+
+class RelayServer {
+ public:
+  explicit RelayServer(RelayOptions);
+  ~RelayServer();
+  RelayServer(const RelayServer&) = delete;
+  RelayServer& operator=(const RelayServer&) = delete;
+
+  bool Start(std::string& error);
+  void Run(const std::atomic<bool>& stop);  // blocks
+  uint16_t Port() const;
+  // Counters, safe to read from another thread while Run goes on.
+  RelayStats Stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace lurk
