@@ -5,6 +5,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameLayers.h"
@@ -16,6 +17,12 @@
 #include "game/core/PostProcessVolume.h"
 #include "game/core/UiController.h"
 #include "game/net/GameNetworking.h"
+#include "game/ui/AutoLanguageDropdown.h"
+#include "game/ui/AutoLanguageMultiText.h"
+#include "game/ui/AutoLanguageText.h"
+#include "game/ui/AutoLanguageTextWithSuffix.h"
+#include "game/ui/AutoTextFormat.h"
+#include "game/ui/GUILabelFromText.h"
 #include "game/ui/LocalizationManager.h"
 
 namespace lurk {
@@ -30,6 +37,25 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Add<LocalizationManager>("LocalizationManager", [](FieldSet<LocalizationManager>& f) {
     f.Field("russianFont", &LocalizationManager::russianFont);
     f.Field("russianFontMultiply", &LocalizationManager::russianFontMultiply);
+  });
+  registry.Add<AutoLanguageText>("AutoLanguageText", [](FieldSet<AutoLanguageText>& f) {
+    f.Field("textId", &AutoLanguageText::textId).Field("text", &AutoLanguageText::text);
+  });
+  registry.Add<AutoLanguageTextWithSuffix, AutoLanguageText>(
+      "AutoLanguageTextWithSuffix",
+      [](FieldSet<AutoLanguageTextWithSuffix>& f) { f.Field("suffix", &AutoLanguageTextWithSuffix::suffix); });
+  registry.Add<AutoLanguageMultiText>("AutoLanguageMultiText", [](FieldSet<AutoLanguageMultiText>& f) {
+    f.Field("translationKeys", &AutoLanguageMultiText::translationKeys).Field("text", &AutoLanguageMultiText::text);
+  });
+  registry.Add<AutoLanguageDropdown>("AutoLanguageDropdown", [](FieldSet<AutoLanguageDropdown>& f) {
+    f.Field("dropdown", &AutoLanguageDropdown::dropdown).Field("optionsId", &AutoLanguageDropdown::optionsId);
+  });
+  registry.Add<AutoTextFormat>("AutoTextFormat", [](FieldSet<AutoTextFormat>& f) {
+    f.Field("text", &AutoTextFormat::text);
+  });
+  registry.Add<GUILabelFromText>("GUILabelFromText", [](FieldSet<GUILabelFromText>& f) {
+    f.Field("textFile", &GUILabelFromText::textFile).Field("textBackground", &GUILabelFromText::textBackground);
+    f.Field("position", &GUILabelFromText::position);
   });
   registry.Add<GameNetworking>("GameNetworking");
   registry.Add<UiController>("UiController");
