@@ -1,0 +1,21 @@
+# Writes OUTPUT, a C++ file holding every file of SHADER_DIR as a raw string, looked up by
+# file name through lurk::ShaderSources::Find. Run at configure time; the directory's files are
+# configure dependencies, so editing a shader regenerates it.
+function(lurk_embed_shaders SHADER_DIR OUTPUT)
+  file(GLOB shader_files CONFIGURE_DEPENDS ${SHADER_DIR}/*.glsl ${SHADER_DIR}/*.vert ${SHADER_DIR}/*.frag)
+  list(SORT shader_files)
+  set(body "// Generated from engine/render/shaders; edit those files instead.\n")
+  string(APPEND body "#include \"engine/render/gl/ShaderSources.h\"\n\n#include <cstring>\n\n")
+  string(APPEND body "namespace lurk::ShaderSources {\nnamespace {\nstruct Entry {\n  const char* name;\n  const char* text;\n};\n")
+  string(APPEND body "const Entry ENTRIES[] = {\n")
+  foreach(f IN LISTS shader_files)
+    get_filename_component(name ${f} NAME)
+    file(READ ${f} text)
+    string(APPEND body "    {\"${name}\", R\"glsl(${text})glsl\"},\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${f})
+  endforeach()
+  string(APPEND body "};\n}  // namespace\n\nconst char* Find(const std::string& fileName) {\n")
+  string(APPEND body "  for (const Entry& e : ENTRIES) {\n    if (fileName == e.name) return e.text;\n  }\n  return nullptr;\n}\n\n")
+  string(APPEND body "}  // namespace lurk::ShaderSources\n")
+  file(CONFIGURE OUTPUT ${OUTPUT} CONTENT "${body}" @ONLY)
+endfunction()

@@ -1,0 +1,47 @@
+#pragma once
+// An emitter at its object: a preset ("Rain", "Sparks", "Dust") or its own settings, played on
+// awake or by Play(). Simulated every frame by the render system, headless too, so particle
+// counts and collisions are the same with or without a GPU.
+#include <functional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/ParticleSimulation.h"
+
+namespace lurk {
+
+class ParticleSystem : public Behaviour {
+ public:
+  std::string preset;  // "" keeps the settings below as they are
+  bool playOnAwake = true;
+  std::uint32_t seed = 1;
+  ParticleSettings settings;
+  // Called with the point where a particle met a surface (needs a collision test).
+  std::function<void(const glm::vec3&)> onParticleCollision;
+
+  static std::vector<ParticleSystem*> enabledSystems();
+
+  void Play();
+  void Stop(bool clear = false);
+  void Clear();
+  void Emit(int count);
+  bool isPlaying() const { return _sim.isPlaying(); }
+  // The emission switch: off keeps the system playing its living particles.
+  void SetEmissionEnabled(bool on) { _sim.emissionEnabled = on; }
+  bool emissionEnabled() const { return _sim.emissionEnabled; }
+  std::size_t particleCount() const { return _sim.particleCount(); }
+  // The surface test (from -> to meets something), given by whoever owns the world's shapes.
+  void SetCollisionTest(std::function<bool(const glm::vec3&, const glm::vec3&)> test);
+
+  void Simulate(float deltaTime);
+  ParticleBatch Batch() const { return _sim.Batch(); }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  ParticleSimulation _sim;
+};
+
+}  // namespace lurk

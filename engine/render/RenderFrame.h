@@ -1,0 +1,134 @@
+#pragma once
+// Everything one frame draws, as plain data: the camera, the surfaces, the lights, the scene's
+// fog and ambient light, the global shading values, particles, 3D text, the post-processing
+// settings and the UI. The scene components fill it; the renderer only reads it, so a
+// headless run keeps the same state without a GPU.
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/CameraView.h"
+
+namespace lurk {
+
+class Mesh;
+class Material;
+struct Texture;
+struct UiDrawList;
+
+enum class LightType { Directional, Point, Spot };
+
+struct LightItem {
+  LightType type = LightType::Point;
+  glm::vec3 position{0.0f};
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};  // where the light points (spot, directional)
+  Color color = Color::White();
+  float intensity = 1.0f;
+  float range = 10.0f;
+  float spotAngle = 30.0f;  // full cone angle, degrees
+  bool shadows = false;     // only spot lights cast shadows; the first such light wins
+};
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  glm::mat4 model{1.0f};
+  Bounds worldBounds;
+  bool castShadows = true;
+};
+
+struct FogSettings {
+  bool enabled = false;
+  Color color{0.5f, 0.5f, 0.5f, 1.0f};
+  float startDistance = 0.0f;
+  float endDistance = 300.0f;
+};
+
+struct PostSettings {
+  bool enabled = false;
+  bool bloom = false;
+  float bloomThreshold = 0.8f;
+  float bloomIntensity = 1.0f;
+  bool vignette = false;
+  float vignetteIntensity = 0.35f;
+  // Colour tint: the picture moves towards its own brightness times the colour by alpha.
+  bool colorize = false;
+  Color colorizeColor{1.0f, 1.0f, 1.0f, 0.0f};
+};
+
+// The global values and keywords of Shader, taken once per frame.
+struct GlobalShading {
+  float emissionMult = 1.0f;
+  float emissionSum = 1.0f;
+  glm::vec3 lighterPosition{0.0f};
+  Color lighterColor = Color::Black();
+  float lighterRange = 6.0f;
+  bool lighterOn = false;
+  bool minLightOn = false;
+  float minLight = 0.3f;
+  bool glowOn = false;  // the global keyword: every material glows
+
+  static GlobalShading FromShader();
+};
+
+enum class ParticleShape { Soft, Streak };
+
+struct Particle {
+  glm::vec3 position{0.0f};
+  glm::vec3 velocity{0.0f};
+  float size = 0.1f;
+  Color color = Color::White();
+};
+
+struct ParticleBatch {
+  std::vector<Particle> particles;
+  ParticleShape shape = ParticleShape::Soft;
+  bool additive = false;
+  float streakLength = 0.05f;  // seconds of velocity a streak spans
+};
+
+// One glyph of 3D text: a rectangle in the text's local X-Y plane and its atlas rectangle.
+struct GlyphQuad {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
+struct TextItem {
+  glm::mat4 model{1.0f};
+  std::vector<GlyphQuad> glyphs;
+  Color color = Color::White();
+  const Texture* atlas = nullptr;  // one channel: coverage
+};
+
+enum class AnisotropicMode { Disable, Enable, ForceEnable };
+
+struct RenderQuality {
+  float renderScale = 1.0f;  // share of the output size the scene is drawn at
+  int msaaSamples = 1;       // clamped to what the GPU offers
+  AnisotropicMode anisotropic = AnisotropicMode::Enable;
+  int anisoLevel = 16;  // used by ForceEnable and by textures whose level is above 1
+};
+
+struct RenderFrame {
+  CameraView camera;
+  std::vector<DrawItem> draws;
+  std::vector<LightItem> lights;
+  Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
+  FogSettings fog;
+  GlobalShading globals;
+  std::vector<ParticleBatch> particles;
+  std::vector<TextItem> texts;
+  PostSettings post;
+  RenderQuality quality;
+  const UiDrawList* ui = nullptr;
+};
+
+// Indices of the draws whose bounds meet the camera's frustum (its far clip included).
+std::vector<std::uint32_t> CullVisible(const std::vector<DrawItem>& draws, const CameraView& camera);
+
+}  // namespace lurk

@@ -1,0 +1,179 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/QualitySettings.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcess.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
+
+namespace lurk {
+namespace {
+
+RenderSystem* current = nullptr;
+
+}  // namespace
+
+std::unique_ptr<RenderSystem> RenderSystem::Create(const Options& options, std::string& error) {
+  std::unique_ptr<RenderSystem> system(new RenderSystem());
+  if (!options.headless) {
+    system->_window = Window::Create(options.window, error);
+    if (!system->_window) return nullptr;
+    system->_renderer = Renderer::Create(system->_window->gles(), error);
+    if (!system->_renderer) return nullptr;
+    Screen::width = system->_window->width();
+    Screen::height = system->_window->height();
+    Screen::fullScreen = options.window.fullScreen;
+  }
+  system->_appliedWidth = Screen::width;
+  system->_appliedHeight = Screen::height;
+  system->_appliedFullScreen = Screen::fullScreen;
+  current = system.get();
+  return system;
+}
+
+RenderSystem* RenderSystem::Current() { return current; }
+
+RenderSystem::~RenderSystem() {
+  if (current == this) current = nullptr;
+  _renderer.reset();  // needs the window's context
+  _window.reset();
+}
+
+const RenderStats& RenderSystem::stats() const { return _renderer ? _renderer->stats() : _headlessStats; }
+
+void RenderSystem::OnAnimate(float deltaTime) {
+  // A collision callback may switch systems on or off: the list is a copy.
+  for (ParticleSystem* p : ParticleSystem::enabledSystems()) {
+    if (p->IsAlive() && p->isActiveAndEnabled()) p->Simulate(deltaTime);
+  }
+}
+
+void RenderSystem::OnWindowResized(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  Screen::width = _appliedWidth = width;
+  Screen::height = _appliedHeight = height;
+}
+
+void RenderSystem::ApplyScreenAndQuality() {
+  // A resolution the game asked for goes to the window.
+  if (Screen::width != _appliedWidth || Screen::height != _appliedHeight || Screen::fullScreen != _appliedFullScreen) {
+    if (_window) {
+      if (Screen::fullScreen != _appliedFullScreen) _window->SetFullScreen(Screen::fullScreen);
+      _window->Resize(Screen::width, Screen::height);
+    }
+    _appliedWidth = Screen::width;
+    _appliedHeight = Screen::height;
+    _appliedFullScreen = Screen::fullScreen;
+  }
+  if (QualitySettings::trilinearAnisotropicTextures && !_texturesUpgraded) {
+    for (const auto& t : RenderAssets::Textures()) {
+      if (t->filterMode != FilterMode::Point && t->anisoLevel != 0) {
+        t->filterMode = FilterMode::Trilinear;
+        t->anisoLevel = 16;
+      }
+    }
+    _texturesUpgraded = true;
+  }
+  if (!QualitySettings::trilinearAnisotropicTextures) _texturesUpgraded = false;
+  _pacer.SetTargetFrameRate(QualitySettings::targetFrameRate);
+}
+
+void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame) {
+  frame.draws.clear();
+  frame.lights.clear();
+  frame.particles.clear();
+  frame.texts.clear();
+  if (camera != nullptr) frame.camera = camera->View();
+  frame.camera.pixelWidth = std::max(frame.camera.pixelWidth, 1);
+  frame.camera.pixelHeight = std::max(frame.camera.pixelHeight, 1);
+  for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+    if (!r->mesh || r->materials.empty() || !r->materials.front()) continue;
+    glm::mat4 model = r->transform().localToWorldMatrix();
+    frame.draws.push_back({r->mesh.get(), r->materials.front().get(), model, r->mesh->bounds().Transformed(model),
+                           r->castShadows});
+  }
+  for (Light* l : Light::enabledLights()) frame.lights.push_back(l->Item());
+  for (ParticleSystem* p : ParticleSystem::enabledSystems()) {
+    if (p->particleCount() > 0) frame.particles.push_back(p->Batch());
+  }
+  for (TextMesh* t : TextMesh::enabledTexts()) {
+    if (!t->text.empty()) frame.texts.push_back(t->Item());
+  }
+  frame.ambient = RenderSettings::ambientLight;
+  frame.fog = {RenderSettings::fog, RenderSettings::fogColor, RenderSettings::fogStartDistance,
+               RenderSettings::fogEndDistance};
+  frame.globals = GlobalShading::FromShader();
+  const PostProcess* post = camera != nullptr ? camera->gameObject().GetComponent<PostProcess>() : nullptr;
+  frame.post = post != nullptr ? post->Settings() : PostSettings{};
+  frame.quality.renderScale = RenderSettings::renderScale;
+  frame.quality.msaaSamples = std::max(QualitySettings::antiAliasing, 1);
+  frame.quality.anisotropic = static_cast<AnisotropicMode>(static_cast<int>(QualitySettings::anisotropicFiltering));
+  frame.ui = _ui;
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  if (!camera.targetTexture || !_renderer) return;
+  RenderFrame frame;
+  BuildFrame(&camera, frame);
+  frame.ui = nullptr;
+  _renderer->RenderToTexture(frame, *camera.targetTexture);
+}
+
+void RenderSystem::DrawScreen() {
+  const Camera* view = nullptr;
+  for (Camera* c : Camera::allCameras()) {
+    if (c->targetTexture) continue;
+    if (view == nullptr || c->depth > view->depth) view = c;
+  }
+  BuildFrame(view, _frame);
+  // Visibility, the same with and without a GPU.
+  Frustum frustum = _frame.camera.frustum();
+  for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+    r->_visible = view != nullptr && r->mesh && frustum.Intersects(r->bounds());
+  }
+  if (!_renderer) {
+    _headlessStats = {};
+    _headlessStats.visibleDraws = view != nullptr ? static_cast<int>(CullVisible(_frame.draws, _frame.camera).size()) : 0;
+    _headlessStats.lights = static_cast<int>(_frame.lights.size());
+    ++_framesDrawn;
+    return;
+  }
+  _renderer->Render(_frame, std::max(Screen::width, 1), std::max(Screen::height, 1));
+  ++_framesDrawn;
+}
+
+void RenderSystem::OnRender() {
+  ApplyScreenAndQuality();
+  if (_renderer) {
+    std::vector<Camera*> targets;
+    for (Camera* c : Camera::allCameras()) {
+      if (c->targetTexture) targets.push_back(c);
+    }
+    for (Camera* c : targets) RenderCamera(*c);
+  }
+  DrawScreen();
+  if (_window && _renderer) {
+    _renderer->Present(_window->width(), _window->height());
+    _window->SwapBuffers();
+    if (!_window->offscreen()) _pacer.Pace();
+  }
+}
+
+bool RenderSystem::Screenshot(const std::string& path, std::string& error) {
+  if (!_renderer) {
+    error = "no picture to save: running headless";
+    return false;
+  }
+  if (_framesDrawn == 0) DrawScreen();
+  return _renderer->ReadOutput().SavePng(path, error);
+}
+
+}  // namespace lurk

@@ -1,0 +1,77 @@
+#pragma once
+// The renderer's hook into the frame. Each frame it simulates the particle systems (animation
+// phase), then in the render phase gathers the enabled cameras, renderers, lights, particles,
+// 3D text, post-processing, fog and global shader values into a RenderFrame and draws it:
+// cameras with a target texture into their textures, then the screen camera (the enabled one
+// without a target and with the greatest depth), post-processing and the UI into the window.
+// Headless it builds the same frame (visibility included) and touches no GPU.
+#include <memory>
+#include <string>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/render/FramePacer.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace lurk {
+
+class Camera;
+struct UiDrawList;
+
+class RenderSystem : public EngineSystem {
+ public:
+  // Runs late in the render phase, after the UI has built its draw list.
+  static constexpr int ORDER = 100;
+
+  struct Options {
+    bool headless = false;
+    WindowOptions window;
+  };
+  // Headless never fails; otherwise null with a message when no GL context can be made.
+  static std::unique_ptr<RenderSystem> Create(const Options& options, std::string& error);
+  // The system drawing this process's frames, or null.
+  static RenderSystem* Current();
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  void OnAnimate(float deltaTime) override;
+  void OnRender() override;
+
+  // The UI's quads for this frame and later ones (null: none).
+  void SetUiDrawList(const UiDrawList* list) { _ui = list; }
+  // The window was resized (the input module sees the event).
+  void OnWindowResized(int width, int height);
+  // Draws the camera into its target texture now.
+  void RenderCamera(Camera& camera);
+  // Writes the last frame shown (drawing one first if none was) as a PNG.
+  bool Screenshot(const std::string& path, std::string& error);
+
+  bool headless() const { return _renderer == nullptr; }
+  Window* window() const { return _window.get(); }
+  const RenderFrame& lastFrame() const { return _frame; }
+  const RenderStats& stats() const;
+  std::int64_t framesDrawn() const { return _framesDrawn; }
+
+ private:
+  RenderSystem() = default;
+  // The frame as `camera` sees it; null camera: no camera in the scene.
+  void BuildFrame(const Camera* camera, RenderFrame& frame);
+  void ApplyScreenAndQuality();
+  void DrawScreen();
+
+  std::unique_ptr<Window> _window;
+  std::unique_ptr<Renderer> _renderer;
+  const UiDrawList* _ui = nullptr;
+  RenderFrame _frame;
+  FramePacer _pacer;
+  RenderStats _headlessStats;
+  int _appliedWidth = 0;
+  int _appliedHeight = 0;
+  bool _appliedFullScreen = false;
+  bool _texturesUpgraded = false;
+  std::int64_t _framesDrawn = 0;
+};
+
+}  // namespace lurk

@@ -1,0 +1,1030 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlTarget.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace lurk {
+namespace {
+
+constexpr int MAX_LIGHTS = 16;
+constexpr int SHADOW_SIZE = 1024;
+constexpr GLuint FRAME_BLOCK_BINDING = 0;
+constexpr std::int64_t EVICT_AFTER_FRAMES = 120;
+constexpr GLenum ANISOTROPY = 0x84FE;      // GL_TEXTURE_MAX_ANISOTROPY
+constexpr GLenum MAX_ANISOTROPY = 0x84FF;  // GL_MAX_TEXTURE_MAX_ANISOTROPY
+
+// Mirrors FrameBlock in shaders/frame_block.glsl (std140: every member is 16-byte aligned).
+struct FrameBlock {
+  glm::mat4 viewProj{1.0f};
+  glm::mat4 shadowMatrix{1.0f};
+  glm::vec4 cameraPos{0.0f};
+  glm::vec4 ambient{0.0f};
+  glm::vec4 fogColor{0.0f};
+  glm::vec4 fogParams{0.0f};
+  glm::vec4 globals{0.0f};
+  glm::vec4 lighterPosRange{0.0f};
+  glm::vec4 lighterColor{0.0f};
+  glm::vec4 shadowParams{0.0f};
+  glm::vec4 lightPosRange[MAX_LIGHTS]{};
+  glm::vec4 lightDirType[MAX_LIGHTS]{};
+  glm::vec4 lightColor[MAX_LIGHTS]{};
+  glm::vec4 lightSpot[MAX_LIGHTS]{};
+  glm::ivec4 lightCount{0};
+};
+static_assert(sizeof(FrameBlock) == 2 * 64 + 8 * 16 + 4 * MAX_LIGHTS * 16 + 16);
+
+constexpr int LIGHTS_PER_OBJECT = 8;
+
+struct Instance {
+  glm::mat4 model;
+  glm::vec3 normal[3];      // columns of the normal matrix
+  std::uint32_t lights[2];  // light indices, one per byte, 255 = none
+};
+static_assert(sizeof(Instance) == 108);
+
+Instance MakeInstance(const glm::mat4& model, const std::uint8_t (&lights)[LIGHTS_PER_OBJECT]) {
+  glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+  Instance instance{model, {n[0], n[1], n[2]}, {0, 0}};
+  for (int k = 0; k < LIGHTS_PER_OBJECT; ++k) {
+    instance.lights[k / 4] |= static_cast<std::uint32_t>(lights[k]) << (8 * (k % 4));
+  }
+  return instance;
+}
+
+struct SpriteVertex {
+  glm::vec3 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+struct UiVertex {
+  glm::vec2 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  std::uint32_t version = 0;
+  std::int64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+  GLuint texture = 0;
+  std::uint64_t sourceId = 0;  // Texture::id of what was uploaded
+  std::uint32_t version = 0;
+  int width = 0, height = 0, channels = 0;
+  std::int64_t lastUsed = 0;
+  // Sampling state last applied, so it is set again only when it changes.
+  int appliedFilter = -1;
+  int appliedWrap = -1;
+  float appliedAniso = -1.0f;
+  std::unique_ptr<GlTarget> target;  // render-target textures
+};
+
+// A run of instances drawn with one call.
+struct Batch {
+  const Mesh* mesh;
+  const Material* material;
+  std::uint32_t first;
+  std::uint32_t count;
+};
+
+// A run of sprite quads drawn with one call.
+struct SpriteRun {
+  std::uint32_t firstQuad;
+  std::uint32_t quadCount;
+  int shape;
+  bool additive;
+  const Texture* atlas;
+};
+
+glm::quat LookRotation(const glm::vec3& direction) {
+  glm::vec3 d = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0, 0, 1);
+  glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+  return glm::quatLookAtLH(d, up);
+}
+
+glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+struct Renderer::Impl {
+  bool gles = false;
+  GlProgram lit, depth, shadow, sprite, bright, blur, composite, ui;
+  GLuint frameUbo = 0;
+  GLuint instanceVbo = 0;
+  GLuint spriteVao = 0, spriteVbo = 0, quadIbo = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  GLuint emptyVao = 0;
+  GLuint shadowFbo = 0, shadowTexture = 0;
+  GLuint whiteTexture = 0;
+  GlTarget sceneTarget, msaaTarget, bloomA, bloomB, output;
+  int maxSamples = 1;
+  float maxAniso = 1.0f;
+  std::int64_t frameIndex = 0;
+  std::unordered_map<std::uint64_t, GpuMesh> meshes;
+  std::unordered_map<const void*, GpuTexture> textures;
+  std::unordered_map<const void*, GpuTexture> uiTextures;
+  std::vector<Instance> instances;
+  std::vector<SpriteVertex> spriteVertices;
+  std::vector<UiVertex> uiVertices;
+  std::size_t quadIndexCapacity = 0;
+  RenderStats stats;
+
+  ~Impl();
+  bool Init(std::string& error);
+  GpuMesh& UseMesh(const Mesh& mesh);
+  GLuint UseTexture(const Texture& texture, const RenderQuality& quality);
+  GLuint UseUiTexture(const UiTexture& texture);
+  GpuTexture& RenderTargetEntry(const Texture& texture);
+  void EnsureQuadIndices(std::size_t quads);
+  void PointInstances(std::uint32_t first);
+
+  void DrawScene(const RenderFrame& frame, const CameraView& camera, GLuint framebuffer, int width, int height);
+  std::vector<LightItem> ChooseLights(const RenderFrame& frame, const glm::vec3& eye) const;
+  void FillFrameBlock(const RenderFrame& frame, const CameraView& camera, const std::vector<LightItem>& lights,
+                      FrameBlock& block);
+  // Appends the instances of the shadow casters a light sees; returns their draw indices.
+  std::vector<std::uint32_t> AddShadowCasters(const RenderFrame& frame, const LightItem& light, glm::mat4& lightViewProj);
+  void DrawShadow(const RenderFrame& frame, const std::vector<std::uint32_t>& casters, std::uint32_t first,
+                  const glm::mat4& lightViewProj);
+  void DrawBatches(const std::vector<Batch>& batches, const GlobalShading& globals, const RenderQuality& quality);
+  void DrawSprites(const RenderFrame& frame, const CameraView& camera);
+  void PostProcess(const RenderFrame& frame, GLuint sceneTexture, int sceneWidth, int sceneHeight);
+  void DrawUi(const UiDrawList& list);
+  void Evict();
+};
+
+Renderer::Impl::~Impl() {
+  for (auto& [id, m] : meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto* map : {&textures, &uiTextures}) {
+    for (auto& [key, t] : *map) {
+      if (t.texture != 0) glDeleteTextures(1, &t.texture);
+    }
+  }
+  GLuint buffers[] = {frameUbo, instanceVbo, spriteVbo, quadIbo, uiVbo};
+  glDeleteBuffers(5, buffers);
+  GLuint vaos[] = {spriteVao, uiVao, emptyVao};
+  glDeleteVertexArrays(3, vaos);
+  glDeleteFramebuffers(1, &shadowFbo);
+  GLuint texturesToFree[] = {shadowTexture, whiteTexture};
+  glDeleteTextures(2, texturesToFree);
+}
+
+bool Renderer::Impl::Init(std::string& error) {
+  struct ProgramSources {
+    GlProgram* program;
+    std::vector<std::string> vs, fs;
+  } programs[] = {
+      {&lit, {"frame_block.glsl", "lit.vert"}, {"frame_block.glsl", "lit.frag"}},
+      {&depth, {"frame_block.glsl", "depth.vert"}, {"shadow.frag"}},
+      {&shadow, {"shadow.vert"}, {"shadow.frag"}},
+      {&sprite, {"frame_block.glsl", "sprite.vert"}, {"frame_block.glsl", "sprite.frag"}},
+      {&bright, {"fullscreen.vert"}, {"bright.frag"}},
+      {&blur, {"fullscreen.vert"}, {"blur.frag"}},
+      {&composite, {"fullscreen.vert"}, {"composite.frag"}},
+      {&ui, {"ui.vert"}, {"ui.frag"}},
+  };
+  for (ProgramSources& s : programs) {
+    if (!s.program->Build(s.vs, s.fs, gles, error)) return false;
+  }
+  lit.BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
+  depth.BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
+  sprite.BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
+  glUseProgram(lit.id());
+  glUniform1i(lit.Uniform("uTexture"), 0);
+  glUniform1i(lit.Uniform("uShadowMap"), 1);
+  glUseProgram(sprite.id());
+  glUniform1i(sprite.Uniform("uTexture"), 0);
+  glUseProgram(composite.id());
+  glUniform1i(composite.Uniform("uScene"), 0);
+  glUniform1i(composite.Uniform("uBloom"), 1);
+  for (GlProgram* p : {&bright, &blur}) {
+    glUseProgram(p->id());
+    glUniform1i(p->Uniform("uSource"), 0);
+  }
+  glUseProgram(ui.id());
+  glUniform1i(ui.Uniform("uTexture"), 0);
+  glUseProgram(0);
+
+  glGenBuffers(1, &frameUbo);
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, FRAME_BLOCK_BINDING, frameUbo);
+  glGenBuffers(1, &instanceVbo);
+  glGenBuffers(1, &quadIbo);
+
+  glGenVertexArrays(1, &spriteVao);
+  glGenBuffers(1, &spriteVbo);
+  glBindVertexArray(spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVbo);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+  glGenVertexArrays(1, &emptyVao);
+  glBindVertexArray(0);
+
+  glGenTextures(1, &shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+  // GLES needs a colour attachment or an explicit "no colour" to be complete.
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the shadow map framebuffer is incomplete";
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  glGenTextures(1, &whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  if (maxSamples < 1) maxSamples = 1;
+  if (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    glGetFloatv(MAX_ANISOTROPY, &maxAniso);
+    if (maxAniso < 1.0f) maxAniso = 1.0f;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (glGetError() != GL_NO_ERROR) {
+    error = "OpenGL reported an error while starting the renderer";
+    return false;
+  }
+  return true;
+}
+
+GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
+  GpuMesh& m = meshes[mesh.id()];
+  m.lastUsed = frameIndex;
+  if (m.vao != 0 && m.version == mesh.version()) return m;
+  if (m.vao == 0) {
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint i = 3; i <= 10; ++i) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribDivisor(i, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  } else {
+    glBindVertexArray(m.vao);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(Vertex)),
+               mesh.vertices().data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
+               mesh.indices().data(), GL_STATIC_DRAW);
+  m.indexCount = static_cast<GLsizei>(mesh.indices().size());
+  m.version = mesh.version();
+  return m;
+}
+
+void Renderer::Impl::PointInstances(std::uint32_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  auto base = static_cast<std::uintptr_t>(first) * sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c) {
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+  }
+  glVertexAttribIPointer(7, 2, GL_UNSIGNED_INT, sizeof(Instance),
+                         reinterpret_cast<void*>(base + offsetof(Instance, lights)));
+  for (GLuint c = 0; c < 3; ++c) {
+    glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+  }
+}
+
+GpuTexture& Renderer::Impl::RenderTargetEntry(const Texture& texture) {
+  GpuTexture& t = textures[&texture];
+  t.lastUsed = frameIndex;
+  t.sourceId = texture.id;
+  if (!t.target) t.target = std::make_unique<GlTarget>();
+  if (t.target->Ensure(texture.width, texture.height, true, 1)) {
+    t.texture = 0;  // owned by the target
+    t.width = texture.width;
+    t.height = texture.height;
+  }
+  return t;
+}
+
+GLuint Renderer::Impl::UseTexture(const Texture& texture, const RenderQuality& quality) {
+  if (!texture.Valid()) return whiteTexture;
+  if (texture.renderTarget) {
+    GpuTexture& t = RenderTargetEntry(texture);
+    return t.target->colorTexture != 0 ? t.target->colorTexture : whiteTexture;
+  }
+  GpuTexture& t = textures[&texture];
+  t.lastUsed = frameIndex;
+  bool fresh = t.texture == 0 || t.sourceId != texture.id || t.version != texture.version || t.width != texture.width ||
+               t.height != texture.height || t.channels != texture.channels;
+  if (t.texture == 0) glGenTextures(1, &t.texture);
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  if (fresh) {
+    // Rows arrive top first; GL's first row is the bottom one (v = 0).
+    std::size_t row = static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.channels);
+    std::vector<std::uint8_t> flipped(texture.pixels.size());
+    for (int y = 0; y < texture.height; ++y) {
+      std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                  &texture.pixels[static_cast<std::size_t>(texture.height - 1 - y) * row], row);
+    }
+    bool grey = texture.channels == 1;
+    glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0,
+                 grey ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    t.version = texture.version;
+    t.sourceId = texture.id;
+    t.width = texture.width;
+    t.height = texture.height;
+    t.channels = texture.channels;
+    t.appliedFilter = t.appliedWrap = -1;
+    t.appliedAniso = -1.0f;
+  }
+  int filter = static_cast<int>(texture.filterMode);
+  if (filter != t.appliedFilter) {
+    GLint minFilter = texture.filterMode == FilterMode::Point      ? GL_NEAREST_MIPMAP_NEAREST
+                      : texture.filterMode == FilterMode::Bilinear ? GL_LINEAR_MIPMAP_NEAREST
+                                                                   : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+    t.appliedFilter = filter;
+  }
+  int wrap = static_cast<int>(texture.wrapMode);
+  if (wrap != t.appliedWrap) {
+    GLint mode = texture.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+    t.appliedWrap = wrap;
+  }
+  float aniso = 1.0f;
+  if (texture.filterMode != FilterMode::Point && quality.anisotropic != AnisotropicMode::Disable) {
+    if (texture.anisoLevel > 1) aniso = static_cast<float>(texture.anisoLevel);
+    if (quality.anisotropic == AnisotropicMode::ForceEnable && texture.anisoLevel != 0) {
+      aniso = std::max(aniso, static_cast<float>(quality.anisoLevel));
+    }
+  }
+  aniso = std::clamp(aniso, 1.0f, maxAniso);
+  if (aniso != t.appliedAniso && maxAniso > 1.0f) {
+    glTexParameterf(GL_TEXTURE_2D, ANISOTROPY, aniso);
+    t.appliedAniso = aniso;
+  }
+  return t.texture;
+}
+
+GLuint Renderer::Impl::UseUiTexture(const UiTexture& texture) {
+  GpuTexture& t = uiTextures[&texture];
+  t.lastUsed = frameIndex;
+  bool fresh = t.texture == 0 || t.version != texture.version || t.width != texture.width ||
+               t.height != texture.height || t.channels != texture.channels;
+  if (t.texture == 0) {
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  if (fresh) {
+    // UI texture rows are stored top first and v = 0 is the top row: uploaded as they are.
+    bool grey = texture.channels == 1;
+    glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0,
+                 grey ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture.pixels.data());
+    t.version = texture.version;
+    t.width = texture.width;
+    t.height = texture.height;
+    t.channels = texture.channels;
+  }
+  return t.texture;
+}
+
+void Renderer::Impl::EnsureQuadIndices(std::size_t quads) {
+  if (quads <= quadIndexCapacity) return;
+  std::size_t capacity = std::max<std::size_t>(quads, quadIndexCapacity * 2);
+  std::vector<std::uint32_t> indices;
+  indices.reserve(capacity * 6);
+  for (std::uint32_t q = 0; q < capacity; ++q) {
+    std::uint32_t b = q * 4;
+    indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  }
+  // The element buffer is part of both quad VAOs' state.
+  glBindVertexArray(spriteVao);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  quadIndexCapacity = capacity;
+}
+
+std::vector<LightItem> Renderer::Impl::ChooseLights(const RenderFrame& frame, const glm::vec3& eye) const {
+  // Directional lights first, then the lights whose reach comes closest to the camera.
+  std::vector<LightItem> lights;
+  for (const LightItem& l : frame.lights) {
+    if (l.intensity > 0.0f && (l.type == LightType::Directional || l.range > 0.0f)) lights.push_back(l);
+  }
+  auto key = [&](const LightItem& l) {
+    if (l.type == LightType::Directional) return -1e30f;
+    return glm::length(l.position - eye) - l.range;
+  };
+  std::stable_sort(lights.begin(), lights.end(), [&](const LightItem& a, const LightItem& b) { return key(a) < key(b); });
+  if (lights.size() > MAX_LIGHTS) lights.resize(MAX_LIGHTS);
+  return lights;
+}
+
+void Renderer::Impl::FillFrameBlock(const RenderFrame& frame, const CameraView& cam,
+                                    const std::vector<LightItem>& lights, FrameBlock& b) {
+  b.viewProj = cam.ViewProjection();
+  b.cameraPos = glm::vec4(cam.position, 1.0f);
+  b.ambient = ToVec4(frame.ambient);
+  b.fogColor = ToVec4(frame.fog.color);
+  b.fogParams = {frame.fog.startDistance, frame.fog.endDistance, frame.fog.enabled ? 1.0f : 0.0f, cam.unlit ? 1.0f : 0.0f};
+  const GlobalShading& g = frame.globals;
+  b.globals = {g.emissionMult, g.emissionSum, g.minLight, g.minLightOn ? 1.0f : 0.0f};
+  b.lighterPosRange = glm::vec4(g.lighterPosition, g.lighterRange);
+  b.lighterColor = {g.lighterColor.r, g.lighterColor.g, g.lighterColor.b, g.lighterOn ? 1.0f : 0.0f};
+  for (std::size_t i = 0; i < lights.size(); ++i) {
+    const LightItem& l = lights[i];
+    float type = l.type == LightType::Directional ? 0.0f : l.type == LightType::Point ? 1.0f : 2.0f;
+    glm::vec3 dir = glm::length(l.direction) > 1e-6f ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
+    float halfAngle = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+    b.lightPosRange[i] = glm::vec4(l.position, l.range);
+    b.lightDirType[i] = glm::vec4(dir, type);
+    b.lightColor[i] = glm::vec4(glm::vec3(l.color.r, l.color.g, l.color.b) * l.intensity, std::cos(halfAngle));
+    b.lightSpot[i] = glm::vec4(std::cos(halfAngle * 0.8f), 0.0f, 0.0f, 0.0f);
+  }
+  b.lightCount = glm::ivec4(static_cast<int>(lights.size()), 0, 0, 0);
+}
+
+std::vector<std::uint32_t> Renderer::Impl::AddShadowCasters(const RenderFrame& frame, const LightItem& light,
+                                                            glm::mat4& lightViewProj) {
+  CameraView view;
+  view.position = light.position;
+  view.rotation = LookRotation(light.direction);
+  view.fieldOfView = std::clamp(light.spotAngle, 1.0f, 170.0f);
+  view.nearClip = 0.05f;
+  view.farClip = std::max(light.range, 0.1f);
+  view.pixelWidth = view.pixelHeight = SHADOW_SIZE;
+  lightViewProj = view.ViewProjection();
+  Frustum frustum = view.frustum();
+  std::vector<std::uint32_t> casters;
+  for (std::uint32_t i = 0; i < frame.draws.size(); ++i) {
+    const DrawItem& d = frame.draws[i];
+    if (d.mesh == nullptr || d.material == nullptr || !d.castShadows || !d.material->castShadows ||
+        d.material->transparent) {
+      continue;
+    }
+    if (frustum.Intersects(d.worldBounds)) casters.push_back(i);
+  }
+  std::sort(casters.begin(), casters.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return frame.draws[a].mesh->id() < frame.draws[b].mesh->id(); });
+  for (std::uint32_t i : casters) instances.push_back({frame.draws[i].model, {}, {0, 0}});
+  return casters;
+}
+
+void Renderer::Impl::DrawShadow(const RenderFrame& frame, const std::vector<std::uint32_t>& casters,
+                                std::uint32_t first, const glm::mat4& lightViewProj) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, SHADOW_SIZE, SHADOW_SIZE);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  // Back faces into the map keep lit surfaces from shadowing themselves.
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(shadow.id());
+  glUniformMatrix4fv(shadow.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  for (std::size_t s = 0; s < casters.size();) {
+    const Mesh* mesh = frame.draws[casters[s]].mesh;
+    std::size_t e = s;
+    while (e < casters.size() && frame.draws[casters[e]].mesh == mesh) ++e;
+    GpuMesh& gm = UseMesh(*mesh);
+    glBindVertexArray(gm.vao);
+    PointInstances(first + static_cast<std::uint32_t>(s));
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(e - s));
+    ++stats.drawCalls;
+    s = e;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+}
+
+void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, const GlobalShading& globals,
+                                 const RenderQuality& quality) {
+  GLint uColor = lit.Uniform("uColor"), uEmission = lit.Uniform("uEmission"), uGlow = lit.Uniform("uGlow");
+  GLint uTextured = lit.Uniform("uTextured"), uUnlit = lit.Uniform("uUnlit");
+  const Material* current = nullptr;
+  for (const Batch& b : batches) {
+    const Material& m = *b.material;
+    if (&m != current) {
+      current = &m;
+      glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
+      glUniform3f(uEmission, m.emissionColor.r, m.emissionColor.g, m.emissionColor.b);
+      bool glow = globals.glowOn || m.IsKeywordEnabled(Shader::GLOW_ON);
+      glUniform4f(uGlow, m.glowColor.r, m.glowColor.g, m.glowColor.b, glow ? 1.0f : 0.0f);
+      glUniform1i(uUnlit, m.unlit ? 1 : 0);
+      glActiveTexture(GL_TEXTURE0);
+      if (m.mainTexture) {
+        glBindTexture(GL_TEXTURE_2D, UseTexture(*m.mainTexture, quality));
+        glUniform1i(uTextured, 1);
+      } else {
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+        glUniform1i(uTextured, 0);
+      }
+    }
+    GpuMesh& gm = UseMesh(*b.mesh);
+    glBindVertexArray(gm.vao);
+    PointInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<std::int64_t>(gm.indexCount / 3) * b.count;
+  }
+}
+
+void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camera, GLuint framebuffer, int width,
+                               int height) {
+  auto prepareStart = std::chrono::steady_clock::now();
+  std::vector<LightItem> lights = ChooseLights(frame, camera.position);
+  FrameBlock block;
+  FillFrameBlock(frame, camera, lights, block);
+  stats.lights = static_cast<int>(lights.size());
+
+  std::vector<std::uint32_t> visible = CullVisible(frame.draws, camera);
+  stats.visibleDraws = static_cast<int>(visible.size());
+  stats.culledDraws = static_cast<int>(frame.draws.size() - visible.size());
+  std::vector<std::uint32_t> opaque, transparent;
+  for (std::uint32_t i : visible) (frame.draws[i].material->transparent ? transparent : opaque).push_back(i);
+  glm::vec3 eye = camera.position;
+  std::vector<float> distance(frame.draws.size(), 0.0f);
+  for (std::uint32_t i : visible) distance[i] = frame.draws[i].worldBounds.SqrDistance(eye);
+  // Batches of one material and mesh, each drawn near to far.
+  std::sort(opaque.begin(), opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const DrawItem& x = frame.draws[a];
+    const DrawItem& y = frame.draws[b];
+    if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);
+    if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
+    return distance[a] < distance[b];
+  });
+  std::sort(transparent.begin(), transparent.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return glm::length(frame.draws[a].worldBounds.center - eye) > glm::length(frame.draws[b].worldBounds.center - eye);
+  });
+
+  instances.clear();
+  std::vector<Batch> opaqueBatches, transparentBatches;
+  auto addInstances = [&](const std::vector<std::uint32_t>& items, std::vector<Batch>& batches, bool merge) {
+    for (std::uint32_t i : items) {
+      const DrawItem& d = frame.draws[i];
+      // The lights that reach the bounds; lights come sorted by importance, so when more
+      // than eight reach one object the least important ones are left out for it.
+      std::uint8_t list[LIGHTS_PER_OBJECT];
+      std::fill(std::begin(list), std::end(list), std::uint8_t{255});
+      int n = 0;
+      for (std::size_t l = 0; l < lights.size() && n < LIGHTS_PER_OBJECT; ++l) {
+        const LightItem& light = lights[l];
+        if (light.type == LightType::Directional ||
+            d.worldBounds.SqrDistance(light.position) <= light.range * light.range) {
+          list[n++] = static_cast<std::uint8_t>(l);
+        }
+      }
+      std::uint32_t index = static_cast<std::uint32_t>(instances.size());
+      instances.push_back(MakeInstance(d.model, list));
+      if (merge && !batches.empty() && batches.back().mesh == d.mesh && batches.back().material == d.material) {
+        ++batches.back().count;
+      } else {
+        batches.push_back({d.mesh, d.material, index, 1});
+      }
+    }
+  };
+  addInstances(opaque, opaqueBatches, true);
+  addInstances(transparent, transparentBatches, false);
+
+  // The first shadow-casting spot light gets the shadow map.
+  stats.shadowDrawn = false;
+  std::vector<std::uint32_t> casters;
+  std::uint32_t firstCaster = static_cast<std::uint32_t>(instances.size());
+  glm::mat4 lightViewProj(1.0f);
+  for (std::size_t l = 0; l < lights.size(); ++l) {
+    if (lights[l].type == LightType::Spot && lights[l].shadows && !camera.unlit) {
+      casters = AddShadowCasters(frame, lights[l], lightViewProj);
+      const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
+      block.shadowMatrix = bias * lightViewProj;
+      block.lightSpot[l].y = 1.0f;
+      block.shadowParams = {1.0f, 0.0005f, 0.75f / SHADOW_SIZE, 0.0f};
+      stats.shadowDrawn = true;
+      break;
+    }
+  }
+
+  stats.prepareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
+  // One upload of every instance of the frame, before any draw reads the buffer.
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+  if (stats.shadowDrawn) DrawShadow(frame, casters, firstCaster, lightViewProj);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+  const Color& clear = camera.clearColor;
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // meshes are wound clockwise seen from outside
+  glDisable(GL_BLEND);
+  // Depth first: the costly lighting then runs once per pixel instead of once per layer.
+  glUseProgram(depth.id());
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (const Batch& b : opaqueBatches) {
+    GpuMesh& gm = UseMesh(*b.mesh);
+    glBindVertexArray(gm.vao);
+    PointInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    ++stats.drawCalls;
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(lit.id());
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  DrawBatches(opaqueBatches, frame.globals, frame.quality);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  DrawBatches(transparentBatches, frame.globals, frame.quality);
+  DrawSprites(frame, camera);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawSprites(const RenderFrame& frame, const CameraView& camera) {
+  spriteVertices.clear();
+  std::vector<SpriteRun> runs;
+  glm::mat3 camRot = glm::mat3_cast(camera.rotation);
+  glm::vec3 right = camRot[0], up = camRot[1], forward = camRot[2];
+  auto quad = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d, const glm::vec4& col,
+                  const glm::vec4& uv) {
+    spriteVertices.push_back({a, {uv.x, uv.y}, col});
+    spriteVertices.push_back({b, {uv.z, uv.y}, col});
+    spriteVertices.push_back({c, {uv.z, uv.w}, col});
+    spriteVertices.push_back({d, {uv.x, uv.w}, col});
+  };
+  for (const ParticleBatch& batch : frame.particles) {
+    std::uint32_t first = static_cast<std::uint32_t>(spriteVertices.size() / 4);
+    for (const Particle& p : batch.particles) {
+      glm::vec4 col = ToVec4(p.color);
+      float h = p.size * 0.5f;
+      if (batch.shape == ParticleShape::Streak) {
+        // A ribbon from the particle back along its motion, turned to face the camera.
+        glm::vec3 tail = p.position - p.velocity * batch.streakLength;
+        glm::vec3 along = p.position - tail;
+        glm::vec3 side = glm::cross(along, forward);
+        side = glm::length(side) > 1e-6f ? glm::normalize(side) * h : right * h;
+        quad(p.position - side, p.position + side, tail + side, tail - side, col, {0, 0, 1, 1});
+      } else {
+        quad(p.position - right * h - up * h, p.position + right * h - up * h, p.position + right * h + up * h,
+             p.position - right * h + up * h, col, {0, 0, 1, 1});
+      }
+    }
+    std::uint32_t count = static_cast<std::uint32_t>(spriteVertices.size() / 4) - first;
+    if (count > 0) runs.push_back({first, count, batch.shape == ParticleShape::Streak ? 2 : 0, batch.additive, nullptr});
+  }
+  for (const TextItem& text : frame.texts) {
+    if (text.atlas == nullptr || text.glyphs.empty()) continue;
+    std::uint32_t first = static_cast<std::uint32_t>(spriteVertices.size() / 4);
+    glm::vec4 col = ToVec4(text.color);
+    for (const GlyphQuad& g : text.glyphs) {
+      auto at = [&](float x, float y) { return glm::vec3(text.model * glm::vec4(x, y, 0.0f, 1.0f)); };
+      quad(at(g.x0, g.y0), at(g.x1, g.y0), at(g.x1, g.y1), at(g.x0, g.y1), col, {g.u0, g.v0, g.u1, g.v1});
+    }
+    runs.push_back({first, static_cast<std::uint32_t>(spriteVertices.size() / 4) - first, 1, false, text.atlas});
+  }
+  if (runs.empty()) return;
+  EnsureQuadIndices(spriteVertices.size() / 4);
+  glBindVertexArray(spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices.size() * sizeof(SpriteVertex)),
+               spriteVertices.data(), GL_STREAM_DRAW);
+  glUseProgram(sprite.id());
+  glDisable(GL_CULL_FACE);
+  GLint uShape = sprite.Uniform("uShape"), uAdditive = sprite.Uniform("uAdditive");
+  for (const SpriteRun& run : runs) {
+    glUniform1i(uShape, run.shape);
+    glUniform1i(uAdditive, run.additive ? 1 : 0);
+    if (run.additive) {
+      glBlendFunc(GL_ONE, GL_ONE);
+    } else {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, run.atlas != nullptr ? UseTexture(*run.atlas, frame.quality) : whiteTexture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
+    ++stats.drawCalls;
+  }
+}
+
+void Renderer::Impl::PostProcess(const RenderFrame& frame, GLuint sceneTexture, int sceneWidth, int sceneHeight) {
+  const PostSettings& post = frame.post;
+  bool bloom = post.enabled && post.bloom && post.bloomIntensity > 0.0f;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao);
+  glActiveTexture(GL_TEXTURE0);
+  if (bloom) {
+    int bw = std::max(1, sceneWidth / 4), bh = std::max(1, sceneHeight / 4);
+    bloomA.Ensure(bw, bh, false, 1);
+    bloomB.Ensure(bw, bh, false, 1);
+    glViewport(0, 0, bw, bh);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomA.framebuffer);
+    glUseProgram(bright.id());
+    glUniform1f(bright.Uniform("uThreshold"), post.bloomThreshold);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(blur.id());
+    GLint uStep = blur.Uniform("uStep");
+    for (int pass = 0; pass < 2; ++pass) {
+      glBindFramebuffer(GL_FRAMEBUFFER, bloomB.framebuffer);
+      glUniform2f(uStep, 1.0f / static_cast<float>(bw), 0.0f);
+      glBindTexture(GL_TEXTURE_2D, bloomA.colorTexture);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindFramebuffer(GL_FRAMEBUFFER, bloomA.framebuffer);
+      glUniform2f(uStep, 0.0f, 1.0f / static_cast<float>(bh));
+      glBindTexture(GL_TEXTURE_2D, bloomB.colorTexture);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      stats.drawCalls += 2;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+  glViewport(0, 0, output.width, output.height);
+  glUseProgram(composite.id());
+  bool vignette = post.enabled && post.vignette;
+  bool tint = post.enabled && post.colorize;
+  glUniform4f(composite.Uniform("uPost"), bloom ? 1.0f : 0.0f, post.bloomIntensity, vignette ? 1.0f : 0.0f,
+              post.vignetteIntensity);
+  const Color& c = post.colorizeColor;
+  glUniform4f(composite.Uniform("uTint"), c.r, c.g, c.b, tint ? std::clamp(c.a, 0.0f, 1.0f) : 0.0f);
+  glBindTexture(GL_TEXTURE_2D, sceneTexture);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, bloom ? bloomA.colorTexture : whiteTexture);
+  glActiveTexture(GL_TEXTURE0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+}
+
+void Renderer::Impl::DrawUi(const UiDrawList& list) {
+  uiVertices.clear();
+  struct Run {
+    std::uint32_t first, count;
+    const UiTexture* texture;
+  };
+  std::vector<Run> runs;
+  for (const UiQuad& q : list.quads) {
+    // A fully transparent quad changes nothing; a texture that does not match its size is skipped.
+    if (q.a <= 0.0f) continue;
+    const UiTexture* tex = q.texture;
+    if (tex != nullptr) {
+      bool valid = tex->width > 0 && tex->height > 0 && (tex->channels == 1 || tex->channels == 4) &&
+                   tex->pixels.size() == static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) *
+                                             static_cast<std::size_t>(tex->channels);
+      if (!valid) continue;
+    }
+    std::uint32_t index = static_cast<std::uint32_t>(uiVertices.size() / 4);
+    glm::vec4 col(q.r, q.g, q.b, std::min(q.a, 1.0f));
+    uiVertices.push_back({{q.x0, q.y0}, {q.u0, q.v0}, col});
+    uiVertices.push_back({{q.x1, q.y0}, {q.u1, q.v0}, col});
+    uiVertices.push_back({{q.x1, q.y1}, {q.u1, q.v1}, col});
+    uiVertices.push_back({{q.x0, q.y1}, {q.u0, q.v1}, col});
+    if (!runs.empty() && runs.back().texture == tex) {
+      ++runs.back().count;
+    } else {
+      runs.push_back({index, 1, tex});
+    }
+  }
+  if (runs.empty()) return;
+  EnsureQuadIndices(uiVertices.size() / 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+  glViewport(0, 0, output.width, output.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+  glUseProgram(ui.id());
+  // UI coordinates are in the list's screen pixels, stretched over the output picture.
+  float sw = list.screenWidth > 0 ? static_cast<float>(list.screenWidth) : static_cast<float>(output.width);
+  float sh = list.screenHeight > 0 ? static_cast<float>(list.screenHeight) : static_cast<float>(output.height);
+  glUniform2f(ui.Uniform("uScreen"), sw, sh);
+  GLint uMode = ui.Uniform("uMode");
+  glActiveTexture(GL_TEXTURE0);
+  for (const Run& run : runs) {
+    if (run.texture != nullptr) {
+      glBindTexture(GL_TEXTURE_2D, UseUiTexture(*run.texture));
+      glUniform1i(uMode, run.texture->channels == 1 ? 1 : 4);
+    } else {
+      glBindTexture(GL_TEXTURE_2D, whiteTexture);
+      glUniform1i(uMode, 0);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.first) * 6 * sizeof(std::uint32_t)));
+    ++stats.drawCalls;
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::Evict() {
+  ++frameIndex;
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (frameIndex - it->second.lastUsed > EVICT_AFTER_FRAMES) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto* map : {&textures, &uiTextures}) {
+    for (auto it = map->begin(); it != map->end();) {
+      if (frameIndex - it->second.lastUsed > EVICT_AFTER_FRAMES) {
+        if (it->second.texture != 0) glDeleteTextures(1, &it->second.texture);
+        it = map->erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->gles = gles;
+  if (!impl->Init(error)) return nullptr;
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::Render(const RenderFrame& frame, int outputWidth, int outputHeight) {
+  Impl& r = *_impl;
+  r.stats = {};
+  outputWidth = std::max(outputWidth, 1);
+  outputHeight = std::max(outputHeight, 1);
+  float scale = std::clamp(frame.quality.renderScale, 0.1f, 2.0f);
+  int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputWidth) * scale)));
+  int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputHeight) * scale)));
+  int samples = std::clamp(frame.quality.msaaSamples, 1, r.maxSamples);
+  r.output.Ensure(outputWidth, outputHeight, false, 1);
+  r.sceneTarget.Ensure(sw, sh, samples == 1, 1);
+  CameraView camera = frame.camera;
+  camera.pixelWidth = outputWidth;
+  camera.pixelHeight = outputHeight;
+  if (samples > 1 && r.msaaTarget.Ensure(sw, sh, true, samples)) {
+    r.DrawScene(frame, camera, r.msaaTarget.framebuffer, sw, sh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaTarget.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.sceneTarget.framebuffer);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else {
+    r.sceneTarget.Ensure(sw, sh, true, 1);
+    r.DrawScene(frame, camera, r.sceneTarget.framebuffer, sw, sh);
+  }
+  r.PostProcess(frame, r.sceneTarget.colorTexture, sw, sh);
+  if (frame.ui != nullptr) r.DrawUi(*frame.ui);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  r.Evict();
+}
+
+void Renderer::RenderToTexture(const RenderFrame& frame, const Texture& target) {
+  Impl& r = *_impl;
+  if (!target.renderTarget || !target.Valid()) return;
+  GpuTexture& entry = r.RenderTargetEntry(target);
+  if (entry.target->framebuffer == 0) return;
+  CameraView camera = frame.camera;
+  camera.pixelWidth = target.width;
+  camera.pixelHeight = target.height;
+  r.stats = {};
+  r.DrawScene(frame, camera, entry.target->framebuffer, target.width, target.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::Present(int windowWidth, int windowHeight) {
+  Impl& r = *_impl;
+  if (r.output.framebuffer == 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, r.output.width, r.output.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Picture Renderer::ReadOutput() const {
+  const Impl& r = *_impl;
+  Picture image;
+  if (r.output.framebuffer == 0) return image;
+  image.width = r.output.width;
+  image.height = r.output.height;
+  std::size_t row = static_cast<std::size_t>(image.width) * 4;
+  std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(image.height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  image.rgba.resize(bottomUp.size());
+  for (int y = 0; y < image.height; ++y) {
+    std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row],
+                &bottomUp[static_cast<std::size_t>(image.height - 1 - y) * row], row);
+  }
+  return image;
+}
+
+const RenderStats& Renderer::stats() const { return _impl->stats; }
+
+float Renderer::TextureAnisotropy(const Texture& texture) const {
+  auto it = _impl->textures.find(&texture);
+  if (it == _impl->textures.end() || it->second.texture == 0) return 0.0f;
+  if (_impl->maxAniso <= 1.0f) return 1.0f;
+  GLfloat level = 0.0f;
+  glBindTexture(GL_TEXTURE_2D, it->second.texture);
+  glGetTexParameterfv(GL_TEXTURE_2D, ANISOTROPY, &level);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return level;
+}
+int Renderer::maxSamples() const { return _impl->maxSamples; }
+
+}  // namespace lurk

@@ -1,0 +1,42 @@
+#include "engine/render/TextMesh.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/EnabledList.h"
+
+namespace lurk {
+namespace {
+
+EnabledList<TextMesh>& Enabled() {
+  static EnabledList<TextMesh> list;
+  return list;
+}
+
+bool SameStyle(const TextMeshStyle& a, const TextMeshStyle& b) {
+  return a.characterSize == b.characterSize && a.fontSize == b.fontSize && a.lineSpacing == b.lineSpacing &&
+         a.anchor == b.anchor && a.alignment == b.alignment;
+}
+
+}  // namespace
+
+std::vector<TextMesh*> TextMesh::enabledTexts() { return Enabled().items(); }
+void TextMesh::OnEnable() { Enabled().Add(this); }
+void TextMesh::OnDisable() { Enabled().Remove(this); }
+
+TextItem TextMesh::Item() {
+  if (!_atlas) _atlas = FontAtlas::Default();
+  TextMeshStyle style{characterSize, fontSize, lineSpacing, anchor, alignment};
+  if (_atlas && (!_laidOut || text != _laidOutText || !SameStyle(style, _laidOutStyle))) {
+    _glyphs = _atlas->Layout(text, style);
+    _laidOutText = text;
+    _laidOutStyle = style;
+    _laidOut = true;
+  }
+  TextItem item;
+  item.model = transform().localToWorldMatrix();
+  item.glyphs = _glyphs;
+  item.color = color;
+  item.atlas = _atlas ? _atlas->texture().get() : nullptr;
+  return item;
+}
+
+}  // namespace lurk

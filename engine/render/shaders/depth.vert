@@ -1,0 +1,15 @@
+// Depth of the opaque surfaces before they are shaded, so each pixel is lit once. The position
+// is worked out exactly as lit.vert does it.
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+
+invariant gl_Position;
+
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  gl_Position = uViewProj * world;
+}

@@ -1,0 +1,70 @@
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+flat in uvec2 vLights;
+
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec4 uGlow;  // colour, on
+uniform int uTextured;
+uniform int uUnlit;
+uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
+
+layout(location = 0) out vec4 fragColor;
+
+float Attenuation(float d, float range) {
+  float t = clamp(d / max(range, 1e-4), 0.0, 1.0);
+  float f = 1.0 - t * t;
+  return f * f;
+}
+
+float Shadow(vec3 worldPos) {
+  vec4 p = uShadowMatrix * vec4(worldPos, 1.0);
+  if (p.w <= 0.0) return 1.0;
+  vec3 c = p.xyz / p.w;
+  if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
+  // One filtered comparison: the map's linear filter blends the four nearest texels.
+  return texture(uShadowMap, vec3(c.xy, c.z - uShadowParams.y));
+}
+
+void main() {
+  vec4 albedo = uColor;
+  if (uTextured != 0) albedo *= texture(uTexture, vUv);
+  vec3 lit = vec3(1.0);
+  if (uUnlit == 0 && uFogParams.w < 0.5) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    lit = uAmbient.rgb;
+    // The list is the same for the whole instance, so the loop ends together for every pixel.
+    for (int k = 0; k < 8; ++k) {
+      uint word = k < 4 ? vLights.x : vLights.y;
+      int i = int((word >> uint(8 * (k % 4))) & 255u);
+      if (i == 255) break;
+      vec4 dirType = uLightDirType[i];
+      vec3 l = -dirType.xyz;
+      float atten = 1.0;
+      if (dirType.w > 0.5) {
+        vec3 toLight = uLightPosRange[i].xyz - vWorld;
+        float d = length(toLight);
+        l = toLight / max(d, 1e-4);
+        atten = Attenuation(d, uLightPosRange[i].w);
+        if (dirType.w > 1.5) {
+          atten *= smoothstep(uLightColor[i].w, uLightSpot[i].x, dot(-l, dirType.xyz));
+          if (uLightSpot[i].y > 0.5 && uShadowParams.x > 0.5 && atten > 0.0) atten *= Shadow(vWorld);
+        }
+      }
+      lit += uLightColor[i].rgb * (atten * max(dot(n, l), 0.0));
+    }
+    if (uLighterColor.w > 0.5) {
+      vec3 toLighter = uLighterPosRange.xyz - vWorld;
+      float d = length(toLighter);
+      float atten = Attenuation(d, uLighterPosRange.w);
+      lit += uLighterColor.rgb * (atten * max(dot(n, toLighter / max(d, 1e-4)), 0.0));
+    }
+    if (uGlobals.w > 0.5) lit = max(lit, vec3(uGlobals.z));
+  }
+  vec3 color = albedo.rgb * lit + uEmission * uGlobals.x;
+  if (uGlow.w > 0.5) color += uGlow.rgb * max(uGlobals.y - 1.0, 0.0);
+  fragColor = vec4(ApplyFog(color, vWorld), albedo.a);
+}

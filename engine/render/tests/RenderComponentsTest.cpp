@@ -1,0 +1,258 @@
+// The components and the render system headless: the frame they build is plain data.
+#include <gtest/gtest.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/QualitySettings.h"
+#include "engine/core/Rotation.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextMesh.h"
+
+namespace lurk {
+namespace {
+
+class RenderComponents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::SetResolution(320, 200, false);
+    Shader::ResetGlobals();
+    RenderSettings::fog = false;
+    std::string error;
+    system = RenderSystem::Create({true, {}}, error);
+    ASSERT_NE(system, nullptr) << error;
+    engine.AddSystem(system.get(), RenderSystem::ORDER);
+  }
+  void TearDown() override { engine.RemoveSystem(system.get()); }
+
+  Camera* MakeCamera() {
+    GameObject* o = engine.ActiveScene().CreateObject("Camera");
+    o->tag = "MainCamera";
+    return o->AddComponent<Camera>();
+  }
+  MeshRenderer* MakeBox(const std::string& name, const glm::vec3& at) {
+    GameObject* o = engine.ActiveScene().CreateObject(name);
+    o->transform().localPosition = at;
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = Primitives::Get(PrimitiveType::Cube);
+    return r;
+  }
+
+  Engine engine;
+  std::unique_ptr<RenderSystem> system;
+};
+
+TEST_F(RenderComponents, HeadlessFrameTestsVisibilityAgainstTheCameraFrustum) {
+  Camera* cam = MakeCamera();
+  cam->farClipPlane = 20.0f;
+  MeshRenderer* ahead = MakeBox("Ahead", {0, 0, 10});
+  MeshRenderer* behind = MakeBox("Behind", {0, 0, -10});
+  MeshRenderer* far = MakeBox("Far", {0, 0, 30});
+  engine.Tick(0.02f);
+  EXPECT_TRUE(system->headless());
+  EXPECT_TRUE(ahead->isVisible());
+  EXPECT_FALSE(behind->isVisible());
+  EXPECT_FALSE(far->isVisible());
+  EXPECT_EQ(system->stats().visibleDraws, 1);
+  EXPECT_EQ(system->lastFrame().draws.size(), 3u);
+  EXPECT_TRUE(cam->IsVisible(ahead->bounds()));
+
+  // Doubling the far clip (the farm on desktops) brings the far box in; turning round the other.
+  cam->farClipPlane = 40.0f;
+  cam->transform().localRotation = Rotation::Euler({0, 180, 0});
+  engine.Tick(0.02f);
+  EXPECT_FALSE(ahead->isVisible());
+  EXPECT_TRUE(behind->isVisible());
+  cam->transform().localRotation = Rotation::Euler({0, 0, 0});
+  engine.Tick(0.02f);
+  EXPECT_TRUE(far->isVisible());
+
+  // Switched off, deactivated or destroyed renderers leave the frame.
+  far->SetEnabled(false);
+  behind->gameObject().SetActive(false);
+  Destroy(&ahead->gameObject());
+  engine.Tick(0.02f);
+  EXPECT_TRUE(system->lastFrame().draws.empty());
+  EXPECT_FALSE(far->isVisible());
+}
+
+TEST_F(RenderComponents, OwnMaterialCopiesAndSharedSwaps) {
+  MakeCamera();
+  auto lit = std::make_shared<Material>("lit");
+  auto dark = std::make_shared<Material>("dark");
+  MeshRenderer* a = MakeBox("A", {0, 0, 5});
+  MeshRenderer* b = MakeBox("B", {1, 0, 5});
+  a->SetSharedMaterial(lit);
+  b->SetSharedMaterial(lit);
+  a->material()->EnableKeyword("GLOW_ON");
+  EXPECT_FALSE(lit->IsKeywordEnabled("GLOW_ON")) << "the shared one is untouched";
+  EXPECT_EQ(b->sharedMaterial(), lit.get());
+  EXPECT_TRUE(a->sharedMaterial()->IsKeywordEnabled("GLOW_ON"));
+  b->SetSharedMaterial(dark);
+  engine.Tick(0.02f);
+  ASSERT_EQ(system->lastFrame().draws.size(), 2u);
+  EXPECT_EQ(system->lastFrame().draws[1].material, dark.get());
+  a->materials.clear();  // a renderer with no material draws nothing
+  engine.Tick(0.02f);
+  EXPECT_EQ(system->lastFrame().draws.size(), 1u);
+  EXPECT_EQ(a->material(), nullptr);
+}
+
+TEST_F(RenderComponents, FrameCarriesLightsFogGlobalsAndParticles) {
+  Camera* cam = MakeCamera();
+  GameObject* torch = engine.ActiveScene().CreateObject("Flashlight", &cam->transform());
+  torch->transform().localRotation = Rotation::Euler({90, 0, 0});  // pitch down
+  auto* beam = torch->AddComponent<Light>();
+  beam->type = LightType::Spot;
+  beam->shadows = true;
+  RenderSettings::fog = true;
+  RenderSettings::fogEndDistance = 12.0f;
+  Shader::SetGlobalFloat("_EmissionMult", 0.5f);
+  Shader::EnableKeyword("LIGHTER_ON");
+  GameObject* rainObject = engine.ActiveScene().CreateObject("Rain");
+  auto* rain = rainObject->AddComponent<ParticleSystem>();
+  rain->settings = ParticleSettings::Preset(ParticlePreset::Rain);
+  rain->Play();
+  engine.Tick(0.05f);
+
+  const RenderFrame& f = system->lastFrame();
+  ASSERT_EQ(f.lights.size(), 1u);
+  EXPECT_TRUE(f.lights[0].shadows);
+  EXPECT_NEAR(f.lights[0].direction.y, -1.0f, 1e-5f);
+  EXPECT_TRUE(f.fog.enabled);
+  EXPECT_EQ(f.fog.endDistance, 12.0f);
+  EXPECT_EQ(f.globals.emissionMult, 0.5f);
+  EXPECT_TRUE(f.globals.lighterOn);
+  ASSERT_EQ(f.particles.size(), 1u);
+  EXPECT_GT(f.particles[0].particles.size(), 10u);
+  rain->SetEmissionEnabled(false);
+  std::size_t before = rain->particleCount();
+  engine.Tick(0.05f);
+  EXPECT_LE(rain->particleCount(), before);
+  EXPECT_TRUE(rain->isPlaying());
+
+  beam->shadows = false;
+  beam->type = LightType::Point;
+  beam->SetEnabled(false);
+  engine.Tick(0.02f);
+  EXPECT_TRUE(system->lastFrame().lights.empty());
+  std::string error;
+  EXPECT_FALSE(system->Screenshot("/tmp/never.png", error));
+  EXPECT_NE(error.find("headless"), std::string::npos);
+}
+
+TEST_F(RenderComponents, ExplicitRenderAndMainCamera) {
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera* cam = MakeCamera();
+  EXPECT_EQ(Camera::main(), cam);
+  GameObject* o = engine.ActiveScene().CreateObject("Monitor Camera");
+  auto* monitor = o->AddComponent<Camera>();
+  monitor->targetTexture = std::make_shared<Texture>(Texture::RenderTarget(32, 32));
+  monitor->SetEnabled(false);
+  EXPECT_EQ(monitor->pixelWidth(), 32);
+  EXPECT_EQ(cam->pixelWidth(), 320);
+  monitor->Render();
+  monitor->Render();
+  EXPECT_EQ(monitor->renderCount(), 2);
+  cam->SetReplacementShader(Shader::Find("Unlit"));
+  EXPECT_TRUE(cam->View().unlit);
+  cam->ResetReplacementShader();
+  EXPECT_FALSE(cam->View().unlit);
+}
+
+TEST_F(RenderComponents, GraphicsSettingsReachTheFrameAndTheTextures) {
+  MakeCamera();
+  auto wall = std::make_shared<Texture>();
+  wall->filterMode = FilterMode::Bilinear;
+  auto pixelArt = std::make_shared<Texture>();
+  pixelArt->filterMode = FilterMode::Point;
+  auto optedOut = std::make_shared<Texture>();
+  optedOut->anisoLevel = 0;
+  RenderAssets::AddTexture("wall", wall);
+  RenderAssets::AddTexture("pixel art", pixelArt);
+  RenderAssets::AddTexture("opted out", optedOut);
+  QualitySettings::antiAliasing = 8;
+  QualitySettings::anisotropicFiltering = AnisotropicFiltering::ForceEnable;
+  QualitySettings::trilinearAnisotropicTextures = true;
+  RenderSettings::renderScale = 0.5f;
+  engine.Tick(0.02f);
+  const RenderQuality& q = system->lastFrame().quality;
+  EXPECT_EQ(q.msaaSamples, 8);
+  EXPECT_EQ(q.anisotropic, AnisotropicMode::ForceEnable);
+  EXPECT_EQ(q.renderScale, 0.5f);
+  EXPECT_EQ(wall->filterMode, FilterMode::Trilinear);
+  EXPECT_EQ(wall->anisoLevel, 16);
+  EXPECT_EQ(pixelArt->filterMode, FilterMode::Point);
+  EXPECT_EQ(pixelArt->anisoLevel, 1);
+  EXPECT_EQ(optedOut->anisoLevel, 0);
+  QualitySettings::antiAliasing = 0;
+  engine.Tick(0.02f);
+  EXPECT_EQ(system->lastFrame().quality.msaaSamples, 1) << "0 means no multisampling";
+  QualitySettings::trilinearAnisotropicTextures = false;
+  QualitySettings::anisotropicFiltering = AnisotropicFiltering::Enable;
+  RenderSettings::renderScale = 1.0f;
+  RenderAssets::Clear();
+}
+
+TEST_F(RenderComponents, SceneFilesFillTheComponentsAndRefuseBadOnes) {
+  ComponentRegistry registry;
+  RegisterRenderComponents(registry);
+  EXPECT_NE(registry.FindByName("MeshRenderer"), nullptr);
+  RegisterRenderComponents(ComponentRegistry::Global());
+  const std::string good = R"({ "objects": [
+    { "name": "Settings", "components": [ { "type": "RenderSettings", "fog": true, "fogEndDistance": 25,
+                                            "ambientLight": [0.1, 0.1, 0.2] } ] },
+    { "name": "Lamp", "position": [0, 2, 4], "components": [
+        { "type": "Light", "lightType": "Spot", "range": 7, "spotAngle": 45, "shadows": true } ] },
+    { "name": "Box", "position": [0, 0, 4], "components": [
+        { "type": "MeshRenderer", "mesh": "Cube", "color": [1, 0, 0], "glow": true } ] },
+    { "name": "Sign", "components": [ { "type": "TextMesh", "text": "42", "anchor": 4 } ] }
+  ] })";
+  auto scene = std::make_unique<Scene>("render test");
+  std::string error;
+  ASSERT_TRUE(LoadSceneText(good, "good.json", *scene, error)) << error;
+  engine.ActivateScene(std::move(scene));
+  EXPECT_TRUE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 25.0f);
+  auto* box = engine.ActiveScene().Find("Box")->GetComponent<MeshRenderer>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->sharedMaterial(), nullptr);
+  EXPECT_EQ(box->sharedMaterial()->color, (Color{1, 0, 0, 1}));
+  EXPECT_TRUE(box->sharedMaterial()->IsKeywordEnabled("GLOW_ON"));
+  auto* lamp = engine.ActiveScene().Find("Lamp")->GetComponent<Light>();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->range, 7.0f);
+  EXPECT_EQ(engine.ActiveScene().Find("Sign")->GetComponent<TextMesh>()->anchor, TextAnchor::MiddleCenter);
+
+  struct Bad {
+    const char* text;
+    const char* mentions;
+  } bad[] = {
+      {R"({ "objects": [ { "name": "B", "components": [ { "type": "MeshRenderer",
+           "mesh": "Teapot" } ] } ] })", "Teapot"},
+      {R"({ "objects": [ { "name": "L", "components": [ { "type": "Light",
+           "lightType": "Laser" } ] } ] })", "Spot"},
+      {R"({ "objects": [ { "name": "C", "components": [ { "type": "Camera",
+           "targetTexture": "nowhere" } ] } ] })", "nowhere"},
+  };
+  for (const Bad& b : bad) {
+    Scene s("bad");
+    std::string e;
+    EXPECT_FALSE(LoadSceneText(b.text, "bad.json", s, e));
+    EXPECT_NE(e.find("bad.json:"), std::string::npos) << e;
+    EXPECT_NE(e.find(b.mentions), std::string::npos) << e;
+  }
+}
+
+}  // namespace
+}  // namespace lurk
