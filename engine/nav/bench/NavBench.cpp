@@ -1,0 +1,57 @@
+// Building the navigation mesh of the benchmark building, and path queries across it.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/bench/BenchBuilding.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+}  // namespace
+
+int main() {
+  using namespace lurk;
+  NavGeometry geometry;
+  for (const auto& box : bench::Building()) geometry.AddBox(box.center, box.size);
+  NavBuildSettings settings;
+  settings.agentRadius = 0.4f;
+  settings.agentHeight = 1.8f;
+  settings.agentClimb = 0.4f;
+
+  std::vector<double> builds;
+  NavWorld nav;
+  std::string error;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = Clock::now();
+    if (!nav.Build(geometry, settings, error)) {
+      std::fprintf(stderr, "navigation build failed: %s\n", error.c_str());
+      return 1;
+    }
+    builds.push_back(Ms(t0));
+  }
+  std::sort(builds.begin(), builds.end());
+
+  bench::BenchRandom random;
+  std::vector<double> us;
+  std::vector<glm::vec3> corners;
+  int complete = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const glm::vec3 a(random.Range(1, 59), i % 2 ? 3.4f : 0.0f, random.Range(1, 59));
+    const glm::vec3 b(random.Range(1, 59), i % 3 ? 0.0f : 3.4f, random.Range(1, 59));
+    const auto t0 = Clock::now();
+    glm::vec3 from, to;
+    if (nav.SamplePosition(a, 2, from) && nav.SamplePosition(b, 2, to))
+      complete += nav.CalculatePath(from, to, corners) == NavPathStatus::Complete;
+    us.push_back(Ms(t0) * 1000);
+  }
+  std::sort(us.begin(), us.end());
+
+  std::printf("nav_build_ms: %.1f ms\n", builds[builds.size() / 2]);
+  std::printf("nav_path_us: %.2f us\n", us[us.size() / 2]);
+  std::printf("nav_path_complete_share: %.2f ratio\n", complete / 2000.0);
+  return 0;
+}

@@ -1,0 +1,49 @@
+#include "engine/physics/CapsuleCollider.h"
+
+#include <algorithm>
+#include <glm/common.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace lurk {
+
+namespace {
+
+bool Accept(const Component& c, const ShapeDesc& shape) {
+  const std::string error = ValidateShape(shape);
+  if (error.empty()) return true;
+  Log::Warning(c.gameObject().name + ": collider change refused: " + error);
+  return false;
+}
+
+}  // namespace
+
+ShapeDesc CapsuleCollider::Shape() const {
+  const glm::vec3 scale = glm::abs(transform().lossyScale());
+  ShapeDesc s;
+  s.type = ShapeType::Capsule;
+  s.radius = _radius * std::max(scale.x, scale.z);
+  s.height = std::max(_height * scale.y, 2 * s.radius);
+  s.center = center() * scale;
+  return s;
+}
+
+void CapsuleCollider::SetRadius(float value) {
+  ShapeDesc s = Shape();
+  s.radius = value;
+  if (!Accept(*this, s)) return;
+  _radius = value;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float value) {
+  ShapeDesc s = Shape();
+  s.height = value;
+  if (!Accept(*this, s)) return;
+  _height = value;
+  ShapeChanged();
+}
+
+}  // namespace lurk

@@ -1,0 +1,42 @@
+#include "engine/physics/SphereCollider.h"
+
+#include <algorithm>
+#include <glm/common.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace lurk {
+
+namespace {
+
+bool Accept(const Component& c, const ShapeDesc& shape) {
+  const std::string error = ValidateShape(shape);
+  if (error.empty()) return true;
+  Log::Warning(c.gameObject().name + ": collider change refused: " + error);
+  return false;
+}
+
+float Widest(const glm::vec3& v) { return std::max({v.x, v.y, v.z}); }
+
+}  // namespace
+
+ShapeDesc SphereCollider::Shape() const {
+  const glm::vec3 scale = glm::abs(transform().lossyScale());
+  ShapeDesc s;
+  s.type = ShapeType::Sphere;
+  s.radius = _radius * Widest(scale);
+  s.center = center() * scale;
+  return s;
+}
+
+void SphereCollider::SetRadius(float value) {
+  ShapeDesc s = Shape();
+  s.radius = value;
+  if (!Accept(*this, s)) return;
+  _radius = value;
+  ShapeChanged();
+}
+
+}  // namespace lurk
