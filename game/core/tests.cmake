@@ -1,0 +1,5 @@
+lurk_test(game_core_tests
+  SOURCES
+    core/tests/CommonUtilsTest.cpp core/tests/GameSettingsTest.cpp core/tests/GenericManagerTest.cpp
+    core/tests/PanelsTest.cpp core/tests/HubSceneTest.cpp
+  DEPS lurk_game)

@@ -1,0 +1,1 @@
+list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp)
