@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameLayers.h"
+#include "game/core/GeneratedAssets.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 #include "game/core/HintView.h"
@@ -24,6 +25,7 @@
 #include "game/ui/AutoTextFormat.h"
 #include "game/ui/GUILabelFromText.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/ShowcaseDirector.h"
 
 namespace lurk {
 
@@ -56,6 +58,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Add<GUILabelFromText>("GUILabelFromText", [](FieldSet<GUILabelFromText>& f) {
     f.Field("textFile", &GUILabelFromText::textFile).Field("textBackground", &GUILabelFromText::textBackground);
     f.Field("position", &GUILabelFromText::position);
+  });
+  registry.Add<ShowcaseDirector>("ShowcaseDirector", [](FieldSet<ShowcaseDirector>& f) {
+    f.Field("uiController", &ShowcaseDirector::uiController).Field("panel", &ShowcaseDirector::panel);
+    f.Field("hintView", &ShowcaseDirector::hintView).Field("hintKey", &ShowcaseDirector::hintKey);
+    f.Field("period", &ShowcaseDirector::period);
   });
   registry.Add<GameNetworking>("GameNetworking");
   registry.Add<UiController>("UiController");
@@ -101,6 +108,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
 
 void InstallGame(ComponentRegistry& registry, Preferences& preferences) {
   GameLayers::DefineGameLayers();
+  RegisterGeneratedAssets();
   RegisterGameComponents(registry);
   GameSettings::SetPreferenceStore(&preferences);
 }

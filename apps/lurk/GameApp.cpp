@@ -15,10 +15,23 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
-#include "apps/lurk/PointerBridge.h"
+#include "apps/lurk/InputBridge.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
@@ -78,23 +91,45 @@ bool GameApp::Configure(std::string& error) {
   ComponentRegistry& registry = ComponentRegistry::Global();
   RegisterUiComponents(registry);
   RegisterAudioComponents(registry);
+  RegisterRenderComponents(registry);
+  RegisterPhysicsComponents(registry);
+  RegisterNavComponents(registry);
+  RegisterAnimComponents(registry);
+  RegisterNetworkComponents(registry);
   InstallGame(registry, *_prefs);
   return true;
 }
 
-// The library systems, in the frame's order within each phase.
+// The library systems, in the frame's order within each phase. --headless touches no window,
+// GPU or sound card; a screenshot still needs GL, which then renders offscreen.
 bool GameApp::StartSystems(std::string& error) {
-  const bool window = false;  // the window comes with the renderer
+  RenderSystem::Options render;
+  render.headless = _options.headless && _options.screenshot.empty();
+  render.window.offscreen = _options.headless;
+  render.window.fullScreen = _options.fullScreen;
+  if (_options.width > 0) render.window.width = _options.width;
+  if (_options.height > 0) render.window.height = _options.height;
+  _render = RenderSystem::Create(render, error);
+  if (!_render) return false;
+  const bool window = _render->window() && !_render->window()->offscreen();
+
   _input = std::make_unique<InputSystem>(window);
   if (!_options.input.empty() && !_input->LoadTimeline(_options.input, error)) return false;
   _input->SetMouseActsAsTouch(_options.device == "handheld");
+  Input::state().SetScreenSize(render.window.width, render.window.height);
+  _physics = std::make_unique<PhysicsSystem>();
+  _nav = std::make_unique<NavSystem>();
+  _animation = std::make_unique<AnimationSystem>();
   _ui = std::make_unique<UiSystem>();
-  _pointers = std::make_unique<PointerBridge>(*_ui);
+  _bridge = std::make_unique<InputBridge>(*_ui, *_render);
   _audio = std::make_unique<AudioSystem>(_options.headless ? nullptr : AudioSystem::OpenDefaultOutput());
+  _render->SetUiDrawList(&_ui->drawList());
   _engine->AddSystem(_input.get(), -100);
-  _engine->AddSystem(_pointers.get(), -90);
+  _engine->AddSystem(_bridge.get(), -90);
+  _engine->AddSystem(_animation.get(), 0);
   _engine->AddSystem(_ui.get(), 0);
   _engine->AddSystem(_audio.get(), 0);
+  _engine->AddSystem(_render.get(), RenderSystem::ORDER);
   return true;
 }
 
@@ -109,19 +144,35 @@ bool GameApp::LoadFirstScene(std::string& error) {
   return SceneManager::LoadNow(first, error);
 }
 
+// A fly camera with a light of its own at the level's start, for looking round a level.
+bool GameApp::AddFreeCamera(std::string& error) {
+  GameObject* freeCamera = InstantiatePrefab("free_camera", nullptr, error);
+  if (!freeCamera) return false;
+  if (GameObject* start = GameObject::Find("Player Start")) {
+    freeCamera->transform().SetPosition(start->transform().position() + glm::vec3(0, 1.6f, 0));
+  }
+  for (Camera* camera : _engine->ActiveScene().FindObjectsOfType<Camera>())
+    if (&camera->gameObject() != freeCamera && !camera->transform().IsChildOf(freeCamera->transform()))
+      camera->SetEnabled(false);
+  return true;
+}
+
 void GameApp::RunFrames() {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  // A window paces itself to the target frame rate; a headless run in real time sleeps.
+  const bool paced = _render->window() && !_render->window()->offscreen();
   for (int frame = 0; _options.frames < 0 || frame < _options.frames; ++frame) {
     if (_engine->quitRequested()) break;
     float dt = _options.fixedDt;
     if (dt <= 0) {
-      // Real time, paced to the target frame rate.
-      const int fps = QualitySettings::targetFrameRate > 0 ? QualitySettings::targetFrameRate : 60;
-      const auto frameLength = std::chrono::duration<double>(1.0 / fps);
-      std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameLength));
+      if (!paced) {
+        const int fps = QualitySettings::targetFrameRate > 0 ? QualitySettings::targetFrameRate : 60;
+        const auto frameLength = std::chrono::duration<double>(1.0 / fps);
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameLength));
+      }
       const auto now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
+      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
     }
     _engine->Tick(dt);
@@ -145,10 +196,15 @@ int GameApp::Run() {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 2;
   }
-  if (!_options.headless) {
-    std::fprintf(stderr, "lurk: no window yet in this build; running headless\n");
+  if (_options.freeCamera && !AddFreeCamera(error)) {
+    std::fprintf(stderr, "lurk: %s\n", error.c_str());
+    return 2;
   }
   RunFrames();
+  if (!_options.screenshot.empty() && !_render->Screenshot(_options.screenshot, error)) {
+    std::fprintf(stderr, "lurk: %s\n", error.c_str());
+    return 1;
+  }
   if (!_options.dumpState.empty() && !WriteDump(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 1;

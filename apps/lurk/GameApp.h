@@ -8,11 +8,15 @@
 
 namespace lurk {
 
+class AnimationSystem;
 class AudioSystem;
 class Engine;
+class InputBridge;
 class InputSystem;
-class PointerBridge;
+class NavSystem;
+class PhysicsSystem;
 class Preferences;
+class RenderSystem;
 class UiSystem;
 
 class GameApp {
@@ -25,6 +29,7 @@ class GameApp {
   bool Configure(std::string& error);
   bool StartSystems(std::string& error);
   bool LoadFirstScene(std::string& error);
+  bool AddFreeCamera(std::string& error);
   void RunFrames();
   bool WriteDump(std::string& error) const;
 
@@ -32,8 +37,12 @@ class GameApp {
   std::unique_ptr<Engine> _engine;
   std::unique_ptr<Preferences> _prefs;
   std::unique_ptr<InputSystem> _input;
+  std::unique_ptr<PhysicsSystem> _physics;
+  std::unique_ptr<NavSystem> _nav;
+  std::unique_ptr<AnimationSystem> _animation;
   std::unique_ptr<UiSystem> _ui;
-  std::unique_ptr<PointerBridge> _pointers;
+  std::unique_ptr<RenderSystem> _render;
+  std::unique_ptr<InputBridge> _bridge;
   std::unique_ptr<AudioSystem> _audio;
 };
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <stb/stb_image.h>
+
 #include "engine/core/Json.h"
 
 namespace lurk {
@@ -76,6 +78,28 @@ TEST_F(HeadlessRunTest, BadOptionsAndBadScenesExitWithStatusTwo) {
   EXPECT_EQ(Run("--scene " + bad.string()), 2);
   EXPECT_NE(_stderr.find(bad.string() + ":2:"), std::string::npos) << _stderr;
   EXPECT_NE(_stderr.find("NoSuchThing"), std::string::npos);
+}
+
+// The showcase scene through the real renderer, offscreen: the flashlight lights the middle of
+// the picture while the corners stay dark, and the hint is drawn over the bottom.
+TEST_F(HeadlessRunTest, ScreenshotShowsTheLitShowcase) {
+  const fs::path png = _dir / "showcase.png";
+  ASSERT_EQ(Run("--level showcase --frames 20 --fixed-dt 0.05 --width 320 --height 180 --screenshot " + png.string()), 0)
+      << _stderr;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 180);
+  auto brightness = [&](int x0, int y0, int size) {
+    double sum = 0;
+    for (int y = y0; y < y0 + size; ++y)
+      for (int x = x0; x < x0 + size; ++x)
+        for (int c = 0; c < 3; ++c) sum += pixels[(y * w + x) * 3 + c];
+    return sum / (size * size * 3);
+  };
+  EXPECT_GT(brightness(w / 2 - 10, h / 2 + 10, 20), brightness(0, 0, 20) + 40);
+  stbi_image_free(pixels);
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
-#include "apps/lurk/PointerBridge.h"
+#include "apps/lurk/InputBridge.h"
 
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UiSystem.h"
 
 namespace lurk {
 
-void PointerBridge::OnFrameStart() {
-  const float height = static_cast<float>(Input::screenSize().y);
-  _ui.SetScreenSize(Input::screenSize().x, Input::screenSize().y);
+void InputBridge::OnFrameStart() {
+  const glm::ivec2 size = Input::screenSize();
+  if (size.x > 0 && size.y > 0 && (size.x != _width || size.y != _height)) {
+    _width = size.x;
+    _height = size.y;
+    _ui.SetScreenSize(_width, _height);
+    _render.OnWindowResized(_width, _height);
+  }
+  const float height = static_cast<float>(_height);
   for (int i = 0; i < Input::touchCount(); ++i) {
     const Touch t = Input::GetTouch(i);
     const float x = t.position.x, y = height - t.position.y;
