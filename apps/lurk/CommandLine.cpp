@@ -33,7 +33,7 @@ const char* CommandLineUsage() {
   return "usage: lurk [--level NAME | --scene FILE] [--headless] [--frames N] [--fixed-dt S]\n"
          "            [--seed N] [--pref KEY=VALUE]... [--lang CODE] [--device desktop|handheld]\n"
          "            [--prefs-dir DIR] [--dump-state FILE] [--screenshot FILE] [--input FILE]\n"
-         "            [--status-url URL] [--width W] [--height H] [--fullscreen] [--freecam]\n";
+         "            [--width W] [--height H] [--fullscreen] [--freecam]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -60,7 +60,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     else if (a == "--dump-state") { if (!value(out.dumpState)) return false; }
     else if (a == "--screenshot") { if (!value(out.screenshot)) return false; }
     else if (a == "--input") { if (!value(out.input)) return false; }
-    else if (a == "--status-url") { if (!value(out.statusUrl)) return false; }
     else if (a == "--device") {
       if (!value(out.device)) return false;
       if (out.device != "desktop" && out.device != "handheld") {

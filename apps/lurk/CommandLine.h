@@ -22,7 +22,6 @@ struct CommandLine {
   std::string dumpState;    // --dump-state FILE
   std::string screenshot;   // --screenshot FILE
   std::string input;        // --input FILE
-  std::string statusUrl;    // --status-url URL
   int width = 0, height = 0;  // --width, --height
   bool fullScreen = false;  // --fullscreen
   bool freeCamera = false;  // --freecam
