@@ -14,7 +14,7 @@
 #include "game/core/GenericManager.h"
 #include "game/core/HintView.h"
 #include "game/core/Notification.h"
-#include "game/core/PostProcessEffect.h"
+#include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
 #include "game/core/UiController.h"
 #include "game/net/GameNetworking.h"
@@ -75,10 +75,6 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     f.Field("canvasGroup", &Notification::canvasGroup).Field("parentCanvasGroup", &Notification::parentCanvasGroup);
     f.Method("Show", static_cast<void (Notification::*)()>(&Notification::Show));
     f.Method("FadeOffNow", &Notification::FadeOffNow);
-  });
-  registry.Add<PostProcessEffect>("PostProcessEffect", [](FieldSet<PostProcessEffect>& f) {
-    f.Field("bloom", &PostProcessEffect::bloom).Field("vignette", &PostProcessEffect::vignette);
-    f.Field("colorize", &PostProcessEffect::colorize).Field("colorizeColor", &PostProcessEffect::colorizeColor);
   });
   registry.Add<PostProcessVolume>("PostProcessVolume");
   registry.Add<GenericManager>("GenericManager", [](FieldSet<GenericManager>& f) {

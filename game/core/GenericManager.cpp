@@ -11,14 +11,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "game/core/CommonUtils.h"
-#include "game/core/FogSettings.h"
+#include "engine/render/RenderSettings.h"
 #include "game/core/GameLayers.h"
 #include "game/core/GameSettings.h"
 #include "game/core/HintView.h"
 #include "game/core/Notification.h"
-#include "game/core/PostProcessEffect.h"
+#include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
-#include "game/core/ShaderGlobals.h"
+#include "engine/render/Shader.h"
 #include "game/core/UiController.h"
 #include "game/net/GameNetworking.h"
 #include "game/ui/LocalizationManager.h"
@@ -45,24 +45,24 @@ void GenericManager::Awake() {
   // prepares the rig for this instance's role (which re-points the references on the second
   // player); both arrive with the player's components.
   CurrentPlayerTriggerTag = IsPlayer2() ? "Enemy" : "Player";
-  ShaderGlobals::DisableKeyword("GLOW_ON");
+  Shader::DisableKeyword("GLOW_ON");
   if (IsPlayer2()) {
-    ShaderGlobals::EnableKeyword("MIN_LIGHT_ON");
+    Shader::EnableKeyword("MIN_LIGHT_ON");
   } else {
-    ShaderGlobals::DisableKeyword("MIN_LIGHT_ON");
+    Shader::DisableKeyword("MIN_LIGHT_ON");
   }
   DefineLayers();
   if (IsOffline()) ChooseMonster();
 }
 
 void GenericManager::ResetRenderGlobals() {
-  ShaderGlobals::SetFloat("_EmissionMult", 1);
-  ShaderGlobals::SetFloat("_EmissionSum", 1);
-  ShaderGlobals::SetVector("_LighterPosition", glm::vec4(0));
-  ShaderGlobals::SetColor("_LighterColor", Color::Black());
-  ShaderGlobals::DisableKeyword("LIGHTER_ON");
-  ShaderGlobals::DisableKeyword("MIN_LIGHT_ON");
-  ShaderGlobals::DisableKeyword("GLOW_ON");
+  Shader::SetGlobalFloat("_EmissionMult", 1);
+  Shader::SetGlobalFloat("_EmissionSum", 1);
+  Shader::SetGlobalVector("_LighterPosition", glm::vec4(0));
+  Shader::SetGlobalColor("_LighterColor", Color::Black());
+  Shader::DisableKeyword("LIGHTER_ON");
+  Shader::DisableKeyword("MIN_LIGHT_ON");
+  Shader::DisableKeyword("GLOW_ON");
 }
 
 void GenericManager::DefineLayers() {
@@ -97,7 +97,7 @@ void GenericManager::Start() {
   }
   const bool advanced = settings && settings->AdvancedGraphics();
   const bool desktop = !GameSettings::IsHandheld();
-  if (PostProcessEffect* effect = postProcess.Get()) {
+  if (lurk::PostProcess* effect = postProcess.Get()) {
     effect->bloom = effect->vignette = advanced || desktop;
     effect->SetEnabled(true);
   }
@@ -113,7 +113,7 @@ void GenericManager::Start() {
 }
 
 void GenericManager::ApplyDesktopPolicy() {
-  if (PostProcessEffect* effect = postProcess.Get()) effect->bloom = false;
+  if (lurk::PostProcess* effect = postProcess.Get()) effect->bloom = false;
   if (GameSettings::Instance && GameSettings::Instance->AdvancedGraphics())
     for (PostProcessVolume* volume : gameObject().scene().FindObjectsOfType<PostProcessVolume>(true))
       volume->SetEnabled(true);
@@ -242,7 +242,7 @@ void GenericManager::BackToMainMenu() {
 void GenericManager::SimpleInitDuzadArizev() {
   for (const Handle<Image>& icon : player2BigEnabledIcons)
     if (Image* image = icon.Get()) image->SetEnabled(true);
-  if (useFogControl) FogSettings::fogEndDistance = fogBigMonster;
+  if (useFogControl) RenderSettings::fogEndDistance = fogBigMonster;
 }
 
 void GenericManager::SetDuzadArizevMode(bool actif) { StartRoutine(SetDuzadArizevModeInternal(actif)); }
@@ -260,7 +260,7 @@ Routine GenericManager::SetDuzadArizevModeInternal(bool actif) {
   // The footstep, head-bob and movement speed profiles, the replicated form flag and the
   // character controller's height follow the form once those components exist.
   if (GameObject* loader = runLoader.Get()) loader->SetActive(actif);
-  if (useFogControl) FogSettings::fogEndDistance = actif ? fogBigMonster : fogSmallMonster;
+  if (useFogControl) RenderSettings::fogEndDistance = actif ? fogBigMonster : fogSmallMonster;
 }
 
 void GenericManager::FixSecondPlayerReferences() {

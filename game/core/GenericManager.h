@@ -34,7 +34,7 @@ class MeshCollider;
 class MoveBobSecond;
 class MultiplayerEnemyManager;
 class PlayerMovement;
-class PostProcessEffect;
+class PostProcess;
 class Remote_OtherPlayerAnimatorBase;
 class Remote_WinScreens;
 class SecondFootstepSound;
@@ -84,7 +84,7 @@ class GenericManager : public Behaviour {
   Handle<lurk::CharacterController> characterController, characterController2;
   Handle<lurk::SimplePlayerHand> playerHand, playerHand2;
   Handle<lurk::PlayerMovement> playerController, playerController2;
-  Handle<lurk::PostProcessEffect> postProcess, postProcess2;
+  Handle<lurk::PostProcess> postProcess, postProcess2;
   // Editor-set: the monsters (one per entry of the monster menu) and their managers.
   Handle<lurk::DuzadArizevBase> enemy2;
   std::vector<Handle<GameObject>> enemies;
@@ -129,7 +129,7 @@ class GenericManager : public Behaviour {
   float timeToCongratulationsPostAudio = 6.5f;
 
   // Current references (the second player's rig after FixSecondPlayerReferences).
-  Handle<lurk::PostProcessEffect> PostProcess() const { return postProcess; }
+  Handle<lurk::PostProcess> PostProcess() const { return postProcess; }
   Handle<lurk::CharacterController> CharacterController() const { return characterController; }
   Handle<lurk::CameraLook> CameraLook() const { return camLook; }
   Handle<lurk::SimplePlayerHand> PlayerHand() const { return playerHand; }

@@ -2,12 +2,12 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
-#include "game/core/FogSettings.h"
+#include "engine/render/RenderSettings.h"
 #include "game/core/GameLayers.h"
 #include "game/core/Notification.h"
-#include "game/core/PostProcessEffect.h"
+#include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
-#include "game/core/ShaderGlobals.h"
+#include "engine/render/Shader.h"
 #include "game/core/tests/HubFixture.h"
 #include "game/net/GameNetworking.h"
 
@@ -17,19 +17,19 @@ namespace {
 class GenericManagerTest : public HubTest {};
 
 TEST_F(GenericManagerTest, CreationResetsRenderGlobalsAndResolvesLayers) {
-  ShaderGlobals::SetFloat("_EmissionMult", 0.2f);
-  ShaderGlobals::SetColor("_LighterColor", Color::White());
-  ShaderGlobals::EnableKeyword("LIGHTER_ON");
-  ShaderGlobals::EnableKeyword("GLOW_ON");
-  ShaderGlobals::EnableKeyword("MIN_LIGHT_ON");
+  Shader::SetGlobalFloat("_EmissionMult", 0.2f);
+  Shader::SetGlobalColor("_LighterColor", Color::White());
+  Shader::EnableKeyword("LIGHTER_ON");
+  Shader::EnableKeyword("GLOW_ON");
+  Shader::EnableKeyword("MIN_LIGHT_ON");
   GenericManager* hub = BuildHub();
   EXPECT_EQ(GenericManager::Instance.Get(), hub);
-  EXPECT_FLOAT_EQ(ShaderGlobals::GetFloat("_EmissionMult"), 1);
-  EXPECT_FLOAT_EQ(ShaderGlobals::GetFloat("_EmissionSum"), 1);
-  EXPECT_EQ(ShaderGlobals::GetVector("_LighterColor"), glm::vec4(0, 0, 0, 1));
-  EXPECT_EQ(ShaderGlobals::GetVector("_LighterPosition"), glm::vec4(0));
+  EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_EmissionMult"), 1);
+  EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_EmissionSum"), 1);
+  EXPECT_EQ(Shader::GetGlobalVector("_LighterColor"), glm::vec4(0, 0, 0, 1));
+  EXPECT_EQ(Shader::GetGlobalVector("_LighterPosition"), glm::vec4(0));
   for (const char* keyword : {"LIGHTER_ON", "GLOW_ON", "MIN_LIGHT_ON"})
-    EXPECT_FALSE(ShaderGlobals::IsKeywordEnabled(keyword)) << keyword;
+    EXPECT_FALSE(Shader::IsKeywordEnabled(keyword)) << keyword;
   EXPECT_EQ(hub->CurrentPlayerTriggerTag, "Player");
   EXPECT_EQ(hub->LayerDefault, (1u << 0) | (1u << GameLayers::RAIN_BLOCKER_INDEX));
   EXPECT_EQ(hub->LayerIndexDoorTrigger, GameLayers::DOOR_TRIGGER_INDEX);
@@ -228,7 +228,7 @@ TEST_F(GenericManagerTest, DesktopStartTurnsBloomOffAndHidesTouchOnlyObjects) {
     engine = std::make_unique<Engine>();
     DeviceInfo::Current().SetDeviceType(c.type);
     prefs->SetInt("Advanced Graphics", c.advanced ? 0 : 1);
-    auto* effect = Make<PostProcessEffect>("Camera");
+    auto* effect = Make<lurk::PostProcess>("Camera");
     effect->SetEnabled(false);
     auto* volume = Make<PostProcessVolume>("Volume");
     volume->SetEnabled(false);
@@ -269,7 +269,7 @@ TEST_F(GenericManagerTest, MonsterPlayerFormSwitchesIconsMouthLoaderAndFog) {
   EXPECT_FALSE(smallIcon->enabled());
   EXPECT_FLOAT_EQ(mouth->transform().localPosition.y, 1.5f);
   EXPECT_TRUE(loader->activeSelf());
-  EXPECT_FLOAT_EQ(FogSettings::fogEndDistance, 30);
+  EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 30);
 
   hub->SetDuzadArizevMode(false);
   EXPECT_TRUE(bigIcon->enabled()) << "going small waits a frame";
@@ -278,17 +278,17 @@ TEST_F(GenericManagerTest, MonsterPlayerFormSwitchesIconsMouthLoaderAndFog) {
   EXPECT_TRUE(smallIcon->enabled());
   EXPECT_FLOAT_EQ(mouth->transform().localPosition.y, 0.4f);
   EXPECT_FALSE(loader->activeSelf());
-  EXPECT_FLOAT_EQ(FogSettings::fogEndDistance, 12);
+  EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 12);
 
   bigIcon->SetEnabled(false);
   hub->SimpleInitDuzadArizev();
   EXPECT_TRUE(bigIcon->enabled());
-  EXPECT_FLOAT_EQ(FogSettings::fogEndDistance, 30);
+  EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 30);
 }
 
 TEST_F(GenericManagerTest, SecondPlayerReferencesAndSpawnHeight) {
-  auto* first = Make<PostProcessEffect>("Camera 1");
-  auto* second = Make<PostProcessEffect>("Camera 2");
+  auto* first = Make<lurk::PostProcess>("Camera 1");
+  auto* second = Make<lurk::PostProcess>("Camera 2");
   GameObject* avatar = scene().CreateObject("Second Avatar");
   avatar->transform().localPosition = {0, -100, 0};
   GenericManager* hub = BuildHub([&](GenericManager& h) {
