@@ -102,6 +102,7 @@ class GameObject : public Object {
   friend class Behaviour;
   friend void MoveSubtree(GameObject&, Scene&);
   friend GameObject* InstantiatePrefab(const std::string&, Transform*, std::string&);
+  friend bool LoadSceneText(const std::string&, const std::string&, Scene&, std::string&);
   GameObject(Scene& scene, std::string objectName);
 
   template <class T>

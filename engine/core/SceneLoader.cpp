@@ -268,8 +268,16 @@ class Loader {
 }  // namespace
 
 bool LoadSceneText(const std::string& text, const std::string& fileLabel, Scene& into, std::string& error) {
-  Loader loader(into, nullptr);
-  return loader.LoadScene(text, fileLabel, error);
+  // Built apart and moved in whole: a refused file leaves `into` as it was, and in a live
+  // scene every field is set before anything wakes up.
+  Scene staging("loading " + fileLabel);
+  Loader loader(staging, &into);
+  if (!loader.LoadScene(text, fileLabel, error)) return false;
+  for (GameObject* root : staging.RootObjects()) {
+    MoveSubtree(*root, into);
+    root->RefreshLiveState();
+  }
+  return true;
 }
 
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {

@@ -25,6 +25,7 @@ class GameObject;
 class Scene;
 class Transform;
 
+// Adds the file's objects to `into` (live or not); on refusal `into` is left unchanged.
 bool LoadSceneText(const std::string& text, const std::string& fileLabel, Scene& into, std::string& error);
 bool LoadSceneFile(const std::string& path, Scene& into, std::string& error);
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error);

@@ -195,3 +195,27 @@ TEST_F(PrefabTest, InstantiateSetsFieldsBeforeAwakeAndRefusesBadOnes) {
 
 }  // namespace
 }  // namespace lurk
+
+namespace lurk {
+namespace {
+
+TEST_F(SceneLoaderTest, LoadingIntoALiveSceneSetsFieldsFirstAndRefusalsLeaveItAlone) {
+  struct Watcher : Lamp {
+    float rangeAtAwake = -1;
+    void Awake() override { rangeAtAwake = range; }
+  };
+  ComponentRegistry::Global().Add<Watcher, Lamp>("Watcher");
+  Scene& live = engine.ActiveScene();
+  std::string error;
+  ASSERT_TRUE(LoadSceneText(R"({ "objects": [ { "name": "W", "components": [ { "type": "Watcher", "range": 9 } ] } ] })",
+                            "w.json", live, error)) << error;
+  EXPECT_FLOAT_EQ(live.Find("W")->GetComponent<Watcher>()->rangeAtAwake, 9);
+  const size_t before = live.objects().size();
+  EXPECT_FALSE(LoadSceneText(R"({ "objects": [ { "name": "X" }, { "name": "Y", "components": [ { "type": "Nope" } ] } ] })",
+                             "bad.json", live, error));
+  EXPECT_EQ(live.objects().size(), before);
+  EXPECT_EQ(live.Find("X"), nullptr);
+}
+
+}  // namespace
+}  // namespace lurk
