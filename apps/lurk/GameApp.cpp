@@ -32,6 +32,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/terrain/TerrainComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
@@ -96,6 +97,7 @@ bool GameApp::Configure(std::string& error) {
   RegisterNavComponents(registry);
   RegisterAnimComponents(registry);
   RegisterNetworkComponents(registry);
+  RegisterTerrainComponents(registry);
   InstallGame(registry, *_prefs);
   return true;
 }

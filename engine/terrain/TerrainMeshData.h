@@ -1,0 +1,24 @@
+#pragma once
+// The triangles of a height field, as plain arrays a renderer or a collider takes as they are.
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace lurk {
+
+class HeightField;
+
+struct TerrainMeshData {
+  std::vector<glm::vec3> positions;
+  std::vector<glm::vec3> normals;
+  std::vector<glm::vec2> uvs;  // world metres divided by the texture tile
+  std::vector<std::uint32_t> indices;  // clockwise seen from above, as the renderer draws front faces
+};
+
+// The whole field (layer -1), or only the cells where `layer` dominates, so each ground type
+// can be drawn with its own material. Vertices a part does not use are left out.
+TerrainMeshData BuildTerrainMesh(const HeightField& field, int layer = -1, float textureTile = 4.0f);
+
+}  // namespace lurk
