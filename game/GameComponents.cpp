@@ -17,7 +17,8 @@
 #include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
 #include "game/core/UiController.h"
-#include "game/net/GameNetworking.h"
+#include "game/lobby/LobbyComponents.h"
+#include "game/net/NetComponents.h"
 #include "game/ui/AutoLanguageDropdown.h"
 #include "game/ui/AutoLanguageMultiText.h"
 #include "game/ui/AutoLanguageText.h"
@@ -30,6 +31,8 @@
 namespace lurk {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
+  RegisterNetComponents(registry);
+  RegisterLobbyComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
     f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);
@@ -64,7 +67,6 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     f.Field("hintView", &ShowcaseDirector::hintView).Field("hintKey", &ShowcaseDirector::hintKey);
     f.Field("period", &ShowcaseDirector::period);
   });
-  registry.Add<GameNetworking>("GameNetworking");
   registry.Add<UiController>("UiController");
   registry.Add<HintView>("HintView", [](FieldSet<HintView>& f) {
     f.Field("hintView", &HintView::hintView).Field("hintText", &HintView::hintText);

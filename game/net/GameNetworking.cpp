@@ -4,23 +4,25 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/net/NetworkManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 
 namespace lurk {
 
-GameNetworking::LinkRole GameNetworking::LinkRoleNow() {
-  // The link object carries no networking layer yet, so it neither hosts nor joins; the
-  // layer's own host and client flags answer here once it does.
-  return LinkRole::None;
+GameNetworking::GameNetworking() = default;
+GameNetworking::~GameNetworking() = default;
+
+NetBytes GameNetworking::VersionPayload() {
+  std::string version = GameSettings::ApplicationVersion;
+  return NetBytes(version.begin(), version.end());
 }
 
 NetworkStatus GameNetworking::CurrentNetworkStatus() {
-  switch (LinkRoleNow()) {
-    case LinkRole::Host: return NetworkStatus::PLAYER_1;
-    case LinkRole::Client: return NetworkStatus::PLAYER_2;
-    case LinkRole::None: break;
-  }
+  GameNetworking* link = Instance.Get();
+  if (!link || !link->_network) return NetworkStatus::OFF;
+  if (link->_network->IsHost()) return NetworkStatus::PLAYER_1;
+  if (link->_network->IsClient()) return NetworkStatus::PLAYER_2;
   return NetworkStatus::OFF;
 }
 
@@ -36,7 +38,72 @@ void GameNetworking::Awake() {
   }
   Instance = this;
   DontDestroyOnLoad(&gameObject());
+
+  // The layer itself refuses a payload other than this build's version and a second client
+  // while one is connected or still being approved: two requests answered in the same frame
+  // would otherwise both find no second player registered yet.
+  NetworkLayerOptions options;
+  options.maxRemoteClients = 1;
+  options.requiredPayload = VersionPayload();
+  _network = std::make_unique<NetworkManager>(nullptr, std::move(options));
+  _network->SetConnectionPayload(VersionPayload());
+  _network->SetApprovalCallback([](const ConnectionRequest& request, ApprovalResponder respond) {
+    ApprovalCheck(request.payload, request.clientId, std::move(respond));
+  });
+  _network->OnClientConnected = &GameNetworking::OnClientConnectedDelegate;
+  _network->OnPublicEndpoint = [](const std::string& address, uint16_t port) {
+    if (OnPublicEndpointReported) OnPublicEndpointReported(HostPort{address, port});
+  };
+  FIRST_INIT = false;
 }
+
+void GameNetworking::OnDestroy() {
+  if (!_network) return;  // a copy that removed itself leaves the live link alone
+  _network.reset();
+  FIRST_INIT = true;
+}
+
+void GameNetworking::ApprovalCheck(const NetBytes&, ClientId, std::function<void(bool)> callback) {
+  callback(Instance && Instance->SecondPlayerId == 0);
+}
+
+void GameNetworking::OnClientConnectedDelegate(ClientId id) {
+  if (OnClientConnectedCallback) OnClientConnectedCallback(id);
+}
+
+bool GameNetworking::StartHost(std::string& error) {
+  TransportConfig config = transport;
+  config.address = listenAddress;
+  if (listenPort < 0 || listenPort > 65535) {
+    error = "listen port out of range: " + std::to_string(listenPort);
+    return false;
+  }
+  config.port = static_cast<uint16_t>(listenPort);
+  if (!_network) {
+    error = "this link object is a removed copy";
+    return false;
+  }
+  return _network->StartHost(config, error);
+}
+
+bool GameNetworking::StartClient(std::string& error) {
+  if (!_network) {
+    error = "this link object is a removed copy";
+    return false;
+  }
+  return _network->StartClient(transport, error);
+}
+
+void GameNetworking::StopHost() {
+  if (_network && _network->IsHost()) _network->StopHost();
+}
+
+void GameNetworking::StopClient() {
+  if (_network && _network->IsClient()) _network->StopClient();
+}
+
+bool GameNetworking::IsHost() const { return _network && _network->IsHost(); }
+bool GameNetworking::IsClient() const { return _network && _network->IsClient(); }
 
 void GameNetworking::CallWhenPlayer2Connected(InitFunction initRoutine) {
   StartRoutine([](InitFunction init) -> Routine {
@@ -45,10 +112,16 @@ void GameNetworking::CallWhenPlayer2Connected(InitFunction initRoutine) {
   }(std::move(initRoutine)));
 }
 
-}  // namespace lurk
-
-namespace lurk {
-
-void GameNetworking::StopNetworking() { StopAllRoutines(); }
+void GameNetworking::StopNetworking() {
+  StopAllRoutines();
+  switch (CurrentNetworkStatus()) {
+    case NetworkStatus::PLAYER_2: StopClient(); break;
+    case NetworkStatus::PLAYER_1:
+      StopHost();
+      SecondPlayerId = 0;
+      break;
+    case NetworkStatus::OFF: break;
+  }
+}
 
 }  // namespace lurk

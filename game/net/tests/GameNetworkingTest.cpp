@@ -1,13 +1,25 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneLoader.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/core/GenericManager.h"
+#include "game/core/UiController.h"
 #include "game/core/tests/GameTestSupport.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/MultiplayerPingScreen.h"
+#include "game/net/NetComponents.h"
 
 namespace lurk {
 namespace {
 
-class GameNetworkingTest : public GameTest {};
+class GameNetworkingTest : public GameTest {
+ protected:
+  GameNetworkingTest() {
+    RegisterNetworkComponents(ComponentRegistry::Global());
+    RegisterNetComponents(ComponentRegistry::Global());
+  }
+};
 
 TEST_F(GameNetworkingTest, OnePlayerGamesAreOffAndNeverHorrificOnline) {
   EXPECT_EQ(GameNetworking::CurrentNetworkStatus(), NetworkStatus::OFF) << "no link object";
@@ -70,14 +82,36 @@ TEST_F(GameNetworkingTest, ALinkReplacedInOneFrameLeavesExactlyOneRegistered) {
   auto* copy = Make<GameNetworking>("Network Link copy");
   EXPECT_FALSE(copy->IsAlive()) << "a later copy destroys itself";
   EXPECT_EQ(GameNetworking::Instance.Get(), first);
+  EXPECT_FALSE(GameNetworking::FIRST_INIT) << "the removed copy leaves the live link's set-up alone";
 
   Destroy(&first->gameObject());
   EXPECT_FALSE(GameNetworking::Instance) << "cleared the moment the old link is destroyed";
+  EXPECT_TRUE(GameNetworking::FIRST_INIT);
   auto* fresh = Make<GameNetworking>("Network Link");
   EXPECT_EQ(GameNetworking::Instance.Get(), fresh);
+  EXPECT_FALSE(GameNetworking::FIRST_INIT);
   Frames(1);
   EXPECT_EQ(GameNetworking::Instance.Get(), fresh);
   EXPECT_EQ(engine->PersistentScene().FindObjectsOfType<GameNetworking>().size(), 1u);
+}
+
+TEST_F(GameNetworkingTest, SceneDataSetsTheLinkAndTheWatchdog) {
+  const std::string text = R"({ "objects": [
+    { "name": "Network Link", "components": [
+      { "type": "GameNetworking", "listenAddress": "0.0.0.0", "listenPort": 7700 } ] },
+    { "name": "UI", "components": [ { "type": "UiController" } ] },
+    { "name": "Panel", "components": [ { "type": "CanvasGroup" } ] },
+    { "name": "Ping Screen", "components": [ { "type": "NetworkObject", "sceneId": 9 },
+      { "type": "MultiplayerPingScreen", "canvasGroup": "Panel", "uiController": "UI" } ] } ] })";
+  std::string error;
+  ASSERT_TRUE(LoadSceneText(text, "link.json", scene(), error)) << error;
+  GameNetworking* link = GameNetworking::Instance.Get();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->listenAddress, "0.0.0.0");
+  EXPECT_EQ(link->listenPort, 7700);
+  auto* watchdog = scene().FindObjectsOfType<MultiplayerPingScreen>(true).at(0);
+  EXPECT_EQ(watchdog->canvasGroup.Get(), scene().Find("Panel")->GetComponent<CanvasGroup>());
+  EXPECT_EQ(watchdog->uiController.Get(), scene().Find("UI")->GetComponent<UiController>());
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "game/net/NetComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/core/UiController.h"
+#include "game/net/GameNetworking.h"
+#include "game/net/MultiplayerPingScreen.h"
+
+namespace lurk {
+
+void RegisterNetComponents(ComponentRegistry& registry) {
+  registry.Add<GameNetworking>("GameNetworking", [](FieldSet<GameNetworking>& f) {
+    f.Field("listenAddress", &GameNetworking::listenAddress).Field("listenPort", &GameNetworking::listenPort);
+  });
+  registry.Add<MultiplayerPingScreen>("MultiplayerPingScreen", [](FieldSet<MultiplayerPingScreen>& f) {
+    f.Field("canvasGroup", &MultiplayerPingScreen::canvasGroup);
+    f.Field("uiController", &MultiplayerPingScreen::uiController);
+  });
+}
+
+}  // namespace lurk
