@@ -17,6 +17,7 @@
 #include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
 #include "game/core/UiController.h"
+#include "game/levels/LevelsComponents.h"
 #include "game/lobby/LobbyComponents.h"
 #include "game/net/NetComponents.h"
 #include "game/ui/AutoLanguageDropdown.h"
@@ -33,6 +34,7 @@ namespace lurk {
 void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterNetComponents(registry);
   RegisterLobbyComponents(registry);
+  RegisterLevelsComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
     f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);

@@ -148,8 +148,10 @@ bool GameApp::LoadFirstScene(std::string& error) {
 
 // A fly camera with a light of its own at the level's start, for looking round a level.
 bool GameApp::AddFreeCamera(std::string& error) {
+  Camera* main = Camera::main();
   GameObject* freeCamera = InstantiatePrefab("free_camera", nullptr, error);
   if (!freeCamera) return false;
+  if (main) freeCamera->transform().SetRotation(main->transform().rotation());
   if (GameObject* start = GameObject::Find("Player Start")) {
     freeCamera->transform().SetPosition(start->transform().position() + glm::vec3(0, 1.6f, 0));
   }

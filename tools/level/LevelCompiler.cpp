@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <queue>
@@ -17,7 +18,6 @@ namespace lurk {
 namespace {
 
 constexpr float SLAB = 0.2f;         // floor and ceiling thickness
-constexpr float DOOR_HEIGHT = 2.1f;  // top of door openings and windows
 constexpr float SILL_HEIGHT = 0.9f;  // bottom of windows
 constexpr float RISER = 0.18f;       // preferred step height
 
@@ -43,7 +43,7 @@ void Direction(const std::string& d, int& dc, int& dr) {
   dr = d == "north" ? -1 : d == "south" ? 1 : 0;
 }
 
-struct MarkerSpec {
+struct MarkerEntry {
   std::string prefab;
   float y = 0;
   float yaw = 0;
@@ -52,6 +52,12 @@ struct MarkerSpec {
   bool spawn = false;
   int line = 0, column = 0;
   int uses = 0;
+};
+
+struct DoorEntry {
+  std::string name;
+  JsonValue overrides;
+  int line = 0, column = 0;
 };
 
 class Compiler {
@@ -65,7 +71,7 @@ class Compiler {
       if (!CompileStorey(s, error)) return false;
     for (const auto& [name, m] : _markers)
       if (m.uses == 0) return SidecarFail(error, m.line, m.column, "marker \"" + name + "\" is not in the plan's legend");
-    return CheckReachable(error);
+    return ApplyDoorEntries(error) && CheckReachable(error);
   }
 
  private:
@@ -74,8 +80,14 @@ class Compiler {
     return false;
   }
   bool PlanFail(std::string& error, const Storey& s, int col, int row, const std::string& message) {
-    error = _src.planFile + ":" + std::to_string(s.firstRowLine + row) + ":" + std::to_string(col + 1) + ": " + message;
+    error = PlanPlace(s, col, row) + ": " + message;
     return false;
+  }
+  std::string PlanPlace(const Storey& s, int col, int row) const {
+    return _src.planFile + ":" + std::to_string(s.firstRowLine + row) + ":" + std::to_string(col + 1);
+  }
+  std::string SidecarPlace(int line, int column) const {
+    return _src.sidecarFile + ":" + std::to_string(line) + ":" + std::to_string(column);
   }
 
   bool ReadNumber(const JsonValue& v, float& out, std::string& error, const std::string& what) {
@@ -101,6 +113,10 @@ class Compiler {
         if (!v.IsObject()) return SidecarFail(error, v.line, v.column, "\"markers\" must be an object");
         for (const auto& [name, m] : v.members)
           if (!ReadMarker(name, m, error)) return false;
+      } else if (key == "doors") {
+        if (!v.IsObject()) return SidecarFail(error, v.line, v.column, "\"doors\" must be an object");
+        for (const auto& [name, d] : v.members)
+          if (!ReadDoor(name, d, error)) return false;
       } else if (key == "rooms") {
         if (!v.IsArray()) return SidecarFail(error, v.line, v.column, "\"rooms\" must be an array");
         for (const JsonValue& r : v.items)
@@ -114,7 +130,7 @@ class Compiler {
 
   bool ReadMarker(const std::string& name, const JsonValue& v, std::string& error) {
     if (!v.IsObject()) return SidecarFail(error, v.line, v.column, "marker \"" + name + "\" must be an object");
-    MarkerSpec m;
+    MarkerEntry m;
     m.line = v.line;
     m.column = v.column;
     for (const auto& [key, f] : v.members) {
@@ -141,6 +157,40 @@ class Compiler {
     return true;
   }
 
+  // "<prefab> <storey>-<n>": { "name": "...", "set": { ... } }
+  bool ReadDoor(const std::string& key, const JsonValue& v, std::string& error) {
+    if (!v.IsObject()) return SidecarFail(error, v.line, v.column, "door \"" + key + "\" must be an object");
+    DoorEntry d;
+    d.line = v.line;
+    d.column = v.column;
+    for (const auto& [field, f] : v.members) {
+      if (field == "name") {
+        if (!f.IsString() || f.string.empty()) return SidecarFail(error, f.line, f.column, "\"name\" must be a non-empty string");
+        d.name = f.string;
+      } else if (field == "set") {
+        if (!f.IsObject()) return SidecarFail(error, f.line, f.column, "\"set\" must be an object");
+        d.overrides = f;
+      } else if (field != "comment") {
+        return SidecarFail(error, f.line, f.column, "unknown door setting \"" + field + "\"");
+      }
+    }
+    _doorEntries[key] = std::move(d);
+    return true;
+  }
+
+  bool ApplyDoorEntries(std::string& error) {
+    for (const auto& [key, d] : _doorEntries) {
+      LevelPlacement* found = nullptr;
+      for (LevelPlacement& p : _out.placements)
+        if (p.fromCell && p.name == key) found = &p;
+      if (!found) return SidecarFail(error, d.line, d.column, "the plan draws no door, boards or ladder named \"" + key + "\"");
+      if (!d.name.empty()) found->name = d.name;
+      found->overrides = d.overrides;
+      found->source = SidecarPlace(d.line, d.column);
+    }
+    return true;
+  }
+
   bool ReadRoom(const JsonValue& v, std::string& error) {
     const JsonValue* name = v.Find("name");
     const JsonValue* storey = v.Find("storey");
@@ -151,10 +201,10 @@ class Compiler {
     };
     if (!v.IsObject() || !name || !name->IsString() || !storey || !storey->IsNumber() || !cellPair(from) || !cellPair(to))
       return SidecarFail(error, v.line, v.column, "a room is { \"name\", \"storey\", \"from\": [column, row], \"to\": [column, row] }");
-    _roomSpecs.push_back({name->string, static_cast<int>(storey->number), static_cast<int>(from->items[0].number),
+    _roomEntries.push_back({name->string, static_cast<int>(storey->number), static_cast<int>(from->items[0].number),
                           static_cast<int>(from->items[1].number), static_cast<int>(to->items[0].number),
                           static_cast<int>(to->items[1].number), "", v.line, v.column});
-    if (const JsonValue* g = v.Find("ground"); g && g->IsString()) _roomSpecs.back().ground = g->string;
+    if (const JsonValue* g = v.Find("ground"); g && g->IsString()) _roomEntries.back().ground = g->string;
     return true;
   }
 
@@ -163,28 +213,40 @@ class Compiler {
   }
 
   std::string GroundAt(const Storey& s, int col, int row) const {
-    for (const auto& r : _roomSpecs)
+    for (const auto& r : _roomEntries)
       if (r.storey == s.index && col >= std::min(r.c0, r.c1) && col <= std::max(r.c0, r.c1) &&
           row >= std::min(r.r0, r.r1) && row <= std::max(r.r0, r.r1) && !r.ground.empty())
         return r.ground;
     return _ground;
   }
 
-  // A box spanning cells [c0, c1] of one row, from y0 to y1 above the storey's elevation.
-  void RowBox(const Storey& s, int c0, int c1, int row, float y0, float y1, const std::string& surface,
-              const std::string& ground) {
+  // A box spanning cells [c0, c1] of rows [r0, r1], from y0 to y1 above the storey's elevation.
+  void CellBox(const Storey& s, int c0, int c1, int r0, int r1, float y0, float y1, const std::string& surface,
+               const std::string& ground) {
     const float x0 = c0 * _out.cell, x1 = (c1 + 1) * _out.cell;
-    const float z1 = -row * _out.cell, z0 = -(row + 1) * _out.cell;
+    const float z1 = -r0 * _out.cell, z0 = -(r1 + 1) * _out.cell;
     _out.boxes.push_back({{(x0 + x1) / 2, s.elevation + (y0 + y1) / 2, (z0 + z1) / 2},
                           {(x1 - x0) / 2, (y1 - y0) / 2, (z1 - z0) / 2}, surface, ground, s.index});
   }
+  void RowBox(const Storey& s, int c0, int c1, int row, float y0, float y1, const std::string& surface,
+              const std::string& ground) {
+    CellBox(s, c0, c1, row, row, y0, y1, surface, ground);
+  }
 
-  // Emits merged horizontal runs of the cells that `want` accepts.
+  // Emits boxes over the cells that `want` accepts: runs along each row, and a run repeated
+  // exactly in the rows below joins them (a north-south wall is one box, not one per row).
   void Runs(const Storey& s, const std::function<bool(int, int)>& want, float y0, float y1, const std::string& surface,
             bool useGround) {
-    for (int row = 0; row < static_cast<int>(s.rows.size()); ++row) {
+    struct Run {
+      int c0, c1;
+      std::string ground;
+      bool operator<(const Run& o) const { return std::tie(c0, c1, ground) < std::tie(o.c0, o.c1, o.ground); }
+    };
+    const int width = s.Width();
+    const int rows = static_cast<int>(s.rows.size());
+    std::vector<std::set<Run>> byRow(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
       int col = 0;
-      const int width = s.Width();
       while (col < width) {
         if (!want(col, row)) {
           ++col;
@@ -193,10 +255,16 @@ class Compiler {
         const std::string ground = useGround ? GroundAt(s, col, row) : "";
         int end = col;
         while (end + 1 < width && want(end + 1, row) && (!useGround || GroundAt(s, end + 1, row) == ground)) ++end;
-        RowBox(s, col, end, row, y0, y1, surface, ground);
+        byRow[static_cast<size_t>(row)].insert({col, end, ground});
         col = end + 1;
       }
     }
+    for (int row = 0; row < rows; ++row)
+      for (const Run& run : byRow[static_cast<size_t>(row)]) {
+        int last = row;
+        while (last + 1 < rows && byRow[static_cast<size_t>(last + 1)].erase(run)) ++last;
+        CellBox(s, run.c0, run.c1, row, last, y0, y1, surface, run.ground);
+      }
   }
 
   const Storey* Above(const Storey& s) const {
@@ -234,16 +302,18 @@ class Compiler {
     const Storey* above = Above(s);
     const int width = s.Width();
     auto kind = [&](int c, int r) { return _plan.Kind(s, c, r); };
-    // Floors, walls, ceilings.
+    // Floors, walls, ceilings. Walls and lintels reach the floor above when it floats higher
+    // than this storey's ceiling, so no gap opens under it.
+    const float wallTop = above ? std::max(s.height, above->elevation - s.elevation - SLAB) : s.height;
     Runs(s, [&](int c, int r) { return HasFloor(kind(c, r)); }, -SLAB, 0, "floor", true);
-    Runs(s, [&](int c, int r) { return kind(c, r) == CellKind::Wall; }, -SLAB, s.height, "wall", false);
+    Runs(s, [&](int c, int r) { return kind(c, r) == CellKind::Wall; }, -SLAB, wallTop, "wall", false);
     Runs(s, [&](int c, int r) {
       if (!HasFloor(kind(c, r))) return false;
       return !above || above->At(c, r) == ' ' || _plan.Kind(*above, c, r) == CellKind::Void;
     }, s.height, s.height + SLAB, "ceiling", false);
     // Windows: a sill and a head.
     Runs(s, [&](int c, int r) { return kind(c, r) == CellKind::Window; }, -SLAB, SILL_HEIGHT, "sill", false);
-    Runs(s, [&](int c, int r) { return kind(c, r) == CellKind::Window; }, DOOR_HEIGHT, s.height, "lintel", false);
+    Runs(s, [&](int c, int r) { return kind(c, r) == CellKind::Window; }, DOOR_OPENING_HEIGHT, wallTop, "lintel", false);
 
     std::set<std::pair<int, int>> doneDoors;
     std::map<char, int> counts;
@@ -256,7 +326,7 @@ class Compiler {
           case CellKind::Boarded: {
             float yaw = 0;
             if (!DoorYaw(s, col, row, yaw, error)) return false;
-            RowBox(s, col, col, row, DOOR_HEIGHT, s.height, "lintel", "");
+            RowBox(s, col, col, row, DOOR_OPENING_HEIGHT, wallTop, "lintel", "");
             if (e.kind == CellKind::Opening || doneDoors.count({col, row})) break;
             // A double door is one placement between its cells.
             int c1 = col, r1 = row;
@@ -272,6 +342,8 @@ class Compiler {
             p.position = CellCenter(s, (col + c1) / 2.0f, (row + r1) / 2.0f, 0);
             p.yaw = yaw;
             p.storey = s.index;
+            p.source = PlanPlace(s, col, row);
+            p.fromCell = true;
             _out.placements.push_back(std::move(p));
             break;
           }
@@ -286,7 +358,10 @@ class Compiler {
             // It leans on a neighbouring wall and faces away from it.
             p.yaw = WallLike(kind(col, row - 1)) ? 180 : WallLike(kind(col + 1, row)) ? 270 : WallLike(kind(col - 1, row)) ? 90 : 0;
             p.storey = s.index;
+            p.source = PlanPlace(s, col, row);
+            p.fromCell = true;
             _out.placements.push_back(std::move(p));
+            _ladders.push_back({s.index, col, row});
             break;
           }
           case CellKind::Marker:
@@ -307,6 +382,19 @@ class Compiler {
     if (!above) return PlanFail(error, s, col, row, "stairs on the top storey lead nowhere");
     int n = 1;
     while (s.At(col + dc * n, row + dr * n) == e.symbol) ++n;
+    // Head room: the storey above is open over every step.
+    for (int i = 0; i < n; ++i) {
+      const CellKind over = _plan.Kind(*above, col + dc * i, row + dr * i);
+      if (over != CellKind::Hole && over != CellKind::Void)
+        return PlanFail(error, *above, col + dc * i, row + dr * i,
+                        "floor over the stairs of storey " + std::to_string(s.index) + " (draw a hole there)");
+    }
+    const int arriveCol = col + dc * n, arriveRow = row + dr * n;
+    const CellKind arrival = _plan.Kind(*above, arriveCol, arriveRow);
+    if (!Passable(arrival) || arrival == CellKind::Stairs)
+      return PlanFail(error, s, col + dc * (n - 1), row + dr * (n - 1),
+                      "the stairs arrive at no floor on storey " + std::to_string(above->index) + " (" +
+                          PlanPlace(*above, arriveCol, arriveRow) + ")");
     const float rise = above->elevation - s.elevation;
     const int steps = std::max(1, static_cast<int>(std::lround(rise / RISER)));
     const float tread = n * _out.cell / steps;
@@ -332,7 +420,7 @@ class Compiler {
   bool Marker(const Storey& s, int col, int row, const LegendEntry& e, std::string& error) {
     auto it = _markers.find(e.argument);
     if (it == _markers.end()) return PlanFail(error, s, col, row, "marker \"" + e.argument + "\" is not in the sidecar");
-    MarkerSpec& m = it->second;
+    MarkerEntry& m = it->second;
     ++m.uses;
     LevelPlacement p;
     p.name = e.argument;
@@ -343,6 +431,7 @@ class Compiler {
     p.start = m.start;
     p.spawn = m.spawn;
     p.storey = s.index;
+    p.source = SidecarPlace(m.line, m.column);
     _cells.push_back({s.index, col, row, e.argument, _out.placements.size()});
     _out.placements.push_back(std::move(p));
     return true;
@@ -354,7 +443,7 @@ class Compiler {
     for (const auto& c : _cells) ++total[c.marker];
     for (const auto& c : _cells)
       if (total[c.marker] > 1) _out.placements[c.placement].name += " " + std::to_string(++seen[c.marker]);
-    for (const auto& r : _roomSpecs) {
+    for (const auto& r : _roomEntries) {
       if (r.storey < 0 || r.storey >= static_cast<int>(_plan.storeys.size()))
         return SidecarFail(error, r.line, r.column, "room \"" + r.name + "\" is on a storey the plan does not have");
       const Storey& s = _plan.storeys[static_cast<size_t>(r.storey)];
@@ -387,16 +476,22 @@ class Compiler {
       visit(s, c - 1, r);
       visit(s, c, r + 1);
       visit(s, c, r - 1);
-      const Storey& st = _plan.storeys[static_cast<size_t>(s)];
       for (const auto& run : _stairRuns) {
         if (run.storey == s && run.topCol == c && run.topRow == r) visit(s + 1, c + run.dc, r + run.dr);
         if (run.storey + 1 == s && run.topCol + run.dc == c && run.topRow + run.dr == r) visit(s - 1, run.topCol, run.topRow);
       }
-      if (_plan.Kind(st, c, r) == CellKind::Ladder) {
-        for (int dc = -1; dc <= 1; ++dc)
-          for (int dr = -1; dr <= 1; ++dr)
-            if ((dc == 0) != (dr == 0)) visit(s + 1, c + dc, r + dr);
-        visit(s + 1, c, r);
+      // A ladder joins its cell with the cell over it and their neighbours upstairs, both ways.
+      for (const auto& l : _ladders) {
+        const bool near = std::abs(l.col - c) + std::abs(l.row - r) <= 1;
+        if (l.storey == s && l.col == c && l.row == r) {
+          visit(s + 1, c, r);
+          visit(s + 1, c + 1, r);
+          visit(s + 1, c - 1, r);
+          visit(s + 1, c, r + 1);
+          visit(s + 1, c, r - 1);
+        } else if (l.storey + 1 == s && near) {
+          visit(l.storey, l.col, l.row);
+        }
       }
     }
     for (const auto& cell : _cells) {
@@ -407,7 +502,7 @@ class Compiler {
     return true;
   }
 
-  struct RoomSpec {
+  struct RoomEntry {
     std::string name;
     int storey, c0, r0, c1, r1;
     std::string ground;
@@ -421,23 +516,29 @@ class Compiler {
   struct StairRun {
     int storey, topCol, topRow, dc, dr;
   };
+  struct LadderCell {
+    int storey, col, row;
+  };
 
   const LevelSource& _src;
   LevelGeometry& _out;
   FloorPlan _plan;
   std::string _ground = "concrete";
-  std::map<std::string, MarkerSpec> _markers;
-  std::vector<RoomSpec> _roomSpecs;
+  std::map<std::string, MarkerEntry> _markers;
+  std::vector<RoomEntry> _roomEntries;
   std::vector<Cell> _cells;
   std::vector<StairRun> _stairRuns;
+  std::vector<LadderCell> _ladders;
+  std::map<std::string, DoorEntry> _doorEntries;
 };
 
 }  // namespace
 
-void LevelGeometry::Triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const {
+void LevelGeometry::Triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices, bool overhead) const {
   // Faces wound so that (b - a) x (c - a) points out of the box.
   static const int FACES[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const LevelBox& b : boxes) {
+    if (!overhead && (b.surface == "lintel" || b.surface == "ceiling")) continue;
     const int base = static_cast<int>(vertices.size());
     for (int i = 0; i < 8; ++i)
       vertices.push_back(b.center + b.halfExtents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));

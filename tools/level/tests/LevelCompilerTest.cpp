@@ -79,7 +79,7 @@ TEST(LevelCompilerTest, BuildsWallsOpeningsStairsAndPlacements) {
 
   // The stairs climb to the upper floor in 0.18 m risers, through the hole above them.
   float topStep = 0;
-  int steps = 0, lintels = 0, sills = 0;
+  int steps = 0, lintels = 0, sills = 0, wardFloors = 0;
   for (const LevelBox& b : g.boxes) {
     if (b.surface == "step") {
       ++steps;
@@ -88,17 +88,26 @@ TEST(LevelCompilerTest, BuildsWallsOpeningsStairsAndPlacements) {
     }
     lintels += b.surface == "lintel";
     sills += b.surface == "sill";
-    if (b.surface == "floor" && b.storey == 0 && std::fabs(b.center.z + 1.5f) < 0.01f) {
+    const bool inWard = std::fabs(b.center.z + 1.5f) < b.halfExtents.z && std::fabs(b.center.x - 3) < b.halfExtents.x;
+    if (b.surface == "floor" && b.storey == 0 && inWard) {
       EXPECT_EQ(b.ground, "wood");
+      ++wardFloors;
     }
   }
+  EXPECT_EQ(wardFloors, 1);
   EXPECT_EQ(steps, 19);
   EXPECT_NEAR(topStep, 3.4f, 1e-4f);
   EXPECT_EQ(sills, 1);
   EXPECT_EQ(lintels, 1 + 3) << "the window's head and one lintel per door cell";
+  // The stairs fill column 1 of rows 4-5 (x 1..2, z -4..-6): nothing overhead there.
   for (const LevelBox& b : g.boxes)
-    EXPECT_FALSE(b.surface == "ceiling" && b.storey == 0 && b.center.x < 2 && b.center.z < -4)
+    EXPECT_FALSE(b.surface == "ceiling" && b.storey == 0 && b.center.x - b.halfExtents.x < 1.9f &&
+                 b.center.x + b.halfExtents.x > 1.1f && b.center.z + b.halfExtents.z > -5.9f && b.center.z - b.halfExtents.z < -4.1f)
         << "no ceiling over the stairs";
+  // Walls merge into rectangles: the plan's outline and its two inner walls are a handful of boxes.
+  int walls = 0;
+  for (const LevelBox& b : g.boxes) walls += b.surface == "wall" && b.storey == 0;
+  EXPECT_LE(walls, 8);
   ASSERT_NE(g.RoomAt({3, 0.5f, -1.5f}), nullptr);
   EXPECT_EQ(g.RoomAt({3, 0.5f, -1.5f})->name, "ward");
   EXPECT_EQ(g.RoomAt({3, 0.5f, -5.5f}), nullptr);
@@ -107,6 +116,13 @@ TEST(LevelCompilerTest, BuildsWallsOpeningsStairsAndPlacements) {
   std::vector<int> idx;
   g.Triangles(v, idx);
   EXPECT_EQ(idx.size(), g.boxes.size() * 36);
+  std::vector<glm::vec3> walkerVertices;
+  std::vector<int> walkerIndices;
+  g.Triangles(walkerVertices, walkerIndices, false);
+  size_t overhead = 0;
+  for (const LevelBox& b : g.boxes) overhead += b.surface == "lintel" || b.surface == "ceiling";
+  EXPECT_GT(overhead, 0u);
+  EXPECT_EQ(walkerIndices.size(), (g.boxes.size() - overhead) * 36) << "lintels and ceilings left out";
   // Top faces point up, so the navigation mesh sees floors as walkable.
   for (size_t t = 0; t < idx.size(); t += 3) {
     const glm::vec3 a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];
@@ -138,6 +154,17 @@ TEST(LevelCompilerTest, RefusesBadPlansWithFileLineAndColumn) {
       {"legend\n  ^ stairs up\nend\n", markers, "test.plan:2:5: stairs climb north, south, east or west, not \"up\""},
       {legend + "storey 0 height 1\n", markers, "test.plan:9:1: a storey is 2.2 to 20 m high"},
       {legend + "storey 0\n#####\n#s.r#\n#####\n", R"({ "plan": "p", "cell": "big" })", "level.json:1:24: \"cell\" must be a number"},
+      {legend + "storey 0\n#####\n#s^r#\n#####\nstorey 1 elevation 3.4\n#####\n#...#\n#####\n", markers,
+       "test.plan:15:3: floor over the stairs of storey 0"},
+      {legend + "storey 0\n#####\n#s.r#\n#.^.#\n#####\nstorey 1 elevation 3.4\n#####\n#.#.#\n#. .#\n#####\n", markers,
+       "test.plan:12:3: the stairs arrive at no floor on storey 1 (test.plan:16:3)"},
+      {legend + "storey 0\n#####\n#s.r#\n##d##\n#...#\n#####\n",
+       R"({ "plan": "p", "markers": { "Start": { "start": true }, "Respawn": {} },
+  "doors": { "door_single 0-1": { "name": "A" }, "door_single 0-2": { "name": "B" } } })",
+       "level.json:2:69: the plan draws no door, boards or ladder named \"door_single 0-2\""},
+      {legend + "storey 0\n#####\n#s.r#\n##d##\n#...#\n#####\n",
+       R"({ "plan": "p", "markers": { "Start": {}, "Respawn": {} }, "doors": { "door_single 0-1": { "prefab": "x" } } })",
+       "level.json:1:101: unknown door setting \"prefab\""},
   };
   for (const Case& c : cases) {
     LevelGeometry g;
@@ -145,6 +172,42 @@ TEST(LevelCompilerTest, RefusesBadPlansWithFileLineAndColumn) {
     EXPECT_FALSE(CompileLevel(Source(c.plan, c.sidecar), g, error)) << c.expected;
     EXPECT_EQ(error.substr(0, c.expected.size()), c.expected);
   }
+}
+
+TEST(LevelCompilerTest, DoorsTakeNamesAndOverridesFromTheSidecar) {
+  const std::string sidecar = R"({
+  "plan": "test.plan", "markers": { "Start": { "start": true }, "Respawn": { "spawn": true }, "Bed": { "prefab": "bed" } },
+  "doors": { "door_single 0-1": { "name": "Ward Door", "set": { "Door.keyId": 3 } } } })";
+  LevelGeometry g;
+  std::string error;
+  ASSERT_TRUE(CompileLevel(Source(PLAN, sidecar), g, error)) << error;
+  EXPECT_EQ(g.Find("door_single 0-1"), nullptr);
+  const LevelPlacement* door = g.Find("Ward Door");
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->prefab, "door_single");
+  EXPECT_FLOAT_EQ(door->position.x, 2.5f);
+  ASSERT_TRUE(door->overrides.IsObject());
+  EXPECT_EQ(door->overrides.Find("Door.keyId")->number, 3);
+  EXPECT_EQ(door->source, "level.json:3:33");
+  EXPECT_EQ(g.Find("door_big 0-1")->source, "test.plan:18:8") << "plan pieces point at their cell";
+  EXPECT_EQ(g.Find("Respawn")->source, "level.json:2:76");
+}
+
+// A ladder is climbed both ways: the start upstairs reaches a spawn point downstairs by it alone.
+TEST(LevelCompilerTest, LaddersJoinStoreysBothWays) {
+  const std::string legend = "legend\n  # wall\n  . floor\n  _ hole\n  H ladder ladder\n  s marker Start\n  r marker Respawn\nend\n";
+  const std::string down = R"({ "plan": "p", "markers": { "Start": { "start": true }, "Respawn": { "spawn": true } } })";
+  const std::string up = R"({ "plan": "p", "markers": { "Start": { "spawn": true }, "Respawn": { "start": true } } })";
+  const std::string plan = legend + "storey 0\n#####\n#rH.#\n#####\nstorey 1 elevation 3.4\n#####\n#s_.#\n#####\n";
+  for (const std::string& sidecar : {down, up}) {
+    LevelGeometry g;
+    std::string error;
+    EXPECT_TRUE(CompileLevel(Source(plan, sidecar), g, error)) << error;
+  }
+  LevelGeometry g;
+  std::string error;
+  EXPECT_FALSE(CompileLevel(Source(legend + "storey 0\n#####\n#r#H#\n#####\nstorey 1 elevation 3.4\n#####\n#s#_#\n#####\n", down), g, error));
+  EXPECT_NE(error.find("cannot be reached"), std::string::npos) << error;
 }
 
 }  // namespace

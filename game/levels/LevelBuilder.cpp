@@ -1,0 +1,179 @@
+#include "game/levels/LevelBuilder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderAssets.h"
+#include "game/levels/LevelSurfaces.h"
+
+namespace lurk {
+
+namespace {
+
+struct SurfaceLook {
+  const char* texture;
+  Color color;
+};
+
+// Walls a tired institutional green, ceilings stained off-white; floors take their texture's colour.
+SurfaceLook LookOf(const std::string& material) {
+  if (material == "plaster") return {"plaster", {0.62f, 0.68f, 0.62f, 1}};
+  if (material == "ceiling") return {"plaster", {0.72f, 0.71f, 0.66f, 1}};
+  return {nullptr, {0.85f, 0.85f, 0.85f, 1}};
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+// Placement overrides go back through the scene loader, which reads text.
+std::string WriteJson(const JsonValue& v) {
+  switch (v.type) {
+    case JsonValue::Type::Null: return "null";
+    case JsonValue::Type::Bool: return v.boolean ? "true" : "false";
+    case JsonValue::Type::Number: return Number(v.number);
+    case JsonValue::Type::String: return EscapeJsonString(v.string);
+    case JsonValue::Type::Array: {
+      std::string out = "[";
+      for (size_t i = 0; i < v.items.size(); ++i) out += (i ? "," : "") + WriteJson(v.items[i]);
+      return out + "]";
+    }
+    case JsonValue::Type::Object: {
+      std::string out = "{";
+      for (size_t i = 0; i < v.members.size(); ++i)
+        out += (i ? "," : "") + EscapeJsonString(v.members[i].first) + ":" + WriteJson(v.members[i].second);
+      return out + "}";
+    }
+  }
+  return "null";
+}
+
+// Level and prefab names are one file or folder name: nothing that climbs out or starts elsewhere.
+bool ValidName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
+}
+
+void AddGeometry(const LevelGeometry& g, Scene& staging, GameObject& root) {
+  for (const LevelSurface& s : BuildLevelSurfaces(g)) {
+    GameObject* o = staging.CreateObject("Storey " + std::to_string(s.storey) + " " + s.material, &root.transform());
+    const SurfaceLook look = LookOf(s.material);
+    auto material = std::make_shared<Material>(s.material);
+    material->color = look.color;
+    material->mainTexture = RenderAssets::FindTexture(look.texture ? look.texture : s.material);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = s.mesh;
+    r->materials.push_back(std::move(material));
+  }
+  std::map<int, GameObject*> colliders;
+  for (const LevelBox& b : g.boxes) {
+    GameObject*& o = colliders[b.storey];
+    if (!o) o = staging.CreateObject("Storey " + std::to_string(b.storey) + " Colliders", &root.transform());
+    auto* c = o->AddComponent<BoxCollider>();
+    c->SetCenter(b.center);
+    c->SetSize(b.halfExtents * 2.0f);
+  }
+}
+
+void AddNavigation(const LevelBuilder& builder, GameObject& o) {
+  auto* source = o.AddComponent<NavMeshSource>();
+  source->useColliders = false;
+  std::vector<glm::vec3> vertices;
+  // Lintels and ceilings cost the build time and change nothing for an agent that fits a doorway.
+  builder.geometry().Triangles(vertices, source->indices, builder.agentHeight > DOOR_OPENING_HEIGHT);
+  source->vertices = std::move(vertices);
+  auto* surface = o.AddComponent<NavMeshSurface>();
+  surface->agentRadius = builder.agentRadius;
+  surface->agentHeight = builder.agentHeight;
+  surface->agentClimb = builder.agentClimb;
+  surface->cellSize = builder.cellSize;
+}
+
+bool AddPlacement(const LevelPlacement& p, Scene& staging, GameObject& parent, std::string& error) {
+  const std::string position = "[" + Number(p.position.x) + "," + Number(p.position.y) + "," + Number(p.position.z) + "]";
+  const std::string rotation = "[0," + Number(p.yaw) + ",0]";
+  if (p.prefab.empty()) {
+    GameObject* o = staging.CreateObject(p.name, &parent.transform());
+    o->transform().localPosition = p.position;
+    o->transform().localRotation = Rotation::Euler({0, p.yaw, 0});
+    return true;
+  }
+  const std::string file = PrefabFile(p.prefab);
+  if (!ValidName(p.prefab) || !std::filesystem::is_regular_file(file)) {
+    error = p.source + ": no prefab \"" + p.prefab + "\" (" + file + ")";
+    return false;
+  }
+  std::string text = "{\"objects\":[{\"prefab\":" + EscapeJsonString(p.prefab) + ",\"name\":" + EscapeJsonString(p.name) +
+                     ",\"position\":" + position + ",\"rotation\":" + rotation;
+  if (p.overrides.IsObject()) text += ",\"set\":" + WriteJson(p.overrides);
+  text += "}]}";
+  Scene one("placement");
+  std::string e;
+  if (!LoadSceneText(text, "placement \"" + p.name + "\"", one, e)) {
+    error = p.source + ": " + e;
+    return false;
+  }
+  // Re-parenting moves each object into the parent's scene.
+  for (GameObject* made : one.RootObjects()) made->transform().SetParent(&parent.transform(), false);
+  return true;
+}
+
+}  // namespace
+
+bool LevelBuilder::Build(std::string& error) {
+  if (_built) {
+    error = gameObject().name + ": the level \"" + level + "\" is already built";
+    return false;
+  }
+  if (!ValidName(level)) {
+    error = gameObject().name + ": \"" + level + "\" is not a level folder name";
+    return false;
+  }
+  LevelSource source;
+  LevelGeometry geometry;
+  if (!ReadLevelSource(SceneManager::ContentRoot() + "/levels/" + level, source, error) ||
+      !CompileLevel(source, geometry, error))
+    return false;
+  _geometry = std::move(geometry);
+
+  // Everything is made in a scene of its own and moved in only when all of it succeeded.
+  Scene staging("level " + level);
+  GameObject* parts = staging.CreateObject("Geometry");
+  AddGeometry(_geometry, staging, *parts);
+  GameObject* navigation = staging.CreateObject("Navigation");
+  AddNavigation(*this, *navigation);
+  GameObject* placements = staging.CreateObject("Placements");
+  for (const LevelPlacement& p : _geometry.placements)
+    if (!AddPlacement(p, staging, *placements, error)) {
+      _geometry = LevelGeometry();
+      return false;
+    }
+
+  for (GameObject* group : {parts, navigation, placements}) group->transform().SetParent(&transform(), false);
+  _built = true;
+  return true;
+}
+
+const LevelRoom* LevelBuilder::Room(const std::string& name) const {
+  for (const LevelRoom& r : _geometry.rooms)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+}  // namespace lurk

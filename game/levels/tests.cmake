@@ -1,0 +1,7 @@
+lurk_test(game_levels_tests
+  SOURCES levels/tests/LevelBuilderTest.cpp levels/tests/ContentScenesTest.cpp levels/tests/FreeCameraTest.cpp
+  DEPS lurk_game)
+lurk_bench(level_load_bench SOURCES levels/tools/LevelLoadBench.cpp DEPS lurk_game)
+# Renders a level from named viewpoints to PNGs: level_views [level] [directory].
+add_executable(level_views levels/tools/LevelViews.cpp)
+target_link_libraries(level_views PRIVATE lurk_game)

@@ -1,0 +1,57 @@
+// level_load_ms: the hospital from its files (scene, plan, sidecar, prefabs) to a running
+// scene, the navigation mesh included (it builds at the first frame's Start). Median of runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiModelComponents.h"
+#include "game/GameComponents.h"
+#include "game/levels/LevelsComponents.h"
+
+int main() {
+  using namespace lurk;
+  if (const char* root = std::getenv("LURK_SOURCE_DIR")) std::filesystem::current_path(root);
+  const std::filesystem::path prefsDir = std::filesystem::temp_directory_path() / "lurk-level-bench";
+  Preferences prefs(prefsDir);
+  ComponentRegistry& registry = ComponentRegistry::Global();
+  RegisterUiModelComponents(registry);
+  RegisterRenderComponents(registry);
+  RegisterPhysicsComponents(registry);
+  RegisterNavComponents(registry);
+  InstallGame(registry, prefs);  // generated textures and sounds are made here, before timing
+  RegisterLevelsComponents(registry);
+
+  const int RUNS = 7;
+  std::vector<double> ms;
+  for (int i = 0; i < RUNS; ++i) {
+    Engine engine;
+    PhysicsSystem physics;
+    NavSystem nav;
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string error;
+    if (!SceneManager::LoadNow("hospital", error)) {
+      std::fprintf(stderr, "level_load_ms: %s\n", error.c_str());
+      return 1;
+    }
+    engine.Tick(1.0f / 60);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("level_load_ms: %.1f ms\n", ms[ms.size() / 2]);
+  std::error_code ignored;
+  std::filesystem::remove_all(prefsDir, ignored);
+  return 0;
+}
