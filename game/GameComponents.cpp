@@ -17,7 +17,10 @@
 #include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
 #include "game/core/UiController.h"
+#include "game/death/DeathComponents.h"
 #include "game/levels/LevelsComponents.h"
+#include "game/monster/MonsterComponents.h"
+#include "game/player/PlayerComponents.h"
 #include "game/lobby/LobbyComponents.h"
 #include "game/net/NetComponents.h"
 #include "game/ui/AutoLanguageDropdown.h"
@@ -35,6 +38,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterNetComponents(registry);
   RegisterLobbyComponents(registry);
   RegisterLevelsComponents(registry);
+  RegisterPlayerComponents(registry);
+  RegisterMonsterComponents(registry);
+  RegisterDeathComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
     f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);
@@ -83,6 +89,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Add<PostProcessVolume>("PostProcessVolume");
   registry.Add<GenericManager>("GenericManager", [](FieldSet<GenericManager>& f) {
     using G = GenericManager;
+    AddPlayerHubFields(f);
     f.Field("postProcess", &G::postProcess).Field("postProcess2", &G::postProcess2);
     f.Field("enemies", &G::enemies).Field("secondAvatarTransform", &G::secondAvatarTransform);
     f.Field("networkLinkPrefab", &G::networkLinkPrefab);
@@ -154,6 +161,7 @@ std::string DumpGameState() {
   out += ", \"hintText\": ";
   const HintView* hint = hub ? hub->hintView.Get() : nullptr;
   out += hint && hint->hintView && hint->hintView->activeSelf() ? EscapeJsonString(hint->GetText()) : "null";
+  AppendMonsterState(out);
   out += "}";
   return out;
 }

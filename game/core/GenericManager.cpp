@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "game/core/CommonUtils.h"
@@ -20,6 +21,10 @@
 #include "game/core/PostProcessVolume.h"
 #include "engine/render/Shader.h"
 #include "game/core/UiController.h"
+#include "game/death/DeathAnimation.h"
+#include "game/monster/DuzadArizevBase.h"
+#include "game/monster/EnemySense.h"
+#include "game/monster/THManagerBase.h"
 #include "game/net/GameNetworking.h"
 #include "game/ui/LocalizationManager.h"
 
@@ -41,9 +46,10 @@ bool IsOffline() { return GameNetworking::CurrentNetworkStatus() == NetworkStatu
 void GenericManager::Awake() {
   ResetRenderGlobals();
   Instance = this;
-  // On desktops the keyboard controls get their first set-up here, and the death component
-  // prepares the rig for this instance's role (which re-points the references on the second
-  // player); both arrive with the player's components.
+  // On desktops the keyboard controls get their first set-up here (it arrives with the
+  // player's components); the death component prepares the rig for this instance's role,
+  // which re-points the references on the second player.
+  if (DeathAnimation* death = deathAnimation.Get()) death->CheckMultiplayerConfigurations();
   CurrentPlayerTriggerTag = IsPlayer2() ? "Enemy" : "Player";
   Shader::DisableKeyword("GLOW_ON");
   if (IsPlayer2()) {
@@ -85,8 +91,11 @@ void GenericManager::ChooseMonster() {
     index = 0;
   }
   enemyObject = enemies[static_cast<size_t>(index)];
-  // The monster's brain and senses on that object become enemy, realEnemy and realEnemySense
-  // once the monster's components exist.
+  if (GameObject* monster = enemyObject.Get()) {
+    enemy = Handle<DuzadArizevBase>(monster->GetComponent<DuzadArizevBase>());
+    realEnemy = enemy;
+    realEnemySense = Handle<EnemySense>(monster->GetComponent<EnemySense>());
+  }
 }
 
 void GenericManager::Start() {
@@ -191,8 +200,12 @@ void GenericManager::PlayerWin() {
   PlayerAlreadyWon = true;
   // The monster player's manager stops its appearances here once it exists.
   if (UiController* ui = uiController.Get()) ui->TogglePanel(touchControlsGroup.Get());
-  // Two-player games send the result screen to the second player; one-player games stop
-  // the tension manager and fade the monster's sounds out. Both arrive with those components.
+  // Two-player games send the result screen to the second player once that screen exists;
+  // one-player games stop the tension manager and fade the monster's sounds out.
+  if (IsOffline()) {
+    if (THManagerBase* tension = enemyManager.Get()) tension->SetEnabled(false);
+    if (DuzadArizevBase* monster = realEnemy.Get()) monster->FadeOutVolumes();
+  }
   StartRoutine(WinFadeAnimation());
 }
 
@@ -280,9 +293,11 @@ bool GenericManager::IsSecondPlayerSpawned() const {
 
 // ---- reachability -----------------------------------------------------------------------
 
-bool GenericManager::PlayerPosition(glm::vec3& /*position*/) const {
-  // The player's position is its character controller's, which comes with physics.
-  return false;
+bool GenericManager::PlayerPosition(glm::vec3& position) const {
+  const lurk::CharacterController* controller = characterController.Get();
+  if (!controller) return false;
+  position = controller->transform().position();
+  return true;
 }
 
 bool GenericManager::CanReachPlayerFrom(const NavigationHit& navHit) const {

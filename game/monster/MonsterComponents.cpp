@@ -1,0 +1,97 @@
+#include "game/monster/MonsterComponents.h"
+
+#include "engine/audio/AudioClipCodec.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/Label.h"
+#include "game/monster/InheritedField.h"
+#include "game/player/Crouch.h"
+#include "game/core/GenericManager.h"
+#include "game/death/DeathAnimation.h"
+#include "game/monster/DuzadArizevBase.h"
+#include "game/monster/EnemySense.h"
+#include "game/monster/MinMaxRangeCodec.h"
+#include "game/monster/MonsterDebugOverlay.h"
+#include "game/monster/NavMeshNavigationQuery.h"
+#include "game/monster/THHospitalManager.h"
+
+namespace lurk {
+
+void RegisterMonsterComponents(ComponentRegistry& registry) {
+  NavMeshNavigationQuery::Install();
+  registry.Add<EnemySense>("EnemySense", [](FieldSet<EnemySense>& f) {
+    f.Field("playerColliderToRaycast", &EnemySense::playerColliderToRaycast).Field("crouch", &EnemySense::crouch);
+    f.Field("viewDistance", &EnemySense::viewDistance).Field("headTransform", &EnemySense::headTransform);
+    f.Field("playerTransform", &EnemySense::playerTransform);
+    f.Method("WarnHearing", &EnemySense::WarnHearing);
+  });
+  registry.Add<DuzadArizevBase>("DuzadArizevBase", [](FieldSet<DuzadArizevBase>& f) {
+    f.Field("animator", &DuzadArizevBase::animator).Field("attackSounds", &DuzadArizevBase::attackSounds);
+    f.Field("hoarSounds", &DuzadArizevBase::hoarSounds).Field("stepSounds", &DuzadArizevBase::stepSounds);
+    f.Field("wanderSounds", &DuzadArizevBase::wanderSounds);
+    f.Field("mouthAudioSource", &DuzadArizevBase::mouthAudioSource);
+    f.Field("stepAudioSource", &DuzadArizevBase::stepAudioSource);
+    f.Field("canOpenDoubleDoors", &DuzadArizevBase::canOpenDoubleDoors);
+    f.Field("deathAnimation", &DuzadArizevBase::deathAnimation).Field("enemySense", &DuzadArizevBase::enemySense);
+    f.Field("waitingToDisappearWanderMult", &DuzadArizevBase::waitingToDisappearWanderMult);
+    f.Field("wanderDelayRange", &DuzadArizevBase::wanderDelayRange);
+    f.Field("wanderRadiusRange", &DuzadArizevBase::wanderRadiusRange);
+    f.Field("wanderSoundPlayRange", &DuzadArizevBase::wanderSoundPlayRange);
+    f.Field("agent", &DuzadArizevBase::agent).Field("enemyManager", &DuzadArizevBase::enemyManager);
+    f.Field("headTransform", &DuzadArizevBase::headTransform);
+    f.Field("playerTransform", &DuzadArizevBase::playerTransform);
+    f.Method("MonsterEventStartAttack", &DuzadArizevBase::MonsterEventStartAttack);
+    f.Method("MonsterEventFinishAttack", &DuzadArizevBase::MonsterEventFinishAttack);
+    f.Method("MonsterEventPlayStepSound", &DuzadArizevBase::MonsterEventPlayStepSound);
+    f.Method("KillPlayerAndReset", &DuzadArizevBase::KillPlayerAndReset);
+    f.Method("Alert", &DuzadArizevBase::Alert);
+  });
+  registry.Add<THHospitalManager>("THHospitalManager", [](FieldSet<THHospitalManager>& f) {
+    InheritedField(f, "appearDelayRange", &THManagerBase::appearDelayRange);
+    InheritedField(f, "appearDistanceRange", &THManagerBase::appearDistanceRange);
+    InheritedField(f, "disappearDelayRange", &THManagerBase::disappearDelayRange);
+    InheritedField(f, "playerTransform", &THManagerBase::playerTransform);
+    f.Field("badass", &THHospitalManager::badass).Field("badassPlaces", &THHospitalManager::badassPlaces);
+    f.Field("appearShortDistanceRange", &THHospitalManager::appearShortDistanceRange);
+    f.Field("fastAppearDelayRange", &THHospitalManager::fastAppearDelayRange);
+    f.Field("firstTenseDelayRange", &THHospitalManager::firstTenseDelayRange);
+    f.Field("tenseDelayRange", &THHospitalManager::tenseDelayRange);
+    f.Field("warningDelayRange", &THHospitalManager::warningDelayRange);
+    f.Field("cardMethodTenseDelayWaveDecrementMult", &THHospitalManager::cardMethodTenseDelayWaveDecrementMult);
+    f.Field("safeboxMethodTenseDelayWaveDecrementMult", &THHospitalManager::safeboxMethodTenseDelayWaveDecrementMult);
+    f.Method("ShowWarning", &THHospitalManager::ShowWarning);
+    f.Method("Disappear", &THHospitalManager::Disappear);
+  });
+  registry.Add<MonsterDebugOverlay>("MonsterDebugOverlay", [](FieldSet<MonsterDebugOverlay>& f) {
+    f.Field("monster", &MonsterDebugOverlay::monster).Field("sense", &MonsterDebugOverlay::sense);
+    f.Field("tensionManager", &MonsterDebugOverlay::tensionManager).Field("label", &MonsterDebugOverlay::label);
+    f.Field("visible", &MonsterDebugOverlay::visible);
+  });
+}
+
+void AppendMonsterState(std::string& json) {
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const DuzadArizevBase* monster = manager ? manager->realEnemy.Get() : nullptr;
+  const THManagerBase* tension = manager ? manager->enemyManager.Get() : nullptr;
+  const DeathAnimation* death = manager ? manager->deathAnimation.Get() : nullptr;
+  if (!json.empty() && json.back() != '{') json += ",";
+  json += "\"monster\":{\"mode\":\"";
+  json += DuzadArizevBase::ModeName(monster ? monster->CurrentMode() : DuzadArizevBase::Mode::Absent);
+  json += "\",\"tension\":\"";
+  json += THManagerBase::PhaseName(tension ? tension->CurrentPhase() : THManagerBase::Phase::Idle);
+  json += "\",\"chasing\":";
+  json += manager && manager->EnemyFollowing ? "true" : "false";
+  json += "},\"lives\":";
+  json += death ? std::to_string(death->CurrentLifes) : "null";
+  json += ",\"totallyDead\":";
+  json += death && death->IsTotallyDead ? "true" : "false";
+  json += ",\"death\":\"";
+  json += DeathAnimation::StageName(death ? death->CurrentStage() : DeathAnimation::Stage::Alive);
+  json += "\"";
+}
+
+}  // namespace lurk

@@ -1,0 +1,142 @@
+#include "game/monster/THHospitalManager.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Camera.h"
+#include "game/core/CommonUtils.h"
+#include "game/core/GameSettings.h"
+#include "game/core/GenericManager.h"
+
+namespace lurk {
+
+namespace {
+// Half the size of the box a monster is tested with against the player's view.
+constexpr float MONSTER_VIEW_HALF_EXTENT = 0.5f;
+}  // namespace
+
+bool THHospitalManager::FlashlightOn() const {
+  // The flashlight's own state joins here when the flashlight is in the level.
+  return true;
+}
+
+bool THHospitalManager::InLampArea(const glm::vec3&) const { return false; }
+
+bool THHospitalManager::PlayerHavesAProblem() const {
+  // The building stays dark only once the fuse box has used up its restarts.
+  return false;
+}
+
+bool THHospitalManager::PlayerHavesALight() const { return false; }
+
+float THHospitalManager::GetRandomNextTensionDelay() const {
+  float r = tenseDelayRange.GetRandomValue();
+  r -= r * GetWave() * safeboxMethodTenseDelayWaveDecrementMult;
+  const GameSettings* settings = GameSettings::Instance.Get();
+  if (settings && settings->HardMode()) r *= 0.9f;
+  return r;
+}
+
+GameObject* THHospitalManager::GetRandomizedBadassPlace() const {
+  std::vector<GameObject*> places;
+  for (const Handle<GameObject>& place : badassPlaces)
+    if (GameObject* object = place.Get()) places.push_back(object);
+  if (places.empty()) return nullptr;
+  const glm::vec3 player = PlayerPosition();
+  std::stable_sort(places.begin(), places.end(), [&player](GameObject* a, GameObject* b) {
+    return CommonUtils::Get3DSqrDistance(a->transform().position(), player) <
+           CommonUtils::Get3DSqrDistance(b->transform().position(), player);
+  });
+  const int half = static_cast<int>(places.size()) / 2;
+  return places[static_cast<size_t>(places.size() < 2 ? 0 : Random::Range(0, half))];
+}
+
+bool THHospitalManager::IsEnemySeemByCamera(const Transform& target) const {
+  if (InLampArea(target.position())) return true;
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const Camera* camera = manager ? manager->cam.Get() : nullptr;
+  if (!camera) return false;
+  Bounds bounds;
+  bounds.center = target.position() + glm::vec3(0, 1, 0);
+  bounds.extents = glm::vec3(MONSTER_VIEW_HALF_EXTENT, 1, MONSTER_VIEW_HALF_EXTENT);
+  return camera->IsVisible(bounds);
+}
+
+void THHospitalManager::Start() {
+  const float delay = warningDelayRange.GetRandomValue();
+  _warningScheduledTime = Time::time() + delay;
+  Invoke("ShowWarning", delay);
+}
+
+void THHospitalManager::SkipWarningDelay(float newRemainingSec) {
+  if (newRemainingSec >= _warningScheduledTime - Time::time()) return;
+  CancelInvoke("ShowWarning");
+  _warningScheduledTime = Time::time() + newRemainingSec;
+  Invoke("ShowWarning", newRemainingSec);
+}
+
+void THHospitalManager::ShowWarning() {
+  // A cycle already under way (started by a death or the lights before the warning came)
+  // goes on; the warning does not start a second one beside it.
+  if (running) return;
+  BeginTension(true);
+}
+
+bool THHospitalManager::TryAppear(bool useVerification) {
+  const MinMaxRange range = PlayerHavesALight() ? appearDistanceRange : appearShortDistanceRange;
+  glm::vec3 point;
+  if (!CandidatePoint(range, point)) return false;
+  if (InLampArea(point)) return false;
+  const GenericManager* manager = GenericManager::Instance.Get();
+  if (!manager) return false;
+  NavigationHit hit;
+  hit.position = point;
+  hit.hit = true;
+  if (!(useVerification ? manager->CanReachPlayerFrom(hit, range) : manager->CanReachPlayerFrom(hit))) return false;
+  Appear(point);
+  return true;
+}
+
+void THHospitalManager::GoneEnemy() {
+  THManagerBase::GoneEnemy();
+  if (GameObject* creature = badass.Get()) creature->SetActive(false);
+}
+
+Routine THHospitalManager::StartTension(bool useFirstDelay) {
+  running = true;
+  _phase = Phase::Delay;
+  co_await Seconds(useFirstDelay ? GetRandomFirstTenseDelay() : GetRandomNextTensionDelay());
+  for (;;) {
+    _phase = Phase::Delay;
+    if (GameObject* creature = badass.Get()) {
+      if (GameObject* place = GetRandomizedBadassPlace()) {
+        creature->transform().SetPosition(place->transform().position());
+        creature->transform().SetRotation(place->transform().rotation());
+      }
+      creature->SetActive(true);
+    }
+    co_await Seconds(PlayerHavesAProblem() ? GetRandomFastAppearDelay() : GetRandomAppearDelay());
+    co_await AppearLoop();
+    co_await Seconds(GetRandomDisappearDelay());
+    co_await VanishWait([this] { return FlashlightOn(); },
+                        [this] {
+                          const GenericManager* manager = GenericManager::Instance.Get();
+                          const GameObject* monster = manager ? manager->enemyObject.Get() : nullptr;
+                          return monster && IsEnemySeemByCamera(monster->transform());
+                        });
+    GoneEnemy();
+    _phase = Phase::Resting;
+    const float rest = GetRandomNextTensionDelay();
+    float rested = 0;
+    while (rested < rest && !PlayerHavesAProblem()) {
+      co_await NextFrame();
+      rested += Time::deltaTime();
+    }
+  }
+}
+
+}  // namespace lurk

@@ -1,0 +1,36 @@
+#include "game/player/PlayerFootstepSound.h"
+
+#include "engine/audio/AudioSource.h"
+#include "game/player/Crouch.h"
+#include "game/player/PlayerRig.h"
+
+namespace lurk {
+
+void PlayerFootstepSound::Start() {
+  if (audioSource) _defaultVolume = audioSource->volume;
+}
+
+bool PlayerFootstepSound::MayPlay() const {
+  return SimpleFootstepSound::MayPlay() && !(crouch && crouch->CrouchStatus == Crouch::Status::DOWN);
+}
+
+AudioClipRef PlayerFootstepSound::ChooseClip() {
+  if (PlayerRig::Status() == PlayerStatus::CLIMBING) {
+    if (audioSource) audioSource->volume = 1;
+    return PickFrom(ladderSounds.empty() ? GeneratedSteps("metal") : ladderSounds);
+  }
+  if (audioSource) audioSource->volume = _defaultVolume;
+  return BaseChoice();
+}
+
+void PlayerFootstepSound::PlayDownLadderClip() {
+  if (!audioSource) return;
+  AudioClipRef clip = downToLadderClip ? downToLadderClip : PickFrom(GeneratedSteps("metal"));
+  if (!clip) return;
+  audioSource->clip = clip;
+  audioSource->pitch = FOOTSTEP_PITCH_RANGE.GetRandomValue();
+  audioSource->volume = _defaultVolume;
+  audioSource->Play();
+}
+
+}  // namespace lurk

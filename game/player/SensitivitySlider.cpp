@@ -1,0 +1,20 @@
+#include "game/player/SensitivitySlider.h"
+
+#include "engine/ui/Slider.h"
+#include "game/core/GameSettings.h"
+
+namespace lurk {
+
+float SensitivitySlider::Value() const {
+  return slider ? slider->value() : static_cast<float>(DEFAULT_SENSITIVITY);
+}
+
+void SensitivitySlider::Start() {
+  if (slider && GameSettings::Instance) slider->SetValueWithoutNotify(static_cast<float>(GameSettings::Instance->TouchSensitivity()));
+}
+
+void SensitivitySlider::OnPointerUp(const PointerEventData& /*event*/) {
+  if (slider && GameSettings::Instance) GameSettings::Instance->SetTouchSensitivity(static_cast<int>(slider->value()));
+}
+
+}  // namespace lurk

@@ -1,0 +1,86 @@
+#include "game/player/SimpleFootstepSound.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterController.h"
+#include "game/core/GenericManager.h"
+#include "game/player/GroundTypeLookup.h"
+#include "game/player/PlayerRig.h"
+#include "game/player/SimpleMoveBob.h"
+#include "game/player/SimplePlayerMovement.h"
+
+namespace lurk {
+
+std::vector<AudioClipRef> SimpleFootstepSound::GeneratedSteps(const std::string& groundType) {
+  std::vector<AudioClipRef> clips;
+  for (int i = 0; i < GENERATED_VARIANTS; ++i)
+    if (auto clip = AudioClip::Find("footstep_" + groundType + "_" + std::to_string(i))) clips.push_back(clip);
+  return clips;
+}
+
+AudioClipRef SimpleFootstepSound::PickFrom(const std::vector<AudioClipRef>& clips) {
+  if (clips.empty()) return nullptr;
+  return clips[static_cast<std::size_t>(Random::Range(0, static_cast<int>(clips.size())))];
+}
+
+glm::vec3 SimpleFootstepSound::Feet() const {
+  const CharacterController* body = PlayerRig::Controller();
+  return body ? body->transform().position() : transform().position();
+}
+
+bool SimpleFootstepSound::MayPlay() const {
+  const SimplePlayerMovement* movement = PlayerRig::Movement();
+  return moveBob && moveBob->PosWaveslice < WAVESLICE_TRIGGER && moveBob->IsMovingConsiderabily() && movement &&
+         movement->enabled();
+}
+
+AudioClipRef SimpleFootstepSound::BaseChoice() {
+  const GenericManager* hub = PlayerRig::Hub();
+  const GroundSample ground = GroundTypeLookup::Sample(Feet(), hub ? hub->LayerDefault : 0xFFFFFFFFu);
+  const bool dirt = checkTerrain && ground.terrain && ground.groundType == GroundTypeLookup::DIRT_GROUND;
+  const std::vector<AudioClipRef>& chosen = dirt ? dirtStepSounds : stepSounds;
+  if (!chosen.empty()) return PickFrom(chosen);
+  return PickFrom(GeneratedSteps(ground.groundType));
+}
+
+AudioClipRef SimpleFootstepSound::ChooseClip() { return BaseChoice(); }
+
+void SimpleFootstepSound::PlayStep() {
+  if (!audioSource) return;
+  AudioClipRef clip = ChooseClip();
+  if (!clip) return;
+  audioSource->clip = clip;
+  audioSource->pitch = FOOTSTEP_PITCH_RANGE.GetRandomValue();
+  audioSource->Play();
+  ++_stepsPlayed;
+}
+
+void SimpleFootstepSound::Update() {
+  if (!moveBob) return;
+  if (PlayerRig::Status() == PlayerStatus::CLIMBING) {
+    if (moveBob->PosWaveslice < WAVESLICE_TRIGGER) {
+      if (!_playedThisTime) {
+        PlayStep();
+        _playedThisTime = true;
+      }
+    } else {
+      _playedThisTime = false;
+    }
+    return;
+  }
+  if (!MayPlay()) {
+    _playedThisTime = false;
+    return;
+  }
+  const CharacterController* body = PlayerRig::Controller();
+  if (!_playedThisTime && body && body->isGrounded()) {
+    PlayStep();
+    _playedThisTime = true;
+  }
+}
+
+void SimpleFootstepSound::OnDisable() { _playedThisTime = false; }
+
+}  // namespace lurk

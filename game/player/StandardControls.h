@@ -1,0 +1,57 @@
+#pragma once
+// Keyboard and mouse on desktops: maps the logical inputs to movement, look, the run meter,
+// crouch, interaction and the pause and inventory panels, and keeps the walking status.
+// The level's hub enables it on desktop and console devices and hides the touch controls.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+
+namespace lurk {
+
+class CameraLook;
+class CanvasGroup;
+class Crouch;
+class GameObject;
+class HorrorLoader;
+class Image;
+class RunLoader;
+class SensitivitySlider;
+class UiController;
+
+class StandardControls : public Behaviour {
+ public:
+  static constexpr float MOUSE_LOOK_SCALE = 0.25f * 4.5f;
+  static constexpr float MIN_MOVE_LENGTH = 0.00001f;
+
+  Handle<CanvasGroup> touchControls;
+  Handle<CanvasGroup> pauseMenu;
+  Handle<CanvasGroup> inventoryMenu;
+  Handle<CanvasGroup> farmKeyCodeCanvasGroup;
+  Handle<Image> lighterButton;
+  Handle<Image> biteButton;
+  Handle<Image> woundButton;
+  Handle<Image> haltFarmButton;
+  Handle<Image> farmReleaseButton;
+  Handle<CameraLook> cameraLook;
+  Handle<GameObject> cameraTransform;
+  Handle<HorrorLoader> horrorLoader;
+  Handle<RunLoader> runLoader;
+  Handle<UiController> uiController;
+  Handle<Crouch> crouch;
+  Handle<SensitivitySlider> sensitivitySlider;
+  bool isPlayerTwo = false;
+
+  void SetupFirst();
+  void Setup();
+  bool isWindowOpen() const;
+
+  // Desktop and console devices only: sets itself up; on a handheld it switches itself off.
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void UpdateStatus();
+  bool HandlePanels();
+};
+
+}  // namespace lurk
