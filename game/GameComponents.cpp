@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -161,6 +162,14 @@ std::string DumpGameState() {
   out += ", \"hintText\": ";
   const HintView* hint = hub ? hub->hintView.Get() : nullptr;
   out += hint && hint->hintView && hint->hintView->activeSelf() ? EscapeJsonString(hint->GetText()) : "null";
+  out += ", \"playerPosition\": ";
+  const CharacterController* body = hub ? hub->CharacterController().Get() : nullptr;
+  if (body) {
+    const glm::vec3 p = body->transform().position();
+    out += "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]";
+  } else {
+    out += "null";
+  }
   AppendMonsterState(out);
   out += "}";
   return out;

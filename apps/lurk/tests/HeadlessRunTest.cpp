@@ -80,6 +80,17 @@ TEST_F(HeadlessRunTest, BadOptionsAndBadScenesExitWithStatusTwo) {
   EXPECT_NE(_stderr.find("NoSuchThing"), std::string::npos);
 }
 
+// The scripted walk of the player test range: walking, running, crouching under the low
+// ceiling and climbing the ladder to the roof, through the real input path.
+TEST_F(HeadlessRunTest, ScriptedWalkEndsOnTheRoof) {
+  JsonValue state = Dump("--level player_range --fixed-dt 0.02 --input content/input/player_walk.txt");
+  const JsonValue* position = state.Find("playerPosition");
+  ASSERT_TRUE(position && position->IsArray() && position->items.size() == 3);
+  EXPECT_GT(position->items[1].number, 3.9) << "up the ladder";
+  EXPECT_GT(position->items[2].number, 20) << "along the range";
+  EXPECT_EQ(state.Find("playerStatus")->string, "IDLE");
+}
+
 // The showcase scene through the real renderer, offscreen: the flashlight lights the middle of
 // the picture while the corners stay dark, and the hint is drawn over the bottom.
 TEST_F(HeadlessRunTest, ScreenshotShowsTheLitShowcase) {
