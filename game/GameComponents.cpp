@@ -1,9 +1,17 @@
 #include "game/GameComponents.h"
 
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Scene.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/net/NetworkObject.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/terrain/TerrainComponents.h"
+#include "engine/ui/UiComponents.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
@@ -114,9 +122,21 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   });
 }
 
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  RegisterUiComponents(registry);
+  RegisterAudioComponents(registry);
+  RegisterRenderComponents(registry);
+  RegisterPhysicsComponents(registry);
+  RegisterNavComponents(registry);
+  RegisterAnimComponents(registry);
+  RegisterNetworkComponents(registry);
+  RegisterTerrainComponents(registry);
+}
+
 void InstallGame(ComponentRegistry& registry, Preferences& preferences) {
   GameLayers::DefineGameLayers();
   RegisterGeneratedAssets();
+  RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
   GameSettings::SetPreferenceStore(&preferences);
 }

@@ -16,24 +16,16 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
 #include "apps/lurk/InputBridge.h"
-#include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
-#include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/nav/NavComponents.h"
 #include "engine/nav/NavSystem.h"
-#include "engine/net/NetworkObject.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/terrain/TerrainComponents.h"
-#include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 
@@ -90,14 +82,6 @@ bool GameApp::Configure(std::string& error) {
   SceneManager::SetContentRoot(ContentRoot());
   SceneManager::SetBuildScenes(BUILD_SCENES);
   ComponentRegistry& registry = ComponentRegistry::Global();
-  RegisterUiComponents(registry);
-  RegisterAudioComponents(registry);
-  RegisterRenderComponents(registry);
-  RegisterPhysicsComponents(registry);
-  RegisterNavComponents(registry);
-  RegisterAnimComponents(registry);
-  RegisterNetworkComponents(registry);
-  RegisterTerrainComponents(registry);
   InstallGame(registry, *_prefs);
   return true;
 }

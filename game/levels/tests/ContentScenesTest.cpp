@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderComponents.h"
 #include "game/core/tests/GameTestSupport.h"
+#include "game/GameComponents.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/LevelsComponents.h"
 #include "game/levels/TagID.h"
@@ -23,10 +24,8 @@ namespace {
 class ContentScenesTest : public GameTest {
  protected:
   ContentScenesTest() {
-    RegisterRenderComponents(ComponentRegistry::Global());
-    RegisterPhysicsComponents(ComponentRegistry::Global());
-    RegisterNavComponents(ComponentRegistry::Global());
-    RegisterLevelsComponents(ComponentRegistry::Global());
+    RegisterEngineComponents(ComponentRegistry::Global());
+    RegisterGameComponents(ComponentRegistry::Global());
     GameSettings::SetPreferenceStore(prefs.get());
   }
   LevelBuilder* Load(const std::string& name, const std::string& root) {
