@@ -91,6 +91,15 @@ TEST_F(HeadlessRunTest, ScriptedWalkEndsOnTheRoof) {
   EXPECT_EQ(state.Find("playerStatus")->string, "IDLE");
 }
 
+// On a handheld the floating joystick walks the player: a scripted finger through the real
+// input and UI path.
+TEST_F(HeadlessRunTest, TouchJoystickWalksThePlayer) {
+  JsonValue state = Dump("--level player_range --device handheld --fixed-dt 0.02 --input content/input/player_touch.txt");
+  const JsonValue* position = state.Find("playerPosition");
+  ASSERT_TRUE(position && position->IsArray() && position->items.size() == 3);
+  EXPECT_GT(position->items[2].number, 2) << "forward while the finger was held";
+}
+
 // The showcase scene through the real renderer, offscreen: the flashlight lights the middle of
 // the picture while the corners stay dark, and the hint is drawn over the bottom.
 TEST_F(HeadlessRunTest, ScreenshotShowsTheLitShowcase) {
