@@ -3,21 +3,9 @@
 #include <glm/common.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
 namespace lurk {
-
-namespace {
-
-bool Accept(const Component& c, const ShapeDesc& shape) {
-  const std::string error = ValidateShape(shape);
-  if (error.empty()) return true;
-  Log::Warning(c.gameObject().name + ": collider change refused: " + error);
-  return false;
-}
-
-}  // namespace
 
 ShapeDesc BoxCollider::Shape() const {
   const glm::vec3 scale = glm::abs(transform().lossyScale());
@@ -31,7 +19,7 @@ ShapeDesc BoxCollider::Shape() const {
 void BoxCollider::SetSize(const glm::vec3& value) {
   ShapeDesc s = Shape();
   s.size = value;
-  if (!Accept(*this, s)) return;
+  if (!AcceptShape(s)) return;
   _size = value;
   ShapeChanged();
 }

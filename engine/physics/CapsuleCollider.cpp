@@ -4,21 +4,9 @@
 #include <glm/common.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
 namespace lurk {
-
-namespace {
-
-bool Accept(const Component& c, const ShapeDesc& shape) {
-  const std::string error = ValidateShape(shape);
-  if (error.empty()) return true;
-  Log::Warning(c.gameObject().name + ": collider change refused: " + error);
-  return false;
-}
-
-}  // namespace
 
 ShapeDesc CapsuleCollider::Shape() const {
   const glm::vec3 scale = glm::abs(transform().lossyScale());
@@ -33,7 +21,7 @@ ShapeDesc CapsuleCollider::Shape() const {
 void CapsuleCollider::SetRadius(float value) {
   ShapeDesc s = Shape();
   s.radius = value;
-  if (!Accept(*this, s)) return;
+  if (!AcceptShape(s)) return;
   _radius = value;
   ShapeChanged();
 }
@@ -41,7 +29,7 @@ void CapsuleCollider::SetRadius(float value) {
 void CapsuleCollider::SetHeight(float value) {
   ShapeDesc s = Shape();
   s.height = value;
-  if (!Accept(*this, s)) return;
+  if (!AcceptShape(s)) return;
   _height = value;
   ShapeChanged();
 }

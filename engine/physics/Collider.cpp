@@ -105,6 +105,13 @@ void Collider::RefreshKind() {
     Log::Warning(gameObject().name + ": this collider cannot move freely (mesh colliders stay static)");
 }
 
+bool Collider::AcceptShape(const ShapeDesc& shape) const {
+  const std::string error = ValidateShape(shape);
+  if (error.empty()) return true;
+  Log::Warning(gameObject().name + ": collider change refused: " + error);
+  return false;
+}
+
 void Collider::ShapeChanged() {
   std::shared_ptr<PhysicsWorld> world = _world.lock();
   if (!world || !_body) {

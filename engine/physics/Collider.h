@@ -45,6 +45,8 @@ class Collider : public Behaviour {
   Collider(const Collider& other) : Behaviour(other), _isTrigger(other._isTrigger), _center(other._center) {}
   // Re-reads the shape after a size change.
   void ShapeChanged();
+  // Whether a changed shape is valid; a refusal is logged and the caller keeps the old one.
+  bool AcceptShape(const ShapeDesc& shape) const;
   // Sends the transform's pose to the body at once.
   void PushPose();
   virtual bool IsMover() const;

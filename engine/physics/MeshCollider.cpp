@@ -3,21 +3,9 @@
 #include <glm/common.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
 namespace lurk {
-
-namespace {
-
-bool Accept(const Component& c, const ShapeDesc& shape) {
-  const std::string error = ValidateShape(shape);
-  if (error.empty()) return true;
-  Log::Warning(c.gameObject().name + ": collider change refused: " + error);
-  return false;
-}
-
-}  // namespace
 
 ShapeDesc MeshCollider::Shape() const {
   const glm::vec3 scale = transform().lossyScale();
@@ -35,7 +23,7 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<std::uin
   s.type = ShapeType::Mesh;
   s.vertices = vertices;
   s.indices = indices;
-  if (!Accept(*this, s)) return;
+  if (!AcceptShape(s)) return;
   _vertices = std::move(vertices);
   _indices = std::move(indices);
   ShapeChanged();

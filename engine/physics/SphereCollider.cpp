@@ -4,19 +4,11 @@
 #include <glm/common.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
 namespace lurk {
 
 namespace {
-
-bool Accept(const Component& c, const ShapeDesc& shape) {
-  const std::string error = ValidateShape(shape);
-  if (error.empty()) return true;
-  Log::Warning(c.gameObject().name + ": collider change refused: " + error);
-  return false;
-}
 
 float Widest(const glm::vec3& v) { return std::max({v.x, v.y, v.z}); }
 
@@ -34,7 +26,7 @@ ShapeDesc SphereCollider::Shape() const {
 void SphereCollider::SetRadius(float value) {
   ShapeDesc s = Shape();
   s.radius = value;
-  if (!Accept(*this, s)) return;
+  if (!AcceptShape(s)) return;
   _radius = value;
   ShapeChanged();
 }
