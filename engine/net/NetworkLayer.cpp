@@ -234,29 +234,12 @@ void NetworkLayer::HandleAtHost(Remote& from, const TransportEvent& e) {
     return;
   }
   switch (m->id) {
-    case NetMessageId::ServerRpc: {
-      Member* member = FindMember(m->object, m->member);
-      if (!member || !member->isRpc) {
-        ++_stats.unknownTarget;
-        return;
-      }
-      if (member->kind != RpcKind::Server) {
-        ++_stats.refused;
-        return;
-      }
-      if (!Matches(member->signature, m->values)) {
-        ++_stats.wrongArguments;
-        return;
-      }
-      RunRpc(*member, m->values, from.id);
+    case NetMessageId::ServerRpc:
+      if (Member* member = IncomingRpc(*m, RpcKind::Server)) RunRpc(*member, m->values, from.id);
       return;
-    }
     case NetMessageId::VariableWrite: {
-      Member* member = FindMember(m->object, m->member);
-      if (!member || member->isRpc) {
-        ++_stats.unknownTarget;
-        return;
-      }
+      Member* member = IncomingVariable(*m);
+      if (!member) return;
       NetVariableSettings settings = member->variable->Settings();
       if (settings.write != NetWritePermission::Everyone) {
         ++_stats.refused;
@@ -295,29 +278,12 @@ void NetworkLayer::HandleAtClient(const TransportEvent& e) {
       return;
     case NetMessageId::ConnectRefused:
       return EndClient();
-    case NetMessageId::ClientRpc: {
-      Member* member = FindMember(m->object, m->member);
-      if (!member || !member->isRpc) {
-        ++_stats.unknownTarget;
-        return;
-      }
-      if (member->kind != RpcKind::Client) {
-        ++_stats.refused;
-        return;
-      }
-      if (!Matches(member->signature, m->values)) {
-        ++_stats.wrongArguments;
-        return;
-      }
-      RunRpc(*member, m->values, HOST_CLIENT_ID);
+    case NetMessageId::ClientRpc:
+      if (Member* member = IncomingRpc(*m, RpcKind::Client)) RunRpc(*member, m->values, HOST_CLIENT_ID);
       return;
-    }
     case NetMessageId::VariableWrite: {
-      Member* member = FindMember(m->object, m->member);
-      if (!member || member->isRpc) {
-        ++_stats.unknownTarget;
-        return;
-      }
+      Member* member = IncomingVariable(*m);
+      if (!member) return;
       if (TypeOf(m->values.front()) != member->variable->Type()) {
         ++_stats.wrongArguments;
         return;
@@ -429,6 +395,32 @@ NetworkLayer::Member* NetworkLayer::FindMember(uint64_t object, uint32_t member)
   if (o == _objects.end()) return nullptr;
   auto m = o->second.members.find(member);
   return m == o->second.members.end() ? nullptr : &m->second;
+}
+
+NetworkLayer::Member* NetworkLayer::IncomingRpc(const NetMessage& m, RpcKind expected) {
+  Member* member = FindMember(m.object, m.member);
+  if (!member || !member->isRpc) {
+    ++_stats.unknownTarget;
+    return nullptr;
+  }
+  if (member->kind != expected) {
+    ++_stats.refused;
+    return nullptr;
+  }
+  if (!Matches(member->signature, m.values)) {
+    ++_stats.wrongArguments;
+    return nullptr;
+  }
+  return member;
+}
+
+NetworkLayer::Member* NetworkLayer::IncomingVariable(const NetMessage& m) {
+  Member* member = FindMember(m.object, m.member);
+  if (!member || member->isRpc) {
+    ++_stats.unknownTarget;
+    return nullptr;
+  }
+  return member;
 }
 
 bool NetworkLayer::Matches(const std::vector<NetValueType>& signature, const std::vector<NetValue>& args) {

@@ -180,6 +180,9 @@ class NetworkLayer {
     std::unordered_map<uint32_t, Member> members;
   };
   Member* FindMember(uint64_t object, uint32_t member);
+  // The target of an incoming RPC or variable write, or null with the refusal counted.
+  Member* IncomingRpc(const NetMessage& m, RpcKind expected);
+  Member* IncomingVariable(const NetMessage& m);
   bool AddMember(uint64_t object, Member member, std::string& error);
   void SendTo(PeerId peer, NetChannel channel, const NetMessage& m);
   void SendToApproved(NetChannel channel, const NetMessage& m, PeerId except = 0);

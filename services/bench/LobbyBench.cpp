@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackPort.h"
 #include "engine/wire/LobbyResponse.h"
 #include "services/ServiceLog.h"
 #include "services/lobby/LobbyServer.h"
@@ -47,18 +48,6 @@ int ConnectLoopback(uint16_t port) {
   int yes = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   return fd;
-}
-
-uint16_t FreeLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 struct Client {
@@ -171,7 +160,7 @@ double MeasureRedis() {
     std::fprintf(stderr, "lobby_bench: redis-server or redis-benchmark is not installed; no comparison\n");
     return NAN;
   }
-  uint16_t port = FreeLoopbackPort();
+  uint16_t port = UnusedLoopbackPort();
   std::string portText = std::to_string(port);
   pid_t redis = fork();
   if (redis == 0) {

@@ -4,6 +4,7 @@
 #include <regex>
 #include <thread>
 
+#include "tests/support/LoopbackPort.h"
 #include "engine/lobby/LobbyClient.h"
 #include "services/ServiceLog.h"
 #include "services/lobby/LobbyServer.h"
@@ -39,18 +40,6 @@ std::optional<LobbyResult> ResultOf(LobbyClient& client, uint64_t request, std::
 std::optional<LobbyResult> ResultOf(LobbyClient& client, uint64_t request) {
   std::vector<LobbyResult> others;
   return ResultOf(client, request, others);
-}
-
-uint16_t FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 // A lobby played by the test: it accepts one connection and reads and writes raw lines.
@@ -302,7 +291,7 @@ TEST_F(LobbyClientWithServer, PublishesLooksUpAndDeletesMatches) {
 }
 
 TEST_F(LobbyClientWithServer, RetriesUntilTheLobbyIsUpAndConnectsAgainAfterALoss) {
-  uint16_t port = FreePort();
+  uint16_t port = UnusedLoopbackPort();
   LobbyClientOptions options;
   options.retryDelaySeconds = 0.1;
   options.connectAttempts = 2;

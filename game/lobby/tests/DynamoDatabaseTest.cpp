@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "tests/support/LoopbackPort.h"
 #include "engine/lobby/LobbyClient.h"
 #include "engine/net/EnetTransport.h"
 #include "engine/net/NetworkLayer.h"
@@ -26,19 +27,6 @@ namespace lurk {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A port with nothing behind it, UDP or TCP.
-uint16_t UnusedPort(int type) {
-  int fd = ::socket(AF_INET, type, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // A service running on a thread of its own until destroyed.
 template <class Server, class Options>
@@ -169,7 +157,7 @@ TEST_F(DynamoDatabaseTest, PublishesFindsListsAndDeletesMatches) {
 }
 
 TEST_F(DynamoDatabaseTest, QueriesFaultWhenTheLobbyIsDownOrGoesAway) {
-  MakeDatabase(UnusedPort(SOCK_STREAM));
+  MakeDatabase(UnusedLoopbackPort(SOCK_STREAM));
   db->PushGame(Match("ABC", 1));
   EXPECT_EQ(GetGame("ABC").state, DynamoQueryState::FAULTED);
   ListAnswer none = GetGameList();
@@ -195,7 +183,7 @@ TEST_F(DynamoDatabaseTest, RelayChoiceUsesTheFirstEntryAtOnceAndSkipsFailedPings
   EXPECT_FALSE(db->runningUpdater) << "nothing usable yet";
   EXPECT_TRUE(DynamoDatabase::ServerIp.empty());
 
-  const std::string dead = std::to_string(UnusedPort(SOCK_DGRAM));
+  const std::string dead = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
   const std::string live = std::to_string(relay->server.Port());
   db->SetAvailableAddresses({"no-port", "127.0.0.1:" + dead, "127.0.0.1:" + live});
   EXPECT_TRUE(db->runningUpdater);
