@@ -22,6 +22,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 #include "game/core/HintView.h"
+#include "game/core/NavigationQuery.h"
 #include "game/core/Notification.h"
 #include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
@@ -99,6 +100,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Add<GenericManager>("GenericManager", [](FieldSet<GenericManager>& f) {
     using G = GenericManager;
     AddPlayerHubFields(f);
+    AddMonsterHubFields(f);
     f.Field("postProcess", &G::postProcess).Field("postProcess2", &G::postProcess2);
     f.Field("enemies", &G::enemies).Field("secondAvatarTransform", &G::secondAvatarTransform);
     f.Field("networkLinkPrefab", &G::networkLinkPrefab);
@@ -153,6 +155,8 @@ void AppendOpenPanels(const Scene& scene, std::string& out, bool& first) {
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
+constexpr float PLAYER_ON_MESH_DISTANCE = 0.3f;
+
 }  // namespace
 
 std::string DumpGameState() {
@@ -190,6 +194,15 @@ std::string DumpGameState() {
   } else {
     out += "null";
   }
+  // Whether the player stands where the navigation mesh is (after waking up, say).
+  out += ", \"playerOnNavMesh\": ";
+  const NavigationQuery* navigation = NavigationQuery::Current();
+  NavigationHit hit;
+  if (body && navigation && body->gameObject().activeInHierarchy())
+    out += Bool(navigation->SamplePosition(body->transform().position(), PLAYER_ON_MESH_DISTANCE,
+                                           NavigationQuery::ALL_AREAS, hit));
+  else
+    out += "null";
   AppendMonsterState(out);
   out += "}";
   return out;

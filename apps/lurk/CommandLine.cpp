@@ -32,7 +32,8 @@ bool ParseFloat(const std::string& text, float& out) {
 const char* CommandLineUsage() {
   return "usage: lurk [--level NAME | --scene FILE] [--headless] [--frames N] [--fixed-dt S]\n"
          "            [--seed N] [--pref KEY=VALUE]... [--lang CODE] [--device desktop|handheld]\n"
-         "            [--prefs-dir DIR] [--dump-state FILE] [--screenshot FILE] [--input FILE]\n"
+         "            [--prefs-dir DIR] [--dump-state FILE] [--trace FILE] [--trace-every N]\n"
+         "            [--screenshot FILE] [--input FILE]\n"
          "            [--width W] [--height H] [--fullscreen] [--freecam]\n";
 }
 
@@ -58,6 +59,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     else if (a == "--lang") { if (!value(out.lang)) return false; }
     else if (a == "--prefs-dir") { if (!value(out.prefsDir)) return false; }
     else if (a == "--dump-state") { if (!value(out.dumpState)) return false; }
+    else if (a == "--trace") { if (!value(out.trace)) return false; }
     else if (a == "--screenshot") { if (!value(out.screenshot)) return false; }
     else if (a == "--input") { if (!value(out.input)) return false; }
     else if (a == "--device") {
@@ -70,6 +72,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(v)) return false;
       if (!ParseInt(v, 0, 100000000, n)) return error = "--frames needs a whole number >= 0, not \"" + v + "\"", false;
       out.frames = static_cast<int>(n);
+    } else if (a == "--trace-every") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 100000000, n)) return error = "--trace-every needs a whole number of frames >= 1, not \"" + v + "\"", false;
+      out.traceEvery = static_cast<int>(n);
     } else if (a == "--width" || a == "--height") {
       if (!value(v)) return false;
       if (!ParseInt(v, 1, 16384, n)) return error = a + " needs a size in pixels, not \"" + v + "\"", false;

@@ -20,6 +20,8 @@ struct CommandLine {
   std::string device;       // --device desktop|handheld
   std::string prefsDir;     // --prefs-dir DIR
   std::string dumpState;    // --dump-state FILE
+  std::string trace;        // --trace FILE: the state dump as one line every traceEvery frames
+  int traceEvery = 10;      // --trace-every N
   std::string screenshot;   // --screenshot FILE
   std::string input;        // --input FILE
   int width = 0, height = 0;  // --width, --height

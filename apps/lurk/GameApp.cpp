@@ -27,6 +27,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GeneratedAssets.h"
 #include "game/GameComponents.h"
 
 namespace lurk {
@@ -107,6 +108,7 @@ bool GameApp::StartSystems(std::string& error) {
   _nav = std::make_unique<NavSystem>();
   _animation = std::make_unique<AnimationSystem>();
   _ui = std::make_unique<UiSystem>();
+  RegisterGeneratedSprites(_ui->textures());
   _bridge = std::make_unique<InputBridge>(*_ui, *_render);
   _audio = std::make_unique<AudioSystem>(_options.headless ? nullptr : AudioSystem::OpenDefaultOutput());
   _render->SetUiDrawList(&_ui->drawList());
@@ -150,7 +152,11 @@ void GameApp::RunFrames() {
   auto last = Clock::now();
   // A window paces itself to the target frame rate; a headless run in real time sleeps.
   const bool paced = _render->window() && !_render->window()->offscreen();
+  std::ofstream trace;
+  if (!_options.trace.empty()) trace.open(_options.trace, std::ios::trunc);
   for (int frame = 0; _options.frames < 0 || frame < _options.frames; ++frame) {
+    if (trace && frame % _options.traceEvery == 0)
+      trace << "{\"frame\": " << frame << ", \"time\": " << Time::time() << ", \"state\": " << DumpGameState() << "}\n";
     if (_engine->quitRequested()) break;
     float dt = _options.fixedDt;
     if (dt <= 0) {
@@ -187,6 +193,10 @@ int GameApp::Run() {
   if (_options.freeCamera && !AddFreeCamera(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 2;
+  }
+  if (!_options.trace.empty() && !std::ofstream(_options.trace, std::ios::trunc)) {
+    std::fprintf(stderr, "lurk: %s: cannot write the trace\n", _options.trace.c_str());
+    return 1;
   }
   RunFrames();
   if (!_options.screenshot.empty() && !_render->Screenshot(_options.screenshot, error)) {

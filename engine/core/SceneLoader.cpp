@@ -136,8 +136,17 @@ class Loader {
     _prefabNames.push_back(name);
     bool ok = false;
     const JsonValue* rootName = root.IsObject() ? root.Find("name") : nullptr;
-    if (!root.IsObject() || root.Find("prefab")) {
-      Fail(error, root, "a prefab file is one object entry (not itself a prefab instance)");
+    const JsonValue* base = root.IsObject() ? root.Find("prefab") : nullptr;
+    if (!root.IsObject()) {
+      Fail(error, root, "a prefab file is one object entry");
+    } else if (base) {
+      // A variant: the base prefab's object with this file's keys on top, as an instance in a
+      // scene would have them; "./" here means the variant's root, which is the base's root.
+      if (PrefabInstance(*base, parent, error, o)) {
+        _prefabRoots.push_back(o);
+        ok = Entry(*o, root, true, error);
+        _prefabRoots.pop_back();
+      }
     } else if (!rootName || !rootName->IsString() || rootName->string.empty()) {
       Fail(error, root, "an object needs a \"name\" (a non-empty string)");
     } else {
@@ -189,9 +198,27 @@ class Loader {
           if (!Object(c, &o.transform(), error)) return false;
       } else if (key == "set" && isPrefabInstance) {
         if (!Overrides(value, o, error)) return false;
+      } else if (key == "add" && isPrefabInstance) {
+        if (!Additions(value, o, error)) return false;
       } else {
         return Fail(error, value, "unknown key \"" + key + "\" in object \"" + o.name + "\"");
       }
+    }
+    return true;
+  }
+
+  // "add": { "child/path": { "components": [...], "children": [...] } } puts more on the
+  // prefab's own children, for what one scene needs and the prefab's other users do not.
+  bool Additions(const JsonValue& v, GameObject& o, std::string& error) {
+    if (!v.IsObject()) return Fail(error, v, "\"add\" must be an object of \"child path\": { components, children }");
+    for (const auto& [path, value] : v.members) {
+      Transform* t = path.empty() ? nullptr : o.transform().Find(path);
+      if (!t) return Fail(error, value, "\"add\": no child \"" + path + "\"");
+      if (!value.IsObject()) return Fail(error, value, "\"add\": \"" + path + "\" must be an object");
+      for (const auto& [key, part] : value.members)
+        if (key != "components" && key != "children" && key != "comment")
+          return Fail(error, part, "\"add\" takes only \"components\" and \"children\", not \"" + key + "\"");
+      if (!Entry(t->gameObject(), value, false, error)) return false;
     }
     return true;
   }

@@ -12,6 +12,13 @@
 //   { "prefab": "door_single", "name": "Ward Door", "position": [4, 0, 2],
 //     "set": { "HingedDoor.openAngle": 120, "Leaf/Handle/Light.range": 2 } }
 //
+// A prefab file may itself start from another prefab in the same way (a variant: the base's
+// objects plus its own components, children and "set" overrides).
+//
+// An instance may also add components and children to the prefab's own children:
+//
+//   "add": { "Leaf/Handle": { "components": [ { "type": "Light", "range": 2 } ] } }
+//
 // "set" keys are [child path/]ComponentType.field. Component fields are the registered ones.
 // A reference is an object path from the scene's root ("Hospital/Door 3"), or from the
 // enclosing prefab's root when it starts with "./". Any error (syntax, unknown key, component

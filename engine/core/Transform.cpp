@@ -9,26 +9,45 @@
 
 namespace lurk {
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1), localScale);
-  return _parent ? _parent->localToWorldMatrix() * local : local;
+namespace {
+// Every recomputed world pose gets a new number, so a child sees that its parent moved.
+unsigned long long g_worldStamp = 0;
+}  // namespace
+
+const Transform::WorldCache& Transform::World() const {
+  const WorldCache* parentWorld = _parent ? &_parent->World() : nullptr;
+  const unsigned long long parentStamp = parentWorld ? parentWorld->stamp : 0;
+  WorldCache& c = _world;
+  if (c.stamp != 0 && c.parent == _parent && c.parentStamp == parentStamp && c.position == localPosition &&
+      c.rotation == localRotation && c.scale == localScale)
+    return c;
+  c.position = localPosition;
+  c.rotation = localRotation;
+  c.scale = localScale;
+  c.parent = _parent;
+  c.parentStamp = parentStamp;
+  c.stamp = ++g_worldStamp;
+  const glm::mat4 local = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
+                          glm::scale(glm::mat4(1), localScale);
+  c.matrix = parentWorld ? parentWorld->matrix * local : local;
+  c.worldRotation = parentWorld ? glm::normalize(parentWorld->worldRotation * localRotation) : localRotation;
+  c.worldScale = parentWorld ? parentWorld->worldScale * localScale : localScale;
+  return c;
 }
+
+glm::mat4 Transform::localToWorldMatrix() const { return World().matrix; }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::position() const {
-  return _parent ? glm::vec3(_parent->localToWorldMatrix() * glm::vec4(localPosition, 1))
-                 : localPosition;
+  return _parent ? glm::vec3(_parent->World().matrix * glm::vec4(localPosition, 1)) : localPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
   localPosition = _parent ? glm::vec3(_parent->worldToLocalMatrix() * glm::vec4(world, 1)) : world;
 }
 
-glm::quat Transform::rotation() const {
-  return _parent ? glm::normalize(_parent->rotation() * localRotation) : localRotation;
-}
+glm::quat Transform::rotation() const { return _parent ? World().worldRotation : localRotation; }
 
 void Transform::SetRotation(const glm::quat& world) {
   localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * world) : world;
@@ -39,9 +58,7 @@ void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(Rotation::Euler
 glm::vec3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation = Rotation::Euler(d); }
 
-glm::vec3 Transform::lossyScale() const {
-  return _parent ? _parent->lossyScale() * localScale : localScale;
-}
+glm::vec3 Transform::lossyScale() const { return _parent ? World().worldScale : localScale; }
 
 glm::vec3 Transform::forward() const { return rotation() * Rotation::FORWARD; }
 glm::vec3 Transform::right() const { return rotation() * Rotation::RIGHT; }

@@ -37,6 +37,10 @@ class Transform {
   glm::vec3 right() const;
   glm::vec3 up() const;
 
+  // Changes whenever the world pose may have changed (this transform's or any parent's local
+  // values, or the parent): equal numbers mean an unchanged position, rotation and scale.
+  unsigned long long worldStamp() const { return World().stamp; }
+
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
@@ -66,9 +70,28 @@ class Transform {
   friend class Engine;
   void DetachFromParent();
 
+  // The world pose, kept from the last time it was asked for. It stays good while this
+  // transform's local values, its parent and the parent's own world pose are unchanged;
+  // checking that is a few comparisons per level instead of a matrix product per level,
+  // which matters with thousands of objects asked every frame. The local values stay plain
+  // fields that anyone may write.
+  struct WorldCache {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+    const Transform* parent = nullptr;
+    unsigned long long parentStamp = 0;
+    unsigned long long stamp = 0;  // 0: never computed
+    glm::mat4 matrix{1.0f};
+    glm::quat worldRotation{1, 0, 0, 0};
+    glm::vec3 worldScale{1.0f};
+  };
+  const WorldCache& World() const;
+
   GameObject& _owner;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
+  mutable WorldCache _world;
 };
 
 }  // namespace lurk

@@ -70,6 +70,7 @@ class Collider : public Behaviour {
   glm::quat _lastRotation{1, 0, 0, 0};
   glm::vec3 _lastScale{1};
   int _lastLayer = 0;
+  unsigned long long _lastWorldStamp = 0;  // the transform's stamp when last synchronised
 };
 
 }  // namespace lurk

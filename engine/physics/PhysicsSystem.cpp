@@ -74,12 +74,16 @@ void PhysicsSystem::SyncTransforms() {
   for (size_t i = 0; i < _colliders.size(); ++i) {
     Collider* c = _colliders[i];
     const Transform& t = c->transform();
-    const glm::vec3 scale = t.lossyScale();
-    if (scale != c->_lastScale) c->ShapeChanged();
     if (c->gameObject().layer != c->_lastLayer) {
       c->_lastLayer = c->gameObject().layer;
       _world->RefreshFiltering(c->_body);
     }
+    // Most colliders (the building) never move: one check of the transform's stamp skips them.
+    const unsigned long long stamp = t.worldStamp();
+    if (stamp == c->_lastWorldStamp) continue;
+    c->_lastWorldStamp = stamp;
+    const glm::vec3 scale = t.lossyScale();
+    if (scale != c->_lastScale) c->ShapeChanged();
     const glm::vec3 p = t.position();
     const glm::quat r = t.rotation();
     if (p != c->_lastPosition || r != c->_lastRotation) {

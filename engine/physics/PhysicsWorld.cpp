@@ -212,6 +212,8 @@ PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {
   _impl->filter.matrix = &_matrix;
   _impl->world.getPairCache()->setOverlapFilterCallback(&_impl->filter);
   _impl->world.setGravity(btVector3(0, -9.81f, 0));
+  // Static and sleeping bodies keep their bounds; a moved body's bounds are updated in SetPose.
+  _impl->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -5,7 +5,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/ui/UiTextureLibrary.h"
 #include "tools/assets/SoundSynth.h"
+#include "tools/assets/SpriteSynth.h"
 #include "tools/assets/TextureSynth.h"
 
 namespace lurk {
@@ -38,6 +40,19 @@ void RegisterGeneratedAssets() {
       AudioClip::Register(clip);
     else
       Log::Error("generated sound " + name + ": " + error);
+  }
+}
+
+void RegisterGeneratedSprites(UiTextureLibrary& library) {
+  for (const std::string& name : SpriteSynth::Names()) {
+    if (library.Find(name)) continue;
+    TextureSynth::Rgba8 image;
+    SpriteSynth::Generate(name, image);
+    UiTexture texture;
+    texture.width = image.width;
+    texture.height = image.height;
+    texture.pixels = std::move(image.pixels);
+    library.Add(name, std::move(texture));
   }
 }
 

@@ -4,7 +4,11 @@
 
 namespace lurk {
 
+class UiTextureLibrary;
+
 // Idempotent: a second call registers nothing new.
 void RegisterGeneratedAssets();
+// The interface pictures images name as sprites ("blood_overlay", "crouch_down").
+void RegisterGeneratedSprites(UiTextureLibrary& library);
 
 }  // namespace lurk

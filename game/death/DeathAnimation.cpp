@@ -223,7 +223,10 @@ Routine DeathAnimation::Respawn() {
     getUpAudioSource->Play();
   }
   const glm::vec3 targetPosition = myParent ? myParent->transform().position() : transform().position();
-  const glm::quat targetRotation = Rotation::Euler(0, look ? look->rotationX : 0, 0);
+  // The look's yaw is the body's own, under whatever turns the player's rig in the scene.
+  const Transform* rig = look ? look->transform().parent() : nullptr;
+  const glm::quat targetRotation =
+      (rig ? rig->rotation() : glm::quat(1, 0, 0, 0)) * Rotation::Euler(0, look ? look->rotationX : 0, 0);
   glm::vec3 startPosition = transform().position();
   const glm::vec3 noiseTimes = Random::InsideUnitSphere() * 1000.0f;
   glm::vec3 noise = noiseTimes;

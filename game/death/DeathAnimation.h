@@ -13,6 +13,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Handle.h"
 #include "game/core/MinMaxRange.h"
+#include "game/player/BodyHeightFollower.h"
 
 namespace lurk {
 
@@ -31,7 +32,7 @@ class THManagerBase;
 class Transform;
 class UiController;
 
-class DeathAnimation : public Behaviour {
+class DeathAnimation : public Behaviour, public BodyHeightFollower {
  public:
   static constexpr float POS_DEATH_DISPLAY_DELAY = 1;
   static constexpr float POS_DEATH_ACTION_DELAY = 3;
@@ -100,7 +101,7 @@ class DeathAnimation : public Behaviour {
   // ignored: one death costs one life.
   void KillPlayer(Transform* killer, bool addForce);
   void CheckMultiplayerConfigurations();
-  void UpdateColliderHeight(float height);
+  void UpdateColliderHeight(float height) override;
   void ShowDeathStuff();
   void ShowLastLiveWithDelay();
   void ShowDeadLives();

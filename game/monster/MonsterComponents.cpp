@@ -94,4 +94,8 @@ void AppendMonsterState(std::string& json) {
   json += "\"";
 }
 
+void AddMonsterHubFields(FieldSet<GenericManager>& f) {
+  f.Field("enemyManager", &GenericManager::enemyManager).Field("deathAnimation", &GenericManager::deathAnimation);
+}
+
 }  // namespace lurk

@@ -422,6 +422,53 @@ PcmClip Drone(float seconds, std::uint64_t seed) {
   return c;
 }
 
+PcmClip BodyThump(std::uint64_t seed) {
+  SynthRandom r(seed + 1919);
+  PcmClip c = Blank(0.7f);  // a body on a hard floor: a dull low hit and a short scuff
+  Tone(c, 0, r.Range(42, 52), 0.003f, 0.25f, 1.0f);
+  NoiseBurst(c, r, 0, 140, 1.2f, 0.002f, 0.18f, 1.4f);
+  NoiseBurst(c, r, 0.06f, 900, 1.5f, 0.01f, 0.12f, 0.25f);
+  Normalise(c, 0.9f);
+  return c;
+}
+
+PcmClip GetUp(std::uint64_t seed) {
+  SynthRandom r(seed + 2020);
+  PcmClip c = Blank(1.6f);  // a sharp breath in and a slow shaky breath out
+  Biquad breath(BQ::BandPass, r.Range(900, 1300), 1.2f);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float in = Envelope(t, 0.08f, 0.35f);
+    const float out = t > 0.55f ? Envelope(t - 0.55f, 0.15f, 0.8f) * (0.75f + 0.25f * std::sin(TAU * 9 * t)) * 0.6f : 0;
+    c.samples[i] = breath(r.Signed()) * (in + out);
+  }
+  Normalise(c, 0.5f);
+  return c;
+}
+
+PcmClip LivesCounter(std::uint64_t seed) {
+  SynthRandom r(seed + 2121);
+  PcmClip c = Blank(3.5f);  // a deep struck hit with a long ring: the count of lives left
+  Tone(c, 0, 55, 0.005f, 2.5f, 1.0f);
+  Tone(c, 0, 82.4f, 0.005f, 1.8f, 0.45f);
+  Tone(c, 0, 116.5f, 0.005f, 1.2f, 0.25f);
+  NoiseBurst(c, r, 0, 300, 1, 0.002f, 0.3f, 0.8f);
+  Normalise(c, 0.8f);
+  return c;
+}
+
+PcmClip GameOverCue(std::uint64_t seed) {
+  PcmClip c = Drone(10, seed + 7);  // the drone slowly swelling out of silence, then a low toll
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    c.samples[i] *= std::min(t / 5.0f, 1.0f) * Fade(t, 12, 0.01f, 2.5f);
+  }
+  Tone(c, 6.5f, 41.2f, 0.01f, 4, 0.6f);
+  Tone(c, 6.5f, 61.7f, 0.01f, 3, 0.3f);
+  Normalise(c, 0.5f);
+  return c;
+}
+
 PcmClip MenuClick(std::uint64_t seed) {
   SynthRandom r(seed + 1818);
   PcmClip c = Blank(0.08f);
@@ -460,6 +507,11 @@ const std::map<std::string, std::function<PcmClip()>>& Table() {
     t["heartbeat"] = [] { return Heartbeat(0); };
     t["drone"] = [] { return Drone(12, 0); };
     t["menu_click"] = [] { return MenuClick(0); };
+    t["body_thump"] = [] { return BodyThump(0); };
+    t["get_up_0"] = [] { return GetUp(0); };
+    t["get_up_1"] = [] { return GetUp(1); };
+    t["lives_counter"] = [] { return LivesCounter(0); };
+    t["game_over"] = [] { return GameOverCue(0); };
     return t;
   }();
   return table;

@@ -35,6 +35,10 @@ PcmClip RoomTone(float seconds, std::uint64_t seed);
 PcmClip Heartbeat(std::uint64_t seed);
 PcmClip Drone(float seconds, std::uint64_t seed);
 PcmClip MenuClick(std::uint64_t seed);
+PcmClip BodyThump(std::uint64_t seed);
+PcmClip GetUp(std::uint64_t seed);
+PcmClip LivesCounter(std::uint64_t seed);
+PcmClip GameOverCue(std::uint64_t seed);
 
 // Every sound the game uses, by asset name ("footstep_tile_0", "monster_roar", ...).
 std::vector<std::string> AssetNames();

@@ -10,7 +10,8 @@ TEST(CommandLineTest, ParsesEveryOption) {
   std::string error;
   ASSERT_TRUE(ParseCommandLine({"--level", "hospital", "--headless", "--frames", "120", "--fixed-dt", "0.02",
                                 "--seed", "7", "--pref", "Hard Mode=1", "--pref", "Host Address=a=b", "--lang",
-                                "ru", "--device", "handheld", "--prefs-dir", "/tmp/p", "--dump-state", "s.json"},
+                                "ru", "--device", "handheld", "--prefs-dir", "/tmp/p", "--dump-state", "s.json",
+                                "--trace", "t.jsonl", "--trace-every", "25"},
                                c, error))
       << error;
   EXPECT_EQ(c.level, "hospital");
@@ -22,13 +23,15 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(c.prefs[0], (std::pair<std::string, std::string>{"Hard Mode", "1"}));
   EXPECT_EQ(c.prefs[1].second, "a=b");
   EXPECT_EQ(c.device, "handheld");
+  EXPECT_EQ(c.trace, "t.jsonl");
+  EXPECT_EQ(c.traceEvery, 25);
 }
 
 TEST(CommandLineTest, RefusesBadOptionsWithOneLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--fixed-dt", "0"},
       {"--fixed-dt", "nan"}, {"--device", "phone"}, {"--pref", "=1"}, {"--pref", "novalue"},
-      {"--seed", "-1"}, {"--level", "a", "--scene", "b.json"}, {"--width", "0"}};
+      {"--seed", "-1"}, {"--level", "a", "--scene", "b.json"}, {"--width", "0"}, {"--trace-every", "0"}};
   for (const auto& args : bad) {
     CommandLine c;
     std::string error;

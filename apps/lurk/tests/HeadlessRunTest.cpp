@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <stb/stb_image.h>
 
@@ -53,9 +54,28 @@ class HeadlessRunTest : public ::testing::Test {
     return v;
   }
 
+  // The --trace lines of a run: one state dump every few frames.
+  std::vector<JsonValue> Trace(const std::string& args) {
+    const fs::path file = _dir / "trace.jsonl";
+    EXPECT_EQ(Run(args + " --trace " + file.string()), 0) << _stderr;
+    std::vector<JsonValue> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      JsonValue v;
+      JsonError e;
+      EXPECT_TRUE(ParseJson(line, v, e)) << e.message;
+      if (const JsonValue* state = v.Find("state")) lines.push_back(*state);
+    }
+    return lines;
+  }
+
   fs::path _dir;
   std::string _stderr;
 };
+
+std::string MonsterMode(const JsonValue& state) { return state.Find("monster")->Find("mode")->string; }
+std::string DeathStage(const JsonValue& state) { return state.Find("death")->string; }
+double Lives(const JsonValue& state) { return state.Find("lives")->number; }
 
 TEST_F(HeadlessRunTest, PlayedTimesCountsEachRunAcrossProcesses) {
   JsonValue first = Dump("--level hub_test --frames 5 --fixed-dt 0.02");
@@ -120,6 +140,48 @@ TEST_F(HeadlessRunTest, ScreenshotShowsTheLitShowcase) {
   };
   EXPECT_GT(brightness(w / 2 - 10, h / 2 + 10, 20), brightness(0, 0, 20) + 40);
   stbi_image_free(pixels);
+}
+
+// The hospital as it is played, with a fixed seed: the player stays on the bed in ward 1 in
+// the open; the tension cycle brings the monster, which finds, chases and kills the player;
+// one life goes, and the player wakes up where the body fell, on the navigation mesh.
+TEST_F(HeadlessRunTest, HospitalMonsterFindsChasesAndKillsThePlayerWhoWakesOnTheMesh) {
+  const std::vector<JsonValue> trace = Trace("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --trace-every 10");
+  ASSERT_FALSE(trace.empty());
+  size_t chased = 0, died = 0, woke = 0;
+  for (size_t i = 0; i < trace.size(); ++i) {
+    const JsonValue& s = trace[i];
+    if (!chased && MonsterMode(s) == "chasing") chased = i;
+    if (!died && s.Find("playerStatus")->string == "DEAD") died = i;
+    if (died && !woke && DeathStage(s) == "alive") woke = i;
+  }
+  ASSERT_GT(chased, 0u) << "the monster never chased";
+  ASSERT_GT(died, chased) << "killed after the chase began";
+  ASSERT_GT(woke, died) << "woke up again";
+  EXPECT_EQ(Lives(trace[died - 1]), 4);
+  EXPECT_EQ(Lives(trace[died]), 3);
+  bool counted = false;
+  for (size_t i = died; i < woke; ++i) counted = counted || DeathStage(trace[i]) == "counting";
+  EXPECT_TRUE(counted) << "the lives counter showed";
+  const JsonValue& after = trace.back();
+  EXPECT_EQ(Lives(after), 3);
+  EXPECT_EQ(after.Find("playerStatus")->string, "IDLE");
+  EXPECT_TRUE(after.Find("playerOnNavMesh")->boolean);
+  EXPECT_FALSE(after.Find("totallyDead")->boolean);
+}
+
+// Hard mode: the first death ends the game with the game-over panel.
+TEST_F(HeadlessRunTest, HospitalHardModeEndsAtTheFirstDeath) {
+  JsonValue state = Dump("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --pref \"Hard Mode=1\"");
+  EXPECT_EQ(Lives(state), 0);
+  EXPECT_TRUE(state.Find("totallyDead")->boolean);
+  EXPECT_EQ(DeathStage(state), "over");
+  EXPECT_EQ(MonsterMode(state), "absent");
+  const JsonValue* panels = state.Find("openPanels");
+  ASSERT_TRUE(panels && panels->IsArray());
+  bool gameOver = false;
+  for (const JsonValue& p : panels->items) gameOver = gameOver || p.string == "Game Over";
+  EXPECT_TRUE(gameOver) << "the game-over panel is open";
 }
 
 }  // namespace

@@ -132,6 +132,9 @@ class PrefabTest : public SceneLoaderTest {
     SceneManager::SetContentRoot(_dir.string());
     Write("lamp_post", R"({ "name": "Lamp Post", "tag": "Light", "components": [ { "type": "Lamp", "range": 2,
         "target": "./Bulb" } ], "children": [ { "name": "Bulb", "components": [ { "type": "Lamp", "count": 1 } ] } ] })");
+    Write("tall_post", R"({ "prefab": "lamp_post", "name": "Tall Post", "set": { "Bulb/Lamp.count": 3 },
+        "components": [ { "type": "Lamp", "target": "./Spark" } ], "children": [ { "name": "Spark" } ] })");
+    Write("loop_self", R"({ "prefab": "loop_self" })");
     Write("loop_a", R"({ "name": "A", "children": [ { "prefab": "loop_b" } ] })");
     Write("loop_b", R"({ "name": "B", "children": [ { "prefab": "loop_a" } ] })");
   }
@@ -163,13 +166,49 @@ TEST_F(PrefabTest, SceneInstancesWithOverridesAndRelativeReferences) {
   EXPECT_EQ(scene.Find("Left", true)->tag, "Light");
 }
 
+TEST_F(PrefabTest, VariantAddsToItsBase) {
+  Scene scene("s");
+  std::string error;
+  ASSERT_TRUE(LoadSceneText(R"({ "objects": [ { "prefab": "tall_post", "set": { "Lamp.range": 5 } } ] })", "s.json",
+                            scene, error))
+      << error;
+  GameObject* post = scene.Find("Tall Post", true);
+  ASSERT_NE(post, nullptr);
+  EXPECT_EQ(post->tag, "Light");
+  const std::vector<Lamp*> lamps = post->GetComponents<Lamp>();
+  ASSERT_EQ(lamps.size(), 2u) << "the base's component and the variant's own";
+  EXPECT_FLOAT_EQ(lamps[0]->range, 5) << "a scene's \"set\" reaches the base's component";
+  EXPECT_EQ(lamps[0]->target.Get(), scene.Find("Tall Post/Bulb", true));
+  EXPECT_EQ(scene.Find("Tall Post/Bulb", true)->GetComponent<Lamp>()->count, 3);
+  EXPECT_EQ(lamps[1]->target.Get(), scene.Find("Tall Post/Spark", true)) << "a variant's own child";
+}
+
+TEST_F(PrefabTest, InstanceAddsToItsChildren) {
+  Scene scene("s");
+  std::string error;
+  ASSERT_TRUE(LoadSceneText(R"({ "objects": [ { "name": "Sky" }, { "prefab": "lamp_post", "add": { "Bulb": {
+      "components": [ { "type": "Lamp", "count": 9, "target": "Sky" } ], "children": [ { "name": "Glass" } ] } } } ] })",
+                            "s.json", scene, error))
+      << error;
+  GameObject* bulb = scene.Find("Lamp Post/Bulb", true);
+  ASSERT_NE(bulb, nullptr);
+  const std::vector<Lamp*> lamps = bulb->GetComponents<Lamp>();
+  ASSERT_EQ(lamps.size(), 2u);
+  EXPECT_EQ(lamps[1]->count, 9);
+  EXPECT_EQ(lamps[1]->target.Get(), scene.Find("Sky", true)) << "references in a scene's additions are scene paths";
+  EXPECT_NE(scene.Find("Lamp Post/Bulb/Glass", true), nullptr);
+}
+
 TEST_F(PrefabTest, RefusesBadPrefabUse) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({ "objects": [ { "prefab": "nothing" } ] })", "no prefab \"nothing\""},
       {R"({ "objects": [ { "prefab": "loop_a" } ] })", "includes itself"},
+      {R"({ "objects": [ { "prefab": "loop_self" } ] })", "includes itself"},
       {R"({ "objects": [ { "prefab": "lamp_post", "set": { "Lamp.colour": 1 } } ] })", "unknown field \"colour\" of Lamp"},
       {R"({ "objects": [ { "prefab": "lamp_post", "set": { "Socket/Lamp.range": 1 } } ] })", "no child \"Socket\""},
       {R"({ "objects": [ { "name": "X", "set": { "Lamp.range": 1 } } ] })", "unknown key \"set\""},
+      {R"({ "objects": [ { "prefab": "lamp_post", "add": { "Socket": { "children": [] } } } ] })", "no child \"Socket\""},
+      {R"({ "objects": [ { "prefab": "lamp_post", "add": { "Bulb": { "name": "B" } } } ] })", "not \"name\""},
   };
   for (const auto& [text, expected] : cases) {
     Scene scene("s");

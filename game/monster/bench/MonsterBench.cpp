@@ -1,34 +1,47 @@
-// One whole simulation frame (logic, physics, navigation, animation) of the monster's test
-// level with the monster chasing a player who runs in a circle just ahead of it; no rendering.
+// One whole simulation frame (logic, physics, navigation, animation, sound bookkeeping) of the
+// hospital with the monster chasing a player who runs round the first floor's day room just
+// ahead of it; no rendering.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "game/monster/tests/MonsterFixture.h"
+#include "game/monster/tests/HospitalFixture.h"
 
 namespace lurk {
 namespace {
 
-class ChaseBench : public MonsterTest {
+class ChaseBench : public HospitalTest {
  public:
   void TestBody() override {}
 
   int Measure() {
-    BuildLevel({6, 0, 0});
-    Frames(1);
-    PlaceMonster({-6, 0, 0});
-    hub->CurrentPlayerStatus = PlayerStatus::RUNNING;
+    if (!Load()) return 1;
+    // A loop round the pillars of the day room (plan rows 31-38, columns 14-48): the player
+    // goes round it, the monster starts behind.
+    const std::vector<glm::vec3> ring = {Cell(15, 32), Cell(47, 32), Cell(47, 37), Cell(15, 37)};
+    PutPlayer(ring[0]);
+    PutMonster(Cell(15, 37), ring[0]);
     // A player who has won cannot be caught, so the chase goes on for the whole run.
     hub->PlayerAlreadyWon = true;
-    const float speed = 5;  // a little faster than the monster runs
-    float angle = 0;
+    const float speed = 4.5f;  // a little faster than the monster runs
+    size_t leg = 0;
+    glm::vec3 at = ring[0];
     std::vector<double> us;
     int chasing = 0;
     for (int frame = 0; frame < 3000; ++frame) {
-      angle += speed / 6 * DT;
-      player->transform().SetPosition({6 * std::cos(angle), 0, 6 * std::sin(angle)});
+      const glm::vec3 next = ring[(leg + 1) % ring.size()];
+      const glm::vec3 to = next - at;
+      const float step = speed * DT;
+      if (glm::length(to) <= step) {
+        at = next;
+        leg = (leg + 1) % ring.size();
+      } else {
+        at += glm::normalize(to) * step;
+      }
+      player->transform().SetPosition(at + glm::vec3(0, controller->skinWidth, 0));
+      hub->CurrentPlayerStatus = PlayerStatus::RUNNING;
       const auto t0 = std::chrono::steady_clock::now();
       Frames(1);
       const auto t1 = std::chrono::steady_clock::now();

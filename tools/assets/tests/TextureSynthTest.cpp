@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/assets/SpriteSynth.h"
 #include "tools/assets/TextureSynth.h"
 
 namespace lurk {
@@ -63,6 +64,22 @@ TEST(TextureSynthTest, TexturesTileLookLikeTheirMaterialAndRepeat) {
   EXPECT_NEAR(concrete.r, concrete.b, 0.05f);
   EXPECT_FALSE(TextureSynth::Generate("velvet", 64, 0, t));
   EXPECT_FALSE(TextureSynth::Generate("tiles", 100, 0, t)) << "sizes are powers of two";
+}
+
+// The overlay must leave the middle of the screen readable; the crouch arrows are mirror images.
+TEST(SpriteSynthTest, BloodOverlayFramesTheScreenAndArrowsMirror) {
+  TextureSynth::Rgba8 blood, down, up;
+  ASSERT_TRUE(SpriteSynth::Generate("blood_overlay", blood));
+  auto alpha = [](const TextureSynth::Rgba8& t, int x, int y) { return t.pixels[(y * t.width + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(blood, blood.width / 2, blood.height / 2), 0);
+  EXPECT_GT(alpha(blood, 2, 2), 200);
+  EXPECT_GT(blood.pixels[(2 * blood.width + 2) * 4], blood.pixels[(2 * blood.width + 2) * 4 + 1] * 4) << "red";
+  ASSERT_TRUE(SpriteSynth::Generate("crouch_down", down));
+  ASSERT_TRUE(SpriteSynth::Generate("crouch_up", up));
+  EXPECT_NE(down.pixels, up.pixels);
+  for (int y = 0; y < down.height; ++y)
+    EXPECT_EQ(alpha(down, 32, y), alpha(up, 32, down.height - 1 - y)) << y;
+  EXPECT_FALSE(SpriteSynth::Generate("nothing", down));
 }
 
 }  // namespace
