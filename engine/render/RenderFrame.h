@@ -1,8 +1,8 @@
 #pragma once
 // Everything one frame draws, as plain data: the camera, the surfaces, the lights, the scene's
 // fog and ambient light, the global shading values, particles, 3D text, the post-processing
-// settings and the UI. The scene components fill it; the renderer only reads it, so a
-// headless run keeps the same state without a GPU.
+// settings, the debug lines and the UI. The scene components fill it; the renderer only reads
+// it, so a headless run keeps the same state without a GPU.
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "engine/core/Color.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/DebugLines.h"
 
 namespace lurk {
 
@@ -125,6 +126,7 @@ struct RenderFrame {
   std::vector<TextItem> texts;
   PostSettings post;
   RenderQuality quality;
+  std::vector<DebugLine> lines;  // the screen's frame only: camera textures show none
   const UiDrawList* ui = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/QualitySettings.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -42,7 +43,10 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const Options& options, std::
 RenderSystem* RenderSystem::Current() { return current; }
 
 RenderSystem::~RenderSystem() {
-  if (current == this) current = nullptr;
+  if (current == this) {
+    current = nullptr;
+    DebugLines::Clear();
+  }
   _renderer.reset();  // needs the window's context
   _window.reset();
 }
@@ -134,6 +138,7 @@ void RenderSystem::DrawScreen() {
     if (view == nullptr || c->depth > view->depth) view = c;
   }
   BuildFrame(view, _frame);
+  DebugLines::TakeInto(_frame.lines);
   // Visibility, the same with and without a GPU.
   Frustum frustum = _frame.camera.frustum();
   for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {

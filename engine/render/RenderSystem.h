@@ -1,9 +1,10 @@
 #pragma once
 // The renderer's hook into the frame. Each frame it simulates the particle systems (animation
 // phase), then in the render phase gathers the enabled cameras, renderers, lights, particles,
-// 3D text, post-processing, fog and global shader values into a RenderFrame and draws it:
-// cameras with a target texture into their textures, then the screen camera (the enabled one
-// without a target and with the greatest depth), post-processing and the UI into the window.
+// 3D text, post-processing, fog, global shader values and the debug lines added this frame
+// into a RenderFrame and draws it: cameras with a target texture into their textures, then the
+// screen camera (the enabled one without a target and with the greatest depth),
+// post-processing, the debug lines and the UI into the window.
 // Headless it builds the same frame (visibility included) and touches no GPU.
 #include <memory>
 #include <string>

@@ -75,6 +75,11 @@ struct SpriteVertex {
   glm::vec4 color;
 };
 
+struct LineVertex {
+  glm::vec3 position;
+  glm::vec4 color;
+};
+
 struct UiVertex {
   glm::vec2 position;
   glm::vec2 uv;
@@ -130,11 +135,12 @@ glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 struct Renderer::Impl {
   bool gles = false;
-  GlProgram lit, depth, shadow, sprite, bright, blur, composite, ui;
+  GlProgram lit, depth, shadow, sprite, bright, blur, composite, ui, line;
   GLuint frameUbo = 0;
   GLuint instanceVbo = 0;
   GLuint spriteVao = 0, spriteVbo = 0, quadIbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
+  GLuint lineVao = 0, lineVbo = 0;
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
   GLuint whiteTexture = 0;
@@ -148,6 +154,7 @@ struct Renderer::Impl {
   std::vector<Instance> instances;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<UiVertex> uiVertices;
+  std::vector<LineVertex> lineVertices;
   std::size_t quadIndexCapacity = 0;
   RenderStats stats;
 
@@ -171,6 +178,7 @@ struct Renderer::Impl {
   void DrawBatches(const std::vector<Batch>& batches, const GlobalShading& globals, const RenderQuality& quality);
   void DrawSprites(const RenderFrame& frame, const CameraView& camera);
   void PostProcess(const RenderFrame& frame, GLuint sceneTexture, int sceneWidth, int sceneHeight);
+  void DrawLines(const std::vector<DebugLine>& lines, const CameraView& camera);
   void DrawUi(const UiDrawList& list);
   void Evict();
 };
@@ -186,10 +194,10 @@ Renderer::Impl::~Impl() {
       if (t.texture != 0) glDeleteTextures(1, &t.texture);
     }
   }
-  GLuint buffers[] = {frameUbo, instanceVbo, spriteVbo, quadIbo, uiVbo};
-  glDeleteBuffers(5, buffers);
-  GLuint vaos[] = {spriteVao, uiVao, emptyVao};
-  glDeleteVertexArrays(3, vaos);
+  GLuint buffers[] = {frameUbo, instanceVbo, spriteVbo, quadIbo, uiVbo, lineVbo};
+  glDeleteBuffers(6, buffers);
+  GLuint vaos[] = {spriteVao, uiVao, lineVao, emptyVao};
+  glDeleteVertexArrays(4, vaos);
   glDeleteFramebuffers(1, &shadowFbo);
   GLuint texturesToFree[] = {shadowTexture, whiteTexture};
   glDeleteTextures(2, texturesToFree);
@@ -208,6 +216,7 @@ bool Renderer::Impl::Init(std::string& error) {
       {&blur, {"fullscreen.vert"}, {"blur.frag"}},
       {&composite, {"fullscreen.vert"}, {"composite.frag"}},
       {&ui, {"ui.vert"}, {"ui.frag"}},
+      {&line, {"debug_line.vert"}, {"debug_line.frag"}},
   };
   for (ProgramSources& s : programs) {
     if (!s.program->Build(s.vs, s.fs, gles, error)) return false;
@@ -261,6 +270,15 @@ bool Renderer::Impl::Init(std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+
+  glGenVertexArrays(1, &lineVao);
+  glGenBuffers(1, &lineVbo);
+  glBindVertexArray(lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, color)));
   glGenVertexArrays(1, &emptyVao);
   glBindVertexArray(0);
 
@@ -844,6 +862,34 @@ void Renderer::Impl::PostProcess(const RenderFrame& frame, GLuint sceneTexture, 
   ++stats.drawCalls;
 }
 
+void Renderer::Impl::DrawLines(const std::vector<DebugLine>& lines, const CameraView& camera) {
+  if (lines.empty()) return;
+  lineVertices.clear();
+  lineVertices.reserve(lines.size() * 2);
+  for (const DebugLine& l : lines) {
+    lineVertices.push_back({l.from, ToVec4(l.color)});
+    lineVertices.push_back({l.to, ToVec4(l.color)});
+  }
+  // Into the finished picture: post-processing neither blooms, tints nor darkens them, and
+  // with no depth test they show through walls, which is what following a monster needs.
+  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+  glViewport(0, 0, output.width, output.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glBindVertexArray(lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices.size() * sizeof(LineVertex)),
+               lineVertices.data(), GL_STREAM_DRAW);
+  glUseProgram(line.id());
+  glUniformMatrix4fv(line.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(camera.ViewProjection()));
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lineVertices.size()));
+  ++stats.drawCalls;
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
 void Renderer::Impl::DrawUi(const UiDrawList& list) {
   uiVertices.clear();
   struct Run {
@@ -967,6 +1013,7 @@ void Renderer::Render(const RenderFrame& frame, int outputWidth, int outputHeigh
     r.DrawScene(frame, camera, r.sceneTarget.framebuffer, sw, sh);
   }
   r.PostProcess(frame, r.sceneTarget.colorTexture, sw, sh);
+  r.DrawLines(frame.lines, camera);
   if (frame.ui != nullptr) r.DrawUi(*frame.ui);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   r.Evict();

@@ -1,8 +1,8 @@
 #pragma once
 // The forward renderer on OpenGL 3.3 core / GLES 3.0: draws a RenderFrame (scene, shadow of
-// the flashlight, particles, 3D text, post-processing, UI) into its output picture, shows it
-// in the window and reads it back for screenshots. Needs a current GL context for its whole
-// life (create it after the Window, destroy it before).
+// the flashlight, particles, 3D text, post-processing, debug lines, UI) into its output
+// picture, shows it in the window and reads it back for screenshots. Needs a current GL
+// context for its whole life (create it after the Window, destroy it before).
 #include <cstdint>
 #include <memory>
 #include <string>

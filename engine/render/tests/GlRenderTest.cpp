@@ -225,6 +225,50 @@ TEST_F(GlRender, UiQuadsDrawOnTopAndAlphaZeroDrawsNothing) {
   EXPECT_EQ(Draw().rgba, scene.rgba);
 }
 
+TEST_F(GlRender, DebugLinesShowThroughWallsAndFogUntouchedByPostProcessing) {
+  // A dark, foggy corridor: a lit wall the fog turns black, the line behind it.
+  frame.ambient = {1, 1, 1, 1};
+  frame.fog = {true, {0, 0, 0, 1}, 0.5f, 1.0f};
+  Add(PrimitiveType::Cube, At({0, 0, 4}, {20, 20, 1}), *grey);
+  const glm::vec3 from(-1.5f, -0.8f, 8), to(1.5f, 0.6f, 8);
+  Picture dark = Draw();
+  int before = renderer->stats().drawCalls;
+  frame.lines.push_back({from, to, {1, 0.1f, 0.1f, 1}});
+  Picture lined = Draw();
+  EXPECT_EQ(renderer->stats().drawCalls, before + 1) << "one call for every line";
+
+  // The brightest pixel near each sampled point of the line: a one-pixel line may fall on
+  // either side of a pixel edge.
+  auto nearLine = [&](const Picture& image, float t) {
+    glm::vec3 s = frame.camera.WorldToScreenPoint(glm::mix(from, to, t));
+    int x = static_cast<int>(s.x), y = H - 1 - static_cast<int>(s.y);
+    Color best = Color::Black();
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        Color c = image.Pixel(x + dx, y + dy);
+        if (c.r > best.r) best = c;
+      }
+    }
+    return best;
+  };
+  for (float t : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+    EXPECT_LT(Brightness(nearLine(dark, t)), 0.02f) << t;
+    Color c = nearLine(lined, t);
+    EXPECT_GT(c.r, 0.9f) << t;
+    EXPECT_LT(c.g, 0.2f) << t;
+  }
+  EXPECT_EQ(lined.Pixel(W / 2, 2), dark.Pixel(W / 2, 2)) << "away from the line";
+
+  // A full blue tint and a vignette leave the line its own colour.
+  frame.post.enabled = true;
+  frame.post.colorize = true;
+  frame.post.colorizeColor = {0, 0, 1, 1};
+  frame.post.vignette = true;
+  Picture tinted = Draw();
+  EXPECT_GT(nearLine(tinted, 0.1f).r, 0.9f);
+  EXPECT_LT(nearLine(tinted, 0.1f).b, 0.2f);
+}
+
 TEST_F(GlRender, PostPassVignetteTintAndBloom) {
   frame.camera.clearColor = {0.6f, 0.6f, 0.6f, 1};
   Picture plain = Draw();

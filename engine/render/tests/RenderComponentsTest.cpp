@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -202,6 +203,43 @@ TEST_F(RenderComponents, GraphicsSettingsReachTheFrameAndTheTextures) {
   QualitySettings::anisotropicFiltering = AnisotropicFiltering::Enable;
   RenderSettings::renderScale = 1.0f;
   RenderAssets::Clear();
+}
+
+TEST_F(RenderComponents, DebugLinesLastExactlyTheFrameTheyWereAddedFor) {
+  MakeCamera();
+  const DebugLine a{{0, 0, 1}, {1, 0, 1}, {1, 0, 0, 1}};
+  const DebugLine b{{0, 1, 1}, {0, 2, 3}, {0, 1, 0, 0.5f}};
+  auto frameLines = [&] { return system->lastFrame().lines; };
+
+  DebugLines::Add(a.from, a.to, a.color);
+  engine.Tick(0.02f);
+  ASSERT_EQ(frameLines().size(), 1u);
+  EXPECT_EQ(frameLines()[0].to, a.to);
+  EXPECT_EQ(frameLines()[0].color, a.color);
+
+  DebugLines::Add(b.from, b.to, b.color);
+  DebugLines::Add(b.to, b.from, b.color);
+  engine.Tick(0.02f);
+  ASSERT_EQ(frameLines().size(), 2u) << "the frame before's line is gone";
+  EXPECT_EQ(frameLines()[0].from, b.from);
+  EXPECT_EQ(frameLines()[1].from, b.to);
+  EXPECT_EQ(frameLines()[1].color, b.color);
+
+  engine.Tick(0.02f);
+  EXPECT_TRUE(frameLines().empty());
+
+  // Lines nobody will take are not kept: none left when the render system goes, none gathered
+  // while there is no render system.
+  DebugLines::Add(a.from, a.to, a.color);
+  engine.RemoveSystem(system.get());
+  system.reset();
+  DebugLines::Add(b.from, b.to, b.color);
+  std::string error;
+  system = RenderSystem::Create({true, {}}, error);
+  ASSERT_NE(system, nullptr) << error;
+  engine.AddSystem(system.get(), RenderSystem::ORDER);
+  engine.Tick(0.02f);
+  EXPECT_TRUE(frameLines().empty());
 }
 
 TEST_F(RenderComponents, SceneFilesFillTheComponentsAndRefuseBadOnes) {

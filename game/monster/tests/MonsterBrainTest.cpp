@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/SceneLoader.h"
+#include "engine/render/RenderSystem.h"
 #include "game/monster/MonsterDebugOverlay.h"
 #include "game/monster/tests/MonsterFixture.h"
 
@@ -56,6 +59,10 @@ TEST_F(MonsterTest, AWarningLaterThanTheScheduledOneChangesNothing) {
 }
 
 TEST_F(MonsterTest, TheDebugOverlayIsOffUntilToggledThenDrawsTheMonster) {
+  std::string error;
+  auto render = RenderSystem::Create({true, {}}, error);  // headless: the frame as data
+  ASSERT_NE(render, nullptr) << error;
+  engine->AddSystem(render.get(), RenderSystem::ORDER);
   BuildLevel({3, 0, -2});
   auto* overlay = Make<MonsterDebugOverlay>("Monster Debug");
   overlay->monster = brain;
@@ -64,14 +71,30 @@ TEST_F(MonsterTest, TheDebugOverlayIsOffUntilToggledThenDrawsTheMonster) {
   ASSERT_TRUE(RunUntil([&] { return hub->EnemyFollowing; }, 30));
   EXPECT_TRUE(overlay->lines().empty());
   EXPECT_TRUE(overlay->text().empty());
+  EXPECT_TRUE(render->lastFrame().lines.empty()) << "hidden: nothing drawn";
   overlay->Toggle();
   Frames(1);
   EXPECT_NE(overlay->text().find("monster: chasing"), std::string::npos) << overlay->text();
   EXPECT_NE(overlay->text().find("tension: hunting"), std::string::npos) << overlay->text();
-  // Two cone edges, the hearing circle and the line to the target at least.
+  // Two cone edges, the hearing circle and the line to the target at least, each drawn in
+  // this frame in its own colour.
   EXPECT_GE(overlay->lines().size(), 2u * (2 + MonsterDebugOverlay::CIRCLE_SEGMENTS + 1));
+  const std::vector<DebugLine>& drawn = render->lastFrame().lines;
+  ASSERT_EQ(drawn.size(), overlay->colors().size());
+  ASSERT_EQ(overlay->lines().size(), 2 * drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_EQ(drawn[i].from, overlay->lines()[2 * i]);
+    EXPECT_EQ(drawn[i].to, overlay->lines()[2 * i + 1]);
+    EXPECT_EQ(drawn[i].color, overlay->colors()[i]);
+  }
+  for (Color c : {MonsterDebugOverlay::SIGHT_COLOR, MonsterDebugOverlay::HEARING_COLOR, MonsterDebugOverlay::PATH_COLOR,
+                  MonsterDebugOverlay::TARGET_COLOR})
+    EXPECT_NE(std::find(overlay->colors().begin(), overlay->colors().end(), c), overlay->colors().end());
   overlay->Toggle();
   EXPECT_TRUE(overlay->lines().empty());
+  Frames(1);
+  EXPECT_TRUE(render->lastFrame().lines.empty());
+  engine->RemoveSystem(render.get());
 }
 
 }  // namespace
