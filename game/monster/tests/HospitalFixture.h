@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Rotation.h"
 #include "engine/core/SceneManager.h"
@@ -23,7 +24,9 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/PostProcess.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/core/GenericManager.h"
 #include "game/core/UiController.h"

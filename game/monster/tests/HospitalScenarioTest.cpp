@@ -87,5 +87,43 @@ TEST_F(HospitalTest, AMonsterThePlayerLooksAtDoesNotVanish) {
   EXPECT_EQ(tension->CurrentPhase(), THManagerBase::Phase::Resting);
 }
 
+// Death as the hospital scene wires it: the camera leaves the head and falls to the floor as a
+// loose body with a thump, the blood overlay shows, the picture is tinted and goes black, the
+// counter shows the lives left, and the player wakes up on the mesh with the camera back in
+// the head.
+TEST_F(HospitalTest, DeathFallsThumpsFadesCountsAndWakesInTheWard) {
+  ASSERT_TRUE(Load());
+  tension->gameObject().SetActive(false);
+  Run(2);  // past the opening fade
+  Transform& camera = death->transform();
+  Transform* head = camera.parent();
+  const float eyeHeight = camera.position().y;
+  auto* thump = scene().Find("Player Rig/Player/Crouch Pivot/Head/Bob Pivot/Shake Pivot/Camera/Thump")->GetComponent<AudioSource>();
+  auto* blood = scene().Find("Canvas/Blood")->GetComponent<Image>();
+  auto* fade = scene().Find("Canvas/Fade")->GetComponent<Image>();
+  auto* count = scene().Find("Canvas/Lives Counter/Count")->GetComponent<Label>();
+  PostProcess* post = hub->PostProcess().Get();
+  ASSERT_TRUE(thump && blood && fade && count && post && head);
+
+  death->KillPlayer(&monster->transform(), true);
+  EXPECT_EQ(camera.parent(), nullptr);
+  bool thumped = false;
+  ASSERT_TRUE(RunUntil([&] { return (thumped = thumped || thump->isPlaying()) && camera.position().y < FIRST_FLOOR + 0.5f; }, 5))
+      << "the camera lies at " << camera.position().y;
+  EXPECT_TRUE(blood->enabled());
+  EXPECT_FLOAT_EQ(blood->color.a, death->zeroBloodStage.a);
+  ASSERT_TRUE(RunUntil([&] { return UiController::IsOpen(*counter); }, 20));
+  EXPECT_GT(post->colorizeColor.a, 0) << "the picture is tinted while dying";
+  EXPECT_FLOAT_EQ(fade->color.a, 1);
+  EXPECT_EQ(count->text, "3");
+  ASSERT_TRUE(RunUntil([&] { return hub->CurrentPlayerStatus == PlayerStatus::IDLE; }, 20));
+  EXPECT_EQ(camera.parent(), head);
+  EXPECT_TRUE(player->activeSelf());
+  EXPECT_TRUE(OnMesh(player->transform().position() - glm::vec3(0, controller->skinWidth, 0)));
+  EXPECT_NEAR(camera.position().y - player->transform().position().y, eyeHeight - FIRST_FLOOR, 0.2f);
+  EXPECT_FALSE(blood->enabled()) << "the first wound does not stay";
+  EXPECT_EQ(death->CurrentLifes, 3);
+}
+
 }  // namespace
 }  // namespace lurk
