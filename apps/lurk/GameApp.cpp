@@ -88,10 +88,12 @@ bool GameApp::Configure(std::string& error) {
 }
 
 // The library systems, in the frame's order within each phase. --headless touches no window,
-// GPU or sound card; a screenshot still needs GL, which then renders offscreen.
+// GPU or sound card; a screenshot still needs GL, which then renders offscreen, and only the
+// last frame, the one saved.
 bool GameApp::StartSystems(std::string& error) {
   RenderSystem::Options render;
   render.headless = _options.headless && _options.screenshot.empty();
+  render.drawOnRequest = _options.headless;
   render.window.offscreen = _options.headless;
   render.window.fullScreen = _options.fullScreen;
   if (_options.width > 0) render.window.width = _options.width;

@@ -33,6 +33,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const Options& options, std::
     Screen::height = system->_window->height();
     Screen::fullScreen = options.window.fullScreen;
   }
+  system->_drawOnRequest = options.drawOnRequest && system->_renderer;
   system->_appliedWidth = Screen::width;
   system->_appliedHeight = Screen::height;
   system->_appliedFullScreen = Screen::fullScreen;
@@ -144,7 +145,7 @@ void RenderSystem::DrawScreen() {
   for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
     r->_visible = view != nullptr && r->mesh && frustum.Intersects(r->bounds());
   }
-  if (!_renderer) {
+  if (!_renderer || _drawOnRequest) {
     _headlessStats = {};
     _headlessStats.visibleDraws = view != nullptr ? static_cast<int>(CullVisible(_frame.draws, _frame.camera).size()) : 0;
     _headlessStats.lights = static_cast<int>(_frame.lights.size());
@@ -155,17 +156,19 @@ void RenderSystem::DrawScreen() {
   ++_framesDrawn;
 }
 
+void RenderSystem::DrawTargets() {
+  std::vector<Camera*> targets;
+  for (Camera* c : Camera::allCameras()) {
+    if (c->targetTexture) targets.push_back(c);
+  }
+  for (Camera* c : targets) RenderCamera(*c);
+}
+
 void RenderSystem::OnRender() {
   ApplyScreenAndQuality();
-  if (_renderer) {
-    std::vector<Camera*> targets;
-    for (Camera* c : Camera::allCameras()) {
-      if (c->targetTexture) targets.push_back(c);
-    }
-    for (Camera* c : targets) RenderCamera(*c);
-  }
+  if (_renderer && !_drawOnRequest) DrawTargets();
   DrawScreen();
-  if (_window && _renderer) {
+  if (_window && _renderer && !_drawOnRequest) {
     _renderer->Present(_window->width(), _window->height());
     _window->SwapBuffers();
     if (!_window->offscreen()) _pacer.Pace();
@@ -178,6 +181,10 @@ bool RenderSystem::Screenshot(const std::string& path, std::string& error) {
     return false;
   }
   if (_framesDrawn == 0) DrawScreen();
+  if (_drawOnRequest) {  // the frame was built and culled; draw it now
+    DrawTargets();
+    _renderer->Render(_frame, std::max(Screen::width, 1), std::max(Screen::height, 1));
+  }
   return _renderer->ReadOutput().SavePng(path, error);
 }
 

@@ -28,6 +28,9 @@ class RenderSystem : public EngineSystem {
   struct Options {
     bool headless = false;
     WindowOptions window;
+    // Draw only when a picture is asked for (a screenshot at the end of an offscreen run):
+    // every frame is still built and culled, but the GPU work is done once, not per frame.
+    bool drawOnRequest = false;
   };
   // Headless never fails; otherwise null with a message when no GL context can be made.
   static std::unique_ptr<RenderSystem> Create(const Options& options, std::string& error);
@@ -61,6 +64,7 @@ class RenderSystem : public EngineSystem {
   void BuildFrame(const Camera* camera, RenderFrame& frame);
   void ApplyScreenAndQuality();
   void DrawScreen();
+  void DrawTargets();
 
   std::unique_ptr<Window> _window;
   std::unique_ptr<Renderer> _renderer;
@@ -72,6 +76,7 @@ class RenderSystem : public EngineSystem {
   int _appliedHeight = 0;
   bool _appliedFullScreen = false;
   bool _texturesUpgraded = false;
+  bool _drawOnRequest = false;
   std::int64_t _framesDrawn = 0;
 };
 

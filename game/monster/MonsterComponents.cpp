@@ -85,6 +85,13 @@ void AppendMonsterState(std::string& json) {
   json += THManagerBase::PhaseName(tension ? tension->CurrentPhase() : THManagerBase::Phase::Idle);
   json += "\",\"chasing\":";
   json += manager && manager->EnemyFollowing ? "true" : "false";
+  json += ",\"position\":";
+  if (monster && monster->gameObject().activeInHierarchy()) {
+    const glm::vec3 p = monster->transform().position();
+    json += "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + "]";
+  } else {
+    json += "null";
+  }
   json += "},\"lives\":";
   json += death ? std::to_string(death->CurrentLifes) : "null";
   json += ",\"totallyDead\":";

@@ -140,12 +140,12 @@ TEST_F(MonsterTest, TheDumpReportsLivesModeAndPhase) {
   BuildLevel({3, 0, -2});
   std::string json = "{";
   AppendMonsterState(json);
-  EXPECT_EQ(json, "{\"monster\":{\"mode\":\"absent\",\"tension\":\"idle\",\"chasing\":false},\"lives\":4,"
-                  "\"totallyDead\":false,\"death\":\"alive\"");
+  EXPECT_EQ(json, "{\"monster\":{\"mode\":\"absent\",\"tension\":\"idle\",\"chasing\":false,\"position\":null},"
+                  "\"lives\":4,\"totallyDead\":false,\"death\":\"alive\"");
   ASSERT_TRUE(RunUntil([&] { return hub->EnemyFollowing; }, 30));
   json = "{\"x\":1";
   AppendMonsterState(json);
-  EXPECT_NE(json.find(",\"monster\":{\"mode\":\"chasing\",\"tension\":\"hunting\",\"chasing\":true}"),
+  EXPECT_NE(json.find(",\"monster\":{\"mode\":\"chasing\",\"tension\":\"hunting\",\"chasing\":true,\"position\":["),
             std::string::npos)
       << json;
 }
