@@ -1,5 +1,7 @@
 #pragma once
 // Scalar and vector maths with the exact semantics the game's formulas rely on.
+#include <cmath>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -21,6 +23,7 @@ float Repeat(float t, float length);
 float PingPong(float t, float length);
 float Sign(float f);  // 1 for zero and positives, as game formulas expect
 bool Approximately(float a, float b);
+inline bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Rounds to the nearest integer, an exact half going to the even neighbour.
 int RoundToInt(float f);

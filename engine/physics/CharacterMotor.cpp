@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/Mathf.h"
+
 #include "engine/physics/PhysicsWorld.h"
 
 namespace lurk {
@@ -14,7 +16,7 @@ namespace {
 constexpr float BACKOFF = 0.002f;  // stop this short of a surface so the next sweep starts free
 constexpr int MAX_SLIDES = 4;
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using Mathf::IsFinite;
 }  // namespace
 
 bool CharacterMotor::Sweep(const PhysicsWorld& world, const glm::vec3& from, const glm::vec3& delta,
@@ -65,7 +67,7 @@ void CharacterMotor::SlideMove(const PhysicsWorld& world, glm::vec3& pos, const 
 }
 
 std::uint32_t CharacterMotor::Move(const PhysicsWorld& world, const glm::vec3& displacement) {
-  if (!Finite(displacement) || !Finite(position)) return COLLIDED_NONE;
+  if (!IsFinite(displacement) || !IsFinite(position)) return COLLIDED_NONE;
   const float minY = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
   const glm::vec3 side(displacement.x, 0, displacement.z);
   const bool walking = glm::length(side) > 1e-6f;
@@ -117,7 +119,7 @@ std::uint32_t CharacterMotor::Move(const PhysicsWorld& world, const glm::vec3& d
   attempt(climb, pos, flags, steep);
   // A step that lands too high or on a surface too steep to stand on is not taken.
   if (steep) attempt(0.0f, pos, flags, steep);
-  if (!Finite(pos)) return COLLIDED_NONE;
+  if (!IsFinite(pos)) return COLLIDED_NONE;
   position = pos;
   grounded = (flags & COLLIDED_BELOW) != 0;
   return flags;

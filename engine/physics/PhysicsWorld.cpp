@@ -9,6 +9,8 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/Mathf.h"
+
 namespace lurk {
 
 namespace {
@@ -18,8 +20,8 @@ glm::vec3 Glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 glm::quat Glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const glm::quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+using Mathf::IsFinite;
+bool IsFinite(const glm::quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
 bool Positive(float v) { return std::isfinite(v) && v > 0; }
 
@@ -45,7 +47,7 @@ struct WorldBody {
 };
 
 std::string ValidateShape(const ShapeDesc& s) {
-  if (!Finite(s.center)) return "collider centre is not a finite vector";
+  if (!IsFinite(s.center)) return "collider centre is not a finite vector";
   switch (s.type) {
     case ShapeType::Box:
       if (!Positive(s.size.x) || !Positive(s.size.y) || !Positive(s.size.z))
@@ -63,7 +65,7 @@ std::string ValidateShape(const ShapeDesc& s) {
       for (std::uint32_t i : s.indices)
         if (i >= s.vertices.size()) return "mesh collider index out of range";
       for (const glm::vec3& v : s.vertices)
-        if (!Finite(v)) return "mesh collider vertex is not finite";
+        if (!IsFinite(v)) return "mesh collider vertex is not finite";
       return "";
   }
   return "unknown shape";
@@ -222,12 +224,12 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& g) {
-  if (Finite(g)) _impl->world.setGravity(Bt(g));
+  if (IsFinite(g)) _impl->world.setGravity(Bt(g));
 }
 
 BodyId PhysicsWorld::AddBody(const BodyDesc& desc, std::string& error) {
   error = ValidateShape(desc.shape);
-  if (error.empty() && (!Finite(desc.position) || !Finite(desc.rotation))) error = "body pose is not finite";
+  if (error.empty() && (!IsFinite(desc.position) || !IsFinite(desc.rotation))) error = "body pose is not finite";
   if (error.empty() && desc.kind == BodyKind::Dynamic && desc.shape.type == ShapeType::Mesh)
     error = "a mesh collider cannot move freely; use a box, sphere or capsule";
   if (error.empty() && desc.kind == BodyKind::Dynamic && !Positive(desc.mass))
@@ -318,7 +320,7 @@ const BodyDesc* PhysicsWorld::Desc(BodyId id) const {
 
 bool PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
   WorldBody* b = _impl->Find(id);
-  if (!b || !Finite(position) || !Finite(rotation) || glm::length(rotation) < 1e-6f) return false;
+  if (!b || !IsFinite(position) || !IsFinite(rotation) || glm::length(rotation) < 1e-6f) return false;
   const btTransform pose(Bt(glm::normalize(rotation)), Bt(position));
   b->rb->setWorldTransform(pose);
   // A kinematic body's velocity (which pushes dynamic bodies) comes from the pose change.
@@ -385,42 +387,42 @@ glm::vec3 PhysicsWorld::AngularVelocity(BodyId id) const {
 
 void PhysicsWorld::SetLinearVelocity(BodyId id, const glm::vec3& v) {
   WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !Finite(v)) return;
+  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(v)) return;
   b->rb->setLinearVelocity(Bt(v));
   b->rb->activate(true);
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& w) {
   WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !Finite(w)) return;
+  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(w)) return;
   b->rb->setAngularVelocity(Bt(w));
   b->rb->activate(true);
 }
 
 void PhysicsWorld::ApplyForce(BodyId id, const glm::vec3& force) {
   WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !Finite(force)) return;
+  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(force)) return;
   b->rb->applyCentralForce(Bt(force));
   b->rb->activate(true);
 }
 
 void PhysicsWorld::ApplyTorque(BodyId id, const glm::vec3& torque) {
   WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !Finite(torque)) return;
+  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(torque)) return;
   b->rb->applyTorque(Bt(torque));
   b->rb->activate(true);
 }
 
 void PhysicsWorld::ApplyImpulse(BodyId id, const glm::vec3& impulse) {
   WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !Finite(impulse)) return;
+  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(impulse)) return;
   b->rb->applyCentralImpulse(Bt(impulse));
   b->rb->activate(true);
 }
 
 void PhysicsWorld::ApplyTorqueImpulse(BodyId id, const glm::vec3& impulse) {
   WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !Finite(impulse)) return;
+  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(impulse)) return;
   b->rb->applyTorqueImpulse(Bt(impulse));
   b->rb->activate(true);
 }
@@ -710,7 +712,7 @@ namespace {
 
 // The ray's end points, or false when the input cannot make a ray.
 bool RayEnds(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, glm::vec3& dir, float& distance) {
-  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return false;
+  if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return false;
   const float len = glm::length(direction);
   if (!(len > 1e-12f)) return false;
   distance = std::min(maxDistance, 1e6f);
@@ -790,7 +792,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 bool PhysicsWorld::SweepCapsule(float radius, float height, const glm::vec3& from, const glm::vec3& to, int layer,
                                 BodyId ignore, RayHit& hit) const {
   hit = {};
-  if (!Finite(from) || !Finite(to) || !Positive(radius) || !Positive(height)) return false;
+  if (!IsFinite(from) || !IsFinite(to) || !Positive(radius) || !Positive(height)) return false;
   const glm::vec3 delta = to - from;
   const float distance = glm::length(delta);
   if (distance < 1e-7f) return false;

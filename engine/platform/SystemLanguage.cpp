@@ -4,14 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ascii.h"
+
 namespace lurk {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool IsAlpha(std::string_view part) {
   for (char c : part) {
@@ -32,13 +28,13 @@ std::vector<std::string> SplitSubtags(std::string_view text) {
   std::string current;
   for (char c : text) {
     if (c == '_' || c == '-') {
-      parts.push_back(Lower(current));
+      parts.push_back(AsciiLower(current));
       current.clear();
     } else {
       current += c;
     }
   }
-  parts.push_back(Lower(current));
+  parts.push_back(AsciiLower(current));
   return parts;
 }
 

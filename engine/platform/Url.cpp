@@ -3,14 +3,10 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/Ascii.h"
+
 namespace lurk {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // Printable ASCII only: a space, a control character or a raw byte above 127 in an address
 // is never something the game meant to send or hand to another program.
@@ -45,7 +41,7 @@ std::optional<Url> ParseUrl(std::string_view text) {
   std::size_t schemeEnd = text.find("://");
   if (schemeEnd == std::string_view::npos) return std::nullopt;
   Url url;
-  url.scheme = Lower(text.substr(0, schemeEnd));
+  url.scheme = AsciiLower(text.substr(0, schemeEnd));
   if (url.scheme == "http") {
     url.port = 80;
   } else if (url.scheme == "https") {
@@ -93,7 +89,7 @@ std::optional<Url> ParseUrl(std::string_view text) {
     }
     url.port = value;
   }
-  url.host = Lower(host);
+  url.host = AsciiLower(host);
   url.target = std::string(target);
   if (url.target.empty() || url.target.front() == '?') url.target.insert(url.target.begin(), '/');
   return url;

@@ -8,26 +8,18 @@
 #include "engine/render/Texture.h"
 
 namespace lurk {
-namespace {
-
-EnabledList<Camera>& Enabled() {
-  static EnabledList<Camera> list;
-  return list;
-}
-
-}  // namespace
 
 Camera* Camera::main() {
-  for (Camera* c : Enabled().items()) {
+  for (Camera* c : EnabledList<Camera>::Shared().items()) {
     if (c->gameObject().CompareTag("MainCamera")) return c;
   }
   return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() { return Enabled().items(); }
+std::vector<Camera*> Camera::allCameras() { return EnabledList<Camera>::Shared().items(); }
 
-void Camera::OnEnable() { Enabled().Add(this); }
-void Camera::OnDisable() { Enabled().Remove(this); }
+void Camera::OnEnable() { EnabledList<Camera>::Shared().Add(this); }
+void Camera::OnDisable() { EnabledList<Camera>::Shared().Remove(this); }
 
 void Camera::SetReplacementShader(const Shader* shader) {
   replacementShader = shader != nullptr ? shader->name() : std::string();

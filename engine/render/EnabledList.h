@@ -12,6 +12,12 @@ namespace lurk {
 template <class T>
 class EnabledList {
  public:
+  // The one list of this kind in the process.
+  static EnabledList& Shared() {
+    static EnabledList list;
+    return list;
+  }
+
   void Add(T* item) {
     Prune();
     for (const Handle<T>& h : _items) {

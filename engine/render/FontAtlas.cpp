@@ -68,7 +68,7 @@ std::shared_ptr<FontAtlas> FontAtlas::Load(const std::string& fontPath, std::str
   texture->width = texture->height = ATLAS_SIZE;
   texture->channels = 1;
   texture->pixels.assign(static_cast<std::size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0);
-  texture->wrapMode = WrapMode::Clamp;
+  texture->wrapMode = TextureWrap::Clamp;
   texture->anisoLevel = 0;
 
   stbtt_pack_context pack;

@@ -4,18 +4,10 @@
 #include "engine/render/EnabledList.h"
 
 namespace lurk {
-namespace {
 
-EnabledList<Light>& Enabled() {
-  static EnabledList<Light> list;
-  return list;
-}
-
-}  // namespace
-
-std::vector<Light*> Light::enabledLights() { return Enabled().items(); }
-void Light::OnEnable() { Enabled().Add(this); }
-void Light::OnDisable() { Enabled().Remove(this); }
+std::vector<Light*> Light::enabledLights() { return EnabledList<Light>::Shared().items(); }
+void Light::OnEnable() { EnabledList<Light>::Shared().Add(this); }
+void Light::OnDisable() { EnabledList<Light>::Shared().Remove(this); }
 
 LightItem Light::Item() const {
   LightItem l;

@@ -5,16 +5,8 @@
 #include "engine/render/Shader.h"
 
 namespace lurk {
-namespace {
 
-EnabledList<MeshRenderer>& Enabled() {
-  static EnabledList<MeshRenderer> list;
-  return list;
-}
-
-}  // namespace
-
-std::vector<MeshRenderer*> MeshRenderer::enabledRenderers() { return Enabled().items(); }
+std::vector<MeshRenderer*> MeshRenderer::enabledRenderers() { return EnabledList<MeshRenderer>::Shared().items(); }
 
 void MeshRenderer::Awake() {
   if (materials.empty()) {
@@ -32,9 +24,9 @@ void MeshRenderer::Awake() {
   }
 }
 
-void MeshRenderer::OnEnable() { Enabled().Add(this); }
+void MeshRenderer::OnEnable() { EnabledList<MeshRenderer>::Shared().Add(this); }
 void MeshRenderer::OnDisable() {
-  Enabled().Remove(this);
+  EnabledList<MeshRenderer>::Shared().Remove(this);
   _visible = false;
 }
 

@@ -5,16 +5,8 @@
 #include "engine/render/EnabledList.h"
 
 namespace lurk {
-namespace {
 
-EnabledList<ParticleSystem>& Enabled() {
-  static EnabledList<ParticleSystem> list;
-  return list;
-}
-
-}  // namespace
-
-std::vector<ParticleSystem*> ParticleSystem::enabledSystems() { return Enabled().items(); }
+std::vector<ParticleSystem*> ParticleSystem::enabledSystems() { return EnabledList<ParticleSystem>::Shared().items(); }
 
 void ParticleSystem::Awake() {
   if (!preset.empty() && !ParticleSettings::PresetByName(preset, settings)) {
@@ -24,8 +16,8 @@ void ParticleSystem::Awake() {
   if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { Enabled().Add(this); }
-void ParticleSystem::OnDisable() { Enabled().Remove(this); }
+void ParticleSystem::OnEnable() { EnabledList<ParticleSystem>::Shared().Add(this); }
+void ParticleSystem::OnDisable() { EnabledList<ParticleSystem>::Shared().Remove(this); }
 
 void ParticleSystem::Play() {
   _sim.settings = settings;

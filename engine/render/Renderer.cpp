@@ -433,7 +433,7 @@ GLuint Renderer::Impl::UseTexture(const Texture& texture, const RenderQuality& q
   }
   int wrap = static_cast<int>(texture.wrapMode);
   if (wrap != t.appliedWrap) {
-    GLint mode = texture.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GLint mode = texture.wrapMode == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
     t.appliedWrap = wrap;

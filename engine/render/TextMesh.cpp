@@ -6,11 +6,6 @@
 namespace lurk {
 namespace {
 
-EnabledList<TextMesh>& Enabled() {
-  static EnabledList<TextMesh> list;
-  return list;
-}
-
 bool SameStyle(const TextMeshStyle& a, const TextMeshStyle& b) {
   return a.characterSize == b.characterSize && a.fontSize == b.fontSize && a.lineSpacing == b.lineSpacing &&
          a.anchor == b.anchor && a.alignment == b.alignment;
@@ -18,9 +13,9 @@ bool SameStyle(const TextMeshStyle& a, const TextMeshStyle& b) {
 
 }  // namespace
 
-std::vector<TextMesh*> TextMesh::enabledTexts() { return Enabled().items(); }
-void TextMesh::OnEnable() { Enabled().Add(this); }
-void TextMesh::OnDisable() { Enabled().Remove(this); }
+std::vector<TextMesh*> TextMesh::enabledTexts() { return EnabledList<TextMesh>::Shared().items(); }
+void TextMesh::OnEnable() { EnabledList<TextMesh>::Shared().Add(this); }
+void TextMesh::OnDisable() { EnabledList<TextMesh>::Shared().Remove(this); }
 
 TextItem TextMesh::Item() {
   if (!_atlas) _atlas = FontAtlas::Default();

@@ -9,7 +9,7 @@
 namespace lurk {
 
 enum class FilterMode { Point, Bilinear, Trilinear };
-enum class WrapMode { Repeat, Clamp };
+enum class TextureWrap { Repeat, Clamp };
 
 std::uint64_t NewTextureId();
 
@@ -22,7 +22,7 @@ struct Texture {
   int channels = 4;  // 1 (coverage / grey) or 4 (RGBA, straight alpha)
   std::vector<std::uint8_t> pixels;
   FilterMode filterMode = FilterMode::Bilinear;
-  WrapMode wrapMode = WrapMode::Repeat;
+  TextureWrap wrapMode = TextureWrap::Repeat;
   int anisoLevel = 1;  // 0: never anisotropic; 1: off unless forced; up to 16
   std::uint32_t version = 0;
   // A camera draws into it (no pixels here); materials can then show what it saw.
@@ -33,7 +33,7 @@ struct Texture {
     t.width = width;
     t.height = height;
     t.renderTarget = true;
-    t.wrapMode = WrapMode::Clamp;
+    t.wrapMode = TextureWrap::Clamp;
     return t;
   }
 

@@ -52,7 +52,7 @@ class Reader {
   }
 
   bool Count(const JsonValue& v, const std::string& what, int& out) {
-    float f;
+    float f = 0;
     if (!Number(v, what, f)) return false;
     if (f != std::floor(f) || f < 1 || f > HeightField::MAX_CELLS)
       return Fail(v, what + " must be a whole number from 1 to " + std::to_string(HeightField::MAX_CELLS));

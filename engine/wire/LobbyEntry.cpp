@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Ascii.h"
+
 namespace lurk {
 namespace {
 
@@ -15,10 +17,9 @@ bool HasControlCharacter(std::string_view text) {
   return false;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 size_t SkipDigits(std::string_view text, size_t pos) {
-  while (pos < text.size() && IsDigit(text[pos])) ++pos;
+  while (pos < text.size() && IsAsciiDigit(text[pos])) ++pos;
   return pos;
 }
 

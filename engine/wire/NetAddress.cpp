@@ -2,10 +2,11 @@
 
 #include <charconv>
 
+#include "engine/core/Ascii.h"
+
 namespace lurk {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a quad at `pos`; on success `end` is one past its last digit.
 bool ReadQuad(std::string_view text, size_t pos, size_t& end) {
@@ -16,7 +17,7 @@ bool ReadQuad(std::string_view text, size_t pos, size_t& end) {
     }
     size_t start = pos;
     int value = 0;
-    while (pos < text.size() && IsDigit(text[pos]) && pos - start < 4) {
+    while (pos < text.size() && IsAsciiDigit(text[pos]) && pos - start < 4) {
       value = value * 10 + (text[pos] - '0');
       ++pos;
     }
@@ -59,13 +60,13 @@ bool IsDottedQuad(std::string_view text) {
 
 std::string FirstDottedQuad(std::string_view text) {
   for (size_t pos = 0; pos < text.size(); ++pos) {
-    if (!IsDigit(text[pos])) continue;
-    if (pos > 0 && (IsDigit(text[pos - 1]) || text[pos - 1] == '.')) continue;
+    if (!IsAsciiDigit(text[pos])) continue;
+    if (pos > 0 && (IsAsciiDigit(text[pos - 1]) || text[pos - 1] == '.')) continue;
     size_t end = 0;
     if (!ReadQuad(text, pos, end)) continue;
     bool longer = end < text.size() &&
-                  (IsDigit(text[end]) || (text[end] == '.' && end + 1 < text.size() &&
-                                          IsDigit(text[end + 1])));
+                  (IsAsciiDigit(text[end]) || (text[end] == '.' && end + 1 < text.size() &&
+                                          IsAsciiDigit(text[end + 1])));
     if (!longer) return std::string(text.substr(pos, end - pos));
   }
   return "";

@@ -28,7 +28,7 @@ void RegisterGeneratedAssets() {
     texture->channels = 4;
     texture->pixels = std::move(image.pixels);
     texture->filterMode = FilterMode::Trilinear;
-    texture->wrapMode = WrapMode::Repeat;
+    texture->wrapMode = TextureWrap::Repeat;
     RenderAssets::AddTexture(name, texture);
   }
   for (const std::string& name : SoundSynth::AssetNames()) {

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OpenAlOutput.h"
+#include "engine/audio/tests/TestTone.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -20,16 +21,6 @@
 namespace lurk {
 namespace {
 
-constexpr int RATE = 48000;
-
-AudioClipRef Tone(const std::string& name, float seconds) {
-  std::vector<float> s(static_cast<std::size_t>(seconds * RATE));
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    s[i] = 0.5f * std::sin(2 * 3.14159265f * 300 * static_cast<float>(i) / RATE);
-  }
-  std::string error;
-  return AudioClip::FromFloats(name, 1, RATE, std::move(s), error);
-}
 
 // A camera with a listener looking down -x (its right is +z), and a looping radio 3 m to its
 // left.
@@ -43,7 +34,7 @@ class AudioSystemTest : public testing::Test {
  protected:
   void SetUp() override {
     RegisterAudioComponents(ComponentRegistry::Global());
-    AudioClip::Register(std::const_pointer_cast<AudioClip>(Tone("hum", 1.0f)));
+    AudioClip::Register(std::const_pointer_cast<AudioClip>(TestTone("hum", 1.0f, 300)));
   }
   void TearDown() override { AudioClip::ClearRegistered(); }
 
@@ -61,7 +52,7 @@ class AudioSystemTest : public testing::Test {
 
 TEST_F(AudioSystemTest, SceneSourcesPlayOnAwakeAndAreHeardFromTheListenersSide) {
   std::string error;
-  std::shared_ptr<OpenAlOutput> output = OpenAlOutput::OpenLoopback(RATE, error);
+  std::shared_ptr<OpenAlOutput> output = OpenAlOutput::OpenLoopback(TEST_RATE, error);
   ASSERT_TRUE(output) << error;
   AudioSystem system(output);
   engine.AddSystem(&system);

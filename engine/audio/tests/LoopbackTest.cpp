@@ -7,22 +7,13 @@
 
 #include "engine/audio/AudioPlayback.h"
 #include "engine/audio/OpenAlOutput.h"
+#include "engine/audio/tests/TestTone.h"
 
 namespace lurk {
 namespace {
 
-constexpr int RATE = 48000;
 constexpr float DT = 0.02f;  // one frame
 constexpr int FRAME_SAMPLES = 960;
-
-std::shared_ptr<const AudioClip> Tone(float seconds, float hz = 440) {
-  std::vector<float> s(static_cast<std::size_t>(seconds * RATE));
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    s[i] = 0.5f * std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / RATE);
-  }
-  std::string error;
-  return AudioClip::FromFloats("tone", 1, RATE, std::move(s), error);
-}
 
 struct Loudness {
   float left = 0;
@@ -34,9 +25,9 @@ class LoopbackTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    output = OpenAlOutput::OpenLoopback(RATE, error);
+    output = OpenAlOutput::OpenLoopback(TEST_RATE, error);
     ASSERT_TRUE(output) << error;
-    ASSERT_EQ(output->sampleRate(), RATE);
+    ASSERT_EQ(output->sampleRate(), TEST_RATE);
   }
 
   // One engine frame: the audio phase, then the frame's worth of mixed sound.
@@ -63,7 +54,7 @@ class LoopbackTest : public testing::Test {
 
 TEST_F(LoopbackTest, ASourceToTheRightIsLouderOnTheRightWhereverTheListenerTurns) {
   AudioPlayback p;
-  p.clip = Tone(2);
+  p.clip = TestTone("tone", 2);
   p.spatialBlend = 1;
   p.loop = true;
   p.Play();
@@ -86,7 +77,7 @@ TEST_F(LoopbackTest, ASourceToTheRightIsLouderOnTheRightWhereverTheListenerTurns
 
 TEST_F(LoopbackTest, AVolumeRampIsHeardStepByStep) {
   AudioPlayback p;
-  p.clip = Tone(2);
+  p.clip = TestTone("tone", 2);
   p.volume = 0;
   p.Play();
   Frame(p);
@@ -103,7 +94,7 @@ TEST_F(LoopbackTest, AVolumeRampIsHeardStepByStep) {
 
 TEST_F(LoopbackTest, PitchShortensThePlayAndTheClockAgreesWithTheSound) {
   AudioPlayback p;
-  p.clip = Tone(0.5f);
+  p.clip = TestTone("tone", 0.5f);
   p.pitch = 2;
   p.Play();
   int lastLoudFrame = -1;
@@ -122,7 +113,7 @@ TEST_F(LoopbackTest, PitchShortensThePlayAndTheClockAgreesWithTheSound) {
 
 TEST_F(LoopbackTest, ADelayedPlayIsSilentUntilItsTime) {
   AudioPlayback p;
-  p.clip = Tone(1);
+  p.clip = TestTone("tone", 1);
   p.PlayDelayed(0.1f);
   std::vector<bool> loud;
   for (int frame = 0; frame < 10; ++frame) loud.push_back(Frame(p).both() > 0.05f);

@@ -10,7 +10,7 @@
 namespace lurk {
 namespace {
 
-CameraView Camera() {
+CameraView TestView() {
   CameraView c;
   c.fieldOfView = 60.0f;
   c.nearClip = 0.3f;
@@ -36,7 +36,7 @@ TEST(Bounds, TransformedGrowsWithRotationAndFollowsTranslation) {
 
 // The camera at the origin with no rotation looks along +Z with +X to its right.
 TEST(CameraView, FrustumTestOfBoundsWithoutGpu) {
-  CameraView cam = Camera();
+  CameraView cam = TestView();
   Frustum f = cam.frustum();
   struct Case {
     const char* what;
@@ -63,7 +63,7 @@ TEST(CameraView, FrustumTestOfBoundsWithoutGpu) {
 }
 
 TEST(CameraView, ScreenPointsFollowTheLeftHandedConventions) {
-  CameraView cam = Camera();
+  CameraView cam = TestView();
   cam.position = {1, 2, 3};
   cam.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));  // yaw right: looks along +X
 
@@ -89,7 +89,7 @@ TEST(CameraView, ScreenPointsFollowTheLeftHandedConventions) {
 }
 
 TEST(CameraView, DegenerateLensStaysFinite) {
-  CameraView cam = Camera();
+  CameraView cam = TestView();
   cam.nearClip = 0.0f;
   cam.farClip = 0.0f;
   cam.pixelHeight = 0;
