@@ -16,7 +16,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
-#include "engine/ui/UiModelComponents.h"
 #include "game/GameComponents.h"
 #include "game/core/GameSettings.h"
 
@@ -30,7 +29,6 @@ class GameTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "lurk-game-XXXXXX").string();
     if (mkdtemp(pattern.data())) prefsDir = pattern;
     prefs = std::make_unique<Preferences>(prefsDir);
-    RegisterUiModelComponents(ComponentRegistry::Global());
     InstallGame(ComponentRegistry::Global(), *prefs);
     Time::SetFixedDeltaTime(DT);
     DeviceInfo::Current().SetDeviceType(DeviceType::Desktop);

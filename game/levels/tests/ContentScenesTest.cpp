@@ -4,17 +4,12 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/nav/NavComponents.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavSystem.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Light.h"
-#include "engine/render/RenderComponents.h"
 #include "game/core/tests/GameTestSupport.h"
-#include "game/GameComponents.h"
 #include "game/levels/LevelBuilder.h"
-#include "game/levels/LevelsComponents.h"
 #include "game/levels/TagID.h"
 
 namespace lurk {
@@ -23,11 +18,6 @@ namespace {
 // The real scenes from the repository's content, built headless.
 class ContentScenesTest : public GameTest {
  protected:
-  ContentScenesTest() {
-    RegisterEngineComponents(ComponentRegistry::Global());
-    RegisterGameComponents(ComponentRegistry::Global());
-    GameSettings::SetPreferenceStore(prefs.get());
-  }
   LevelBuilder* Load(const std::string& name, const std::string& root) {
     std::string error;
     EXPECT_TRUE(SceneManager::LoadNow(name, error)) << error;

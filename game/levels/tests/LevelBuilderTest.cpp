@@ -8,20 +8,16 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/nav/NavComponents.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderComponents.h"
 #include "game/core/tests/GameTestSupport.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/LevelSurfaces.h"
-#include "game/levels/LevelsComponents.h"
 #include "game/levels/TagID.h"
 
 namespace lurk {
@@ -88,10 +84,6 @@ const char* LAMP = R"({ "name": "Lamp", "components": [ { "type": "Light", "rang
 class LevelBuilderTest : public GameTest {
  protected:
   LevelBuilderTest() {
-    RegisterRenderComponents(ComponentRegistry::Global());
-    RegisterPhysicsComponents(ComponentRegistry::Global());
-    RegisterNavComponents(ComponentRegistry::Global());
-    RegisterLevelsComponents(ComponentRegistry::Global());
     _savedRoot = SceneManager::ContentRoot();
     root = prefsDir / "content";
     Write("levels/small/level.json", SIDECAR);

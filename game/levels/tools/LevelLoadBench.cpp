@@ -11,15 +11,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/nav/NavComponents.h"
 #include "engine/nav/NavSystem.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Preferences.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/ui/UiModelComponents.h"
 #include "game/GameComponents.h"
-#include "game/levels/LevelsComponents.h"
 
 int main() {
   using namespace lurk;
@@ -27,12 +22,7 @@ int main() {
   const std::filesystem::path prefsDir = std::filesystem::temp_directory_path() / "lurk-level-bench";
   Preferences prefs(prefsDir);
   ComponentRegistry& registry = ComponentRegistry::Global();
-  RegisterUiModelComponents(registry);
-  RegisterRenderComponents(registry);
-  RegisterPhysicsComponents(registry);
-  RegisterNavComponents(registry);
   InstallGame(registry, prefs);  // generated textures and sounds are made here, before timing
-  RegisterLevelsComponents(registry);
 
   const int RUNS = 7;
   std::vector<double> ms;

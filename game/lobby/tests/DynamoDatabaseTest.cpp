@@ -17,7 +17,6 @@
 #include "engine/wire/ServerInfo.h"
 #include "game/core/tests/GameTestSupport.h"
 #include "game/lobby/DynamoDatabase.h"
-#include "game/lobby/LobbyComponents.h"
 #include "game/net/GameNetworking.h"
 #include "services/ServiceLog.h"
 #include "services/lobby/LobbyServer.h"
@@ -78,10 +77,7 @@ MatchData Match(const std::string& name, int level) {
 
 class DynamoDatabaseTest : public GameTest {
  protected:
-  DynamoDatabaseTest() {
-    SetServiceLogQuiet(true);
-    RegisterLobbyComponents(ComponentRegistry::Global());
-  }
+  DynamoDatabaseTest() { SetServiceLogQuiet(true); }
   ~DynamoDatabaseTest() override {
     engine.reset();
     DynamoDatabase::ServerIp.clear();

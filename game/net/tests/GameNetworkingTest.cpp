@@ -8,18 +8,11 @@
 #include "game/core/tests/GameTestSupport.h"
 #include "game/net/GameNetworking.h"
 #include "game/net/MultiplayerPingScreen.h"
-#include "game/net/NetComponents.h"
 
 namespace lurk {
 namespace {
 
-class GameNetworkingTest : public GameTest {
- protected:
-  GameNetworkingTest() {
-    RegisterNetworkComponents(ComponentRegistry::Global());
-    RegisterNetComponents(ComponentRegistry::Global());
-  }
-};
+class GameNetworkingTest : public GameTest {};
 
 TEST_F(GameNetworkingTest, OnePlayerGamesAreOffAndNeverHorrificOnline) {
   EXPECT_EQ(GameNetworking::CurrentNetworkStatus(), NetworkStatus::OFF) << "no link object";

@@ -18,7 +18,6 @@
 #include "game/core/tests/GameTestSupport.h"
 #include "game/net/GameNetworking.h"
 #include "game/net/MultiplayerPingScreen.h"
-#include "game/net/NetComponents.h"
 
 namespace lurk {
 namespace {
@@ -65,7 +64,6 @@ struct OtherInstance {
 
 class LinkTest : public GameTest {
  protected:
-  LinkTest() { RegisterNetComponents(ComponentRegistry::Global()); }
   ~LinkTest() override {
     GameNetworking::OnClientConnectedCallback = nullptr;
     others.clear();

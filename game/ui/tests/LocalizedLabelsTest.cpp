@@ -5,7 +5,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/tests/GameTestSupport.h"
 #include "game/ui/AutoLanguageDropdown.h"
@@ -21,8 +20,6 @@ namespace {
 
 class LocalizedLabelsTest : public GameTest {
  protected:
-  LocalizedLabelsTest() { RegisterUiComponents(ComponentRegistry::Global()); }
-
   void StartLocalization(SystemLanguage language, float fontFactor = 0.5f) {
     DeviceInfo::Current().SetLanguage(language);
     GameObject* o = scene().CreateObject("Localization");
