@@ -149,16 +149,14 @@ bool GameApp::AddFreeCamera(std::string& error) {
   return true;
 }
 
-void GameApp::RunFrames() {
+void GameApp::RunFrames(std::ostream* trace) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   // A window paces itself to the target frame rate; a headless run in real time sleeps.
   const bool paced = _render->window() && !_render->window()->offscreen();
-  std::ofstream trace;
-  if (!_options.trace.empty()) trace.open(_options.trace, std::ios::trunc);
   for (int frame = 0; _options.frames < 0 || frame < _options.frames; ++frame) {
     if (trace && frame % _options.traceEvery == 0)
-      trace << "{\"frame\": " << frame << ", \"time\": " << Time::time() << ", \"state\": " << DumpGameState() << "}\n";
+      *trace << "{\"frame\": " << frame << ", \"time\": " << Time::time() << ", \"state\": " << DumpGameState() << "}\n";
     if (_engine->quitRequested()) break;
     float dt = _options.fixedDt;
     if (dt <= 0) {
@@ -196,11 +194,15 @@ int GameApp::Run() {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 2;
   }
-  if (!_options.trace.empty() && !std::ofstream(_options.trace, std::ios::trunc)) {
-    std::fprintf(stderr, "lurk: %s: cannot write the trace\n", _options.trace.c_str());
-    return 1;
+  std::ofstream trace;
+  if (!_options.trace.empty()) {
+    trace.open(_options.trace, std::ios::trunc);
+    if (!trace) {
+      std::fprintf(stderr, "lurk: %s: cannot write the trace\n", _options.trace.c_str());
+      return 1;
+    }
   }
-  RunFrames();
+  RunFrames(trace.is_open() ? &trace : nullptr);
   if (!_options.screenshot.empty() && !_render->Screenshot(_options.screenshot, error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Sets the engine up from the command line, loads the first scene and runs frames until the
 // game quits or the requested frame count is reached.
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,7 @@ class GameApp {
   bool StartSystems(std::string& error);
   bool LoadFirstScene(std::string& error);
   bool AddFreeCamera(std::string& error);
-  void RunFrames();
+  void RunFrames(std::ostream* trace);  // trace: null, or where the --trace lines go
   bool WriteDump(std::string& error) const;
 
   CommandLine _options;

@@ -46,8 +46,8 @@ struct Body {
   glm::vec3 hipRest{0}, kneeRest{0}, footRest{0};
   Color skin, top, bottom, eyes;
   bool jaw = false, hair = false;
-  bool glowingEyes = false;
-  const char* trunk = "Cube";  // the chest and pelvis: boxes for clothes, rounded for flesh  // a faint glow: the thing in the dark is seen before it is lit
+  bool glowingEyes = false;    // a faint glow: the thing in the dark is seen before it is lit
+  const char* trunk = "Cube";  // the chest and pelvis: boxes for clothes, rounded for flesh
 };
 
 class Builder {

@@ -1,7 +1,7 @@
 #include "tools/assets/FigureSynthJson.h"
 
+#include <cctype>
 #include <cmath>
-#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -76,6 +76,13 @@ Json BoneEntry(const FigureDesign& f, int bone) {
   return o;
 }
 
+// Position and scale keys: [time, x, y, z].
+Json VectorKeys(const std::vector<VectorKey>& keys) {
+  Json out = Json::array();
+  for (const VectorKey& k : keys) out.push_back({Num(k.time), Num(k.value.x), Num(k.value.y), Num(k.value.z)});
+  return out;
+}
+
 const char* WrapName(WrapMode m) {
   switch (m) {
     case WrapMode::Loop: return "loop";
@@ -119,12 +126,13 @@ std::string FigurePrefabJson(const FigureDesign& f) {
   Json animator;
   animator["type"] = "Animator";
   animator["controller"] = f.controller;
-  animator["leftHandChain"] = Json::array();
-  animator["rightHandChain"] = Json::array();
-  for (const char* side : {"L", "R"}) {
-    Json& chain = animator[std::string(side) == "L" ? "leftHandChain" : "rightHandChain"];
-    for (const char* bone : {"Shoulder.", "Elbow.", "Hand."}) chain.push_back(f.Path(f.Find(bone + std::string(side))));
-  }
+  auto handChain = [&f](const std::string& side) {
+    Json chain = Json::array();
+    for (const char* bone : {"Shoulder", "Elbow", "Hand"}) chain.push_back(f.Path(f.Find(bone + side)));
+    return chain;
+  };
+  animator["leftHandChain"] = handChain(".L");
+  animator["rightHandChain"] = handChain(".R");
   root["components"] = Json::array({animator});
   Json children = Json::array();
   for (size_t b = 0; b < f.bones.size(); ++b)
@@ -143,19 +151,13 @@ std::string ClipJson(const AnimationClip& clip) {
     Json o;
     o["path"] = c.path;
     if (c.tangent == Tangent::Smooth) o["tangent"] = "smooth";
-    if (!c.position.empty()) {
-      o["position"] = Json::array();
-      for (const VectorKey& k : c.position) o["position"].push_back({Num(k.time), Num(k.value.x), Num(k.value.y), Num(k.value.z)});
-    }
+    if (!c.position.empty()) o["position"] = VectorKeys(c.position);
     if (!c.rotation.empty()) {
       o["rotation"] = Json::array();
       for (const RotationKey& k : c.rotation)
         o["rotation"].push_back({Num(k.time), Num(k.value.x), Num(k.value.y), Num(k.value.z), Num(k.value.w)});
     }
-    if (!c.scale.empty()) {
-      o["scale"] = Json::array();
-      for (const VectorKey& k : c.scale) o["scale"].push_back({Num(k.time), Num(k.value.x), Num(k.value.y), Num(k.value.z)});
-    }
+    if (!c.scale.empty()) o["scale"] = VectorKeys(c.scale);
     curves.push_back(o);
   }
   root["curves"] = curves;

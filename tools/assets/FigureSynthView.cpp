@@ -104,25 +104,31 @@ int main(int argc, char** argv) {
   beam->shadows = true;
   beam->color = {1.0f, 0.95f, 0.85f, 1};
 
+  // A few short frames settle the animators on their poses, then the picture is saved.
+  auto shoot = [&](const std::string& name) {
+    for (int i = 0; i < 3; ++i) engine.Tick(1e-4f);
+    const std::string file = out + "/figures_" + name + ".png";
+    if (!render->Screenshot(file, error)) {
+      std::fprintf(stderr, "lurk-figures-view: %s\n", error.c_str());
+      return false;
+    }
+    std::printf("lurk-figures-view: wrote %s\n", file.c_str());
+    return true;
+  };
   struct Pose {
     const char* name;
     const char* state;
     float time;  // normalised
   };
-  for (float facing : {200.0f, 100.0f})
-  for (Pose p : {Pose{"idle", "Idle", 0.1f}, Pose{"windup", "Attack", 0.43f}, Pose{"strike", "Attack", 0.59f},
-                 Pose{"walk", "Walk", 0.25f}, Pose{"run", "Run", 0.25f}}) {
-    for (Animator* a : animators) {
-      a->transform().localRotation = Rotation::Euler({0, facing, 0});
-      if (a->HasState(0, p.state)) a->Play(p.state, 0, p.time);
+  for (float facing : {200.0f, 100.0f}) {
+    for (Pose p : {Pose{"idle", "Idle", 0.1f}, Pose{"windup", "Attack", 0.43f}, Pose{"strike", "Attack", 0.59f},
+                   Pose{"walk", "Walk", 0.25f}, Pose{"run", "Run", 0.25f}}) {
+      for (Animator* a : animators) {
+        a->transform().localRotation = Rotation::Euler({0, facing, 0});
+        if (a->HasState(0, p.state)) a->Play(p.state, 0, p.time);
+      }
+      if (!shoot(std::string(p.name) + (facing < 150 ? "_side" : ""))) return 1;
     }
-    for (int i = 0; i < 3; ++i) engine.Tick(1e-4f);
-    const std::string file = out + "/figures_" + p.name + (facing < 150 ? "_side" : "") + ".png";
-    if (!render->Screenshot(file, error)) {
-      std::fprintf(stderr, "lurk-figures-view: %s\n", error.c_str());
-      return 1;
-    }
-    std::printf("lurk-figures-view: wrote %s\n", file.c_str());
   }
   // The monster alone at 10 m in the beam: its shape must read at that distance.
   for (Animator* a : animators)
@@ -131,12 +137,6 @@ int main(int argc, char** argv) {
   eye->transform().localRotation = Rotation::Euler({3, 0, 0});
   for (Animator* a : animators) a->transform().localRotation = Rotation::Euler({0, 160, 0});
   animators[1]->Play("Walk", 0, 0.3f);
-  for (int i = 0; i < 3; ++i) engine.Tick(1e-4f);
-  const std::string far = out + "/figures_monster_10m.png";
-  if (!render->Screenshot(far, error)) {
-    std::fprintf(stderr, "lurk-figures-view: %s\n", error.c_str());
-    return 1;
-  }
-  std::printf("lurk-figures-view: wrote %s\n", far.c_str());
+  if (!shoot("monster_10m")) return 1;
   return 0;
 }

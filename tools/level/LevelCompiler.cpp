@@ -76,7 +76,7 @@ class Compiler {
 
  private:
   bool SidecarFail(std::string& error, int line, int column, const std::string& message) {
-    error = _src.sidecarFile + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+    error = SidecarPlace(line, column) + ": " + message;
     return false;
   }
   bool PlanFail(std::string& error, const Storey& s, int col, int row, const std::string& message) {
