@@ -106,8 +106,6 @@ void AddNavigation(const LevelBuilder& builder, GameObject& o) {
 }
 
 bool AddPlacement(const LevelPlacement& p, Scene& staging, GameObject& parent, std::string& error) {
-  const std::string position = "[" + Number(p.position.x) + "," + Number(p.position.y) + "," + Number(p.position.z) + "]";
-  const std::string rotation = "[0," + Number(p.yaw) + ",0]";
   if (p.prefab.empty()) {
     GameObject* o = staging.CreateObject(p.name, &parent.transform());
     o->transform().localPosition = p.position;
@@ -119,6 +117,8 @@ bool AddPlacement(const LevelPlacement& p, Scene& staging, GameObject& parent, s
     error = p.source + ": no prefab \"" + p.prefab + "\" (" + file + ")";
     return false;
   }
+  const std::string position = "[" + Number(p.position.x) + "," + Number(p.position.y) + "," + Number(p.position.z) + "]";
+  const std::string rotation = "[0," + Number(p.yaw) + ",0]";
   std::string text = "{\"objects\":[{\"prefab\":" + EscapeJsonString(p.prefab) + ",\"name\":" + EscapeJsonString(p.name) +
                      ",\"position\":" + position + ",\"rotation\":" + rotation;
   if (p.overrides.IsObject()) text += ",\"set\":" + WriteJson(p.overrides);

@@ -19,10 +19,9 @@ NetBytes GameNetworking::VersionPayload() {
 }
 
 NetworkStatus GameNetworking::CurrentNetworkStatus() {
-  GameNetworking* link = Instance.Get();
-  if (!link || !link->_network) return NetworkStatus::OFF;
-  if (link->_network->IsHost()) return NetworkStatus::PLAYER_1;
-  if (link->_network->IsClient()) return NetworkStatus::PLAYER_2;
+  const GameNetworking* link = Instance.Get();
+  if (link && link->IsHost()) return NetworkStatus::PLAYER_1;
+  if (link && link->IsClient()) return NetworkStatus::PLAYER_2;
   return NetworkStatus::OFF;
 }
 
@@ -95,11 +94,11 @@ bool GameNetworking::StartClient(std::string& error) {
 }
 
 void GameNetworking::StopHost() {
-  if (_network && _network->IsHost()) _network->StopHost();
+  if (IsHost()) _network->StopHost();
 }
 
 void GameNetworking::StopClient() {
-  if (_network && _network->IsClient()) _network->StopClient();
+  if (IsClient()) _network->StopClient();
 }
 
 bool GameNetworking::IsHost() const { return _network && _network->IsHost(); }
