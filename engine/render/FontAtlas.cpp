@@ -7,6 +7,8 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include "engine/ui/Utf8.h"
+
 namespace lurk {
 namespace {
 
@@ -19,36 +21,6 @@ struct Range {
 constexpr Range RANGES[] = {{32, 95}, {160, 96}, {0x400, 0x60}};
 
 }  // namespace
-
-std::u32string DecodeUtf8(const std::string& text) {
-  std::u32string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
-      ++i;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      auto n = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((n >> 6) != 2) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (n & 0x3F);
-    }
-    if (!ok) {
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    out.push_back(cp);
-  }
-  return out;
-}
 
 std::shared_ptr<FontAtlas> FontAtlas::Load(const std::string& fontPath, std::string& error) {
   std::ifstream file(fontPath, std::ios::binary);

@@ -47,7 +47,4 @@ class FontAtlas {
   float _lineGap = 0.0f;
 };
 
-// Code points of UTF-8 text; invalid sequences are dropped.
-std::u32string DecodeUtf8(const std::string& text);
-
 }  // namespace lurk

@@ -5,19 +5,34 @@
 namespace lurk {
 namespace {
 
-TEST(Utf8, DecodesAndDropsMalformedBytes) {
+TEST(FontAtlas, LaysOutDecodedTextAndSkipsMalformedBytes) {
+  auto atlas = FontAtlas::Default();
+  ASSERT_NE(atlas, nullptr) << "DejaVu Sans is installed by scripts/setup";
+  TextMeshStyle style;
+  EXPECT_EQ(atlas->Layout("ab", style).size(), 2u);
+  EXPECT_EQ(atlas->Layout("\xD0\x96", style).size(), 1u) << "Cyrillic Zhe, two bytes";
+  EXPECT_TRUE(atlas->Layout("\xE4\xB8\xAD", style).empty()) << "a CJK character the atlas lacks";
+
+  // Bad bytes leave no glyph and no gap: the rest lies out as if they were not there.
   struct Case {
     std::string in;
-    std::u32string out;
+    std::string clean;
   } cases[] = {
-      {"ab", U"ab"},
-      {"\xD0\x96", U"\u0416"},                  // Cyrillic Zhe
-      {"\xE4\xB8\xAD", U"\u4E2D"},              // a CJK character
-      {"x\xD0", U"x"},                          // cut short
-      {"\xFF" "a\x80" "b", U"ab"},              // stray bytes
-      {"\xE4\x41\xAD" "c", U"Ac"},              // broken continuation
+      {"x\xD0", "x"},                // cut short
+      {"\xFF" "a\x80" "b", "ab"},     // stray bytes
+      {"\xE4\x41\xAD" "c", "Ac"},     // broken continuation
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
+  for (const Case& c : cases) {
+    std::vector<GlyphQuad> got = atlas->Layout(c.in, style);
+    std::vector<GlyphQuad> want = atlas->Layout(c.clean, style);
+    ASSERT_EQ(got.size(), want.size()) << c.in;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_FLOAT_EQ(got[i].x0, want[i].x0) << c.in;
+      EXPECT_FLOAT_EQ(got[i].x1, want[i].x1) << c.in;
+      EXPECT_FLOAT_EQ(got[i].u0, want[i].u0) << c.in;
+      EXPECT_FLOAT_EQ(got[i].v0, want[i].v0) << c.in;
+    }
+  }
 }
 
 TEST(FontAtlas, LaysOutLinesByAnchorAndAlignment) {
