@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -123,6 +124,53 @@ struct SpriteRun {
   const Texture* atlas;
 };
 
+void FreeMesh(GpuMesh& m) {
+  glDeleteVertexArrays(1, &m.vao);
+  glDeleteBuffers(1, &m.vbo);
+  glDeleteBuffers(1, &m.ibo);
+}
+
+// One float attribute of a vertex: its component count and byte offset.
+struct FloatAttribute {
+  GLint size;
+  std::size_t offset;
+};
+
+// A new vertex array reading float attributes 0, 1, ... from a new buffer; both left bound.
+void MakeVertexArray(GLuint& vao, GLuint& vbo, GLsizei stride, std::initializer_list<FloatAttribute> attributes) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  GLuint index = 0;
+  for (const FloatAttribute& a : attributes) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a.offset));
+    ++index;
+  }
+}
+
+// This frame's vertices into a buffer.
+template <class T>
+void StreamArray(GLuint buffer, const std::vector<T>& data) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
+}
+
+// Straight-alpha blending that leaves the picture's own alpha as it was.
+void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE); }
+
+// Pixels into the bound texture: one channel as red, four as RGBA; notes what is held.
+void Upload(GpuTexture& t, int width, int height, int channels, std::uint32_t version, const std::uint8_t* pixels) {
+  bool grey = channels == 1;
+  glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, width, height, 0, grey ? GL_RED : GL_RGBA,
+               GL_UNSIGNED_BYTE, pixels);
+  t.version = version;
+  t.width = width;
+  t.height = height;
+  t.channels = channels;
+}
+
 glm::quat LookRotation(const glm::vec3& direction) {
   glm::vec3 d = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0, 0, 1);
   glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
@@ -166,6 +214,11 @@ struct Renderer::Impl {
   GpuTexture& RenderTargetEntry(const Texture& texture);
   void EnsureQuadIndices(std::size_t quads);
   void PointInstances(std::uint32_t first);
+  // Draws `count` instances of the mesh from instance `first` on; returns its index count.
+  GLsizei DrawInstances(const Mesh& mesh, std::uint32_t first, std::uint32_t count);
+  void DrawQuads(std::uint32_t firstQuad, std::uint32_t quadCount);
+  // Into the finished picture: blended, no depth test, both faces.
+  void BeginOverlay();
 
   void DrawScene(const RenderFrame& frame, const CameraView& camera, GLuint framebuffer, int width, int height);
   std::vector<LightItem> ChooseLights(const RenderFrame& frame, const glm::vec3& eye) const;
@@ -184,11 +237,7 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::~Impl() {
-  for (auto& [id, m] : meshes) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
+  for (auto& [id, m] : meshes) FreeMesh(m);
   for (auto* map : {&textures, &uiTextures}) {
     for (auto& [key, t] : *map) {
       if (t.texture != 0) glDeleteTextures(1, &t.texture);
@@ -247,38 +296,13 @@ bool Renderer::Impl::Init(std::string& error) {
   glGenBuffers(1, &instanceVbo);
   glGenBuffers(1, &quadIbo);
 
-  glGenVertexArrays(1, &spriteVao);
-  glGenBuffers(1, &spriteVbo);
-  glBindVertexArray(spriteVao);
-  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  MakeVertexArray(spriteVao, spriteVbo, sizeof(SpriteVertex),
+                  {{3, offsetof(SpriteVertex, position)}, {2, offsetof(SpriteVertex, uv)}, {4, offsetof(SpriteVertex, color)}});
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
-
-  glGenVertexArrays(1, &uiVao);
-  glGenBuffers(1, &uiVbo);
-  glBindVertexArray(uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  MakeVertexArray(uiVao, uiVbo, sizeof(UiVertex),
+                  {{2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, uv)}, {4, offsetof(UiVertex, color)}});
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
-
-  glGenVertexArrays(1, &lineVao);
-  glGenBuffers(1, &lineVbo);
-  glBindVertexArray(lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, color)));
+  MakeVertexArray(lineVao, lineVbo, sizeof(LineVertex), {{3, offsetof(LineVertex, position)}, {4, offsetof(LineVertex, color)}});
   glGenVertexArrays(1, &emptyVao);
   glBindVertexArray(0);
 
@@ -332,17 +356,9 @@ GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
   m.lastUsed = frameIndex;
   if (m.vao != 0 && m.version == mesh.version()) return m;
   if (m.vao == 0) {
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
+    MakeVertexArray(m.vao, m.vbo, sizeof(Vertex),
+                    {{3, offsetof(Vertex, position)}, {3, offsetof(Vertex, normal)}, {2, offsetof(Vertex, uv)}});
     glGenBuffers(1, &m.ibo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (GLuint i = 3; i <= 10; ++i) {
       glEnableVertexAttribArray(i);
@@ -375,6 +391,30 @@ void Renderer::Impl::PointInstances(std::uint32_t first) {
     glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * sizeof(glm::vec3)));
   }
+}
+
+GLsizei Renderer::Impl::DrawInstances(const Mesh& mesh, std::uint32_t first, std::uint32_t count) {
+  GpuMesh& gm = UseMesh(mesh);
+  glBindVertexArray(gm.vao);
+  PointInstances(first);
+  glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+  ++stats.drawCalls;
+  return gm.indexCount;
+}
+
+void Renderer::Impl::DrawQuads(std::uint32_t firstQuad, std::uint32_t quadCount) {
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(firstQuad) * 6 * sizeof(std::uint32_t)));
+  ++stats.drawCalls;
+}
+
+void Renderer::Impl::BeginOverlay() {
+  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+  glViewport(0, 0, output.width, output.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  BlendOver();
 }
 
 GpuTexture& Renderer::Impl::RenderTargetEntry(const Texture& texture) {
@@ -410,15 +450,9 @@ GLuint Renderer::Impl::UseTexture(const Texture& texture, const RenderQuality& q
       std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
                   &texture.pixels[static_cast<std::size_t>(texture.height - 1 - y) * row], row);
     }
-    bool grey = texture.channels == 1;
-    glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0,
-                 grey ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    Upload(t, texture.width, texture.height, texture.channels, texture.version, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    t.version = texture.version;
     t.sourceId = texture.id;
-    t.width = texture.width;
-    t.height = texture.height;
-    t.channels = texture.channels;
     t.appliedFilter = t.appliedWrap = -1;
     t.appliedAniso = -1.0f;
   }
@@ -469,13 +503,7 @@ GLuint Renderer::Impl::UseUiTexture(const UiTexture& texture) {
   glBindTexture(GL_TEXTURE_2D, t.texture);
   if (fresh) {
     // UI texture rows are stored top first and v = 0 is the top row: uploaded as they are.
-    bool grey = texture.channels == 1;
-    glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0,
-                 grey ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture.pixels.data());
-    t.version = texture.version;
-    t.width = texture.width;
-    t.height = texture.height;
-    t.channels = texture.channels;
+    Upload(t, texture.width, texture.height, texture.channels, texture.version, texture.pixels.data());
   }
   return t.texture;
 }
@@ -582,11 +610,7 @@ void Renderer::Impl::DrawShadow(const RenderFrame& frame, const std::vector<std:
     const Mesh* mesh = frame.draws[casters[s]].mesh;
     std::size_t e = s;
     while (e < casters.size() && frame.draws[casters[e]].mesh == mesh) ++e;
-    GpuMesh& gm = UseMesh(*mesh);
-    glBindVertexArray(gm.vao);
-    PointInstances(first + static_cast<std::uint32_t>(s));
-    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(e - s));
-    ++stats.drawCalls;
+    DrawInstances(*mesh, first + static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(e - s));
     s = e;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -616,12 +640,8 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, const Global
         glUniform1i(uTextured, 0);
       }
     }
-    GpuMesh& gm = UseMesh(*b.mesh);
-    glBindVertexArray(gm.vao);
-    PointInstances(b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<std::int64_t>(gm.indexCount / 3) * b.count;
+    GLsizei indexCount = DrawInstances(*b.mesh, b.first, b.count);
+    stats.triangles += static_cast<std::int64_t>(indexCount / 3) * b.count;
   }
 }
 
@@ -703,8 +723,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   // One upload of every instance of the frame, before any draw reads the buffer.
   glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+  StreamArray(instanceVbo, instances);
   if (stats.shadowDrawn) DrawShadow(frame, casters, firstCaster, lightViewProj);
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -722,13 +741,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   // Depth first: the costly lighting then runs once per pixel instead of once per layer.
   glUseProgram(depth.id());
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  for (const Batch& b : opaqueBatches) {
-    GpuMesh& gm = UseMesh(*b.mesh);
-    glBindVertexArray(gm.vao);
-    PointInstances(b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-    ++stats.drawCalls;
-  }
+  for (const Batch& b : opaqueBatches) DrawInstances(*b.mesh, b.first, b.count);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_FALSE);
   glUseProgram(lit.id());
@@ -737,7 +750,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   DrawBatches(opaqueBatches, frame.globals, frame.quality);
 
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  BlendOver();
   glDepthMask(GL_FALSE);
   DrawBatches(transparentBatches, frame.globals, frame.quality);
   DrawSprites(frame, camera);
@@ -792,9 +805,7 @@ void Renderer::Impl::DrawSprites(const RenderFrame& frame, const CameraView& cam
   if (runs.empty()) return;
   EnsureQuadIndices(spriteVertices.size() / 4);
   glBindVertexArray(spriteVao);
-  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices.size() * sizeof(SpriteVertex)),
-               spriteVertices.data(), GL_STREAM_DRAW);
+  StreamArray(spriteVbo, spriteVertices);
   glUseProgram(sprite.id());
   glDisable(GL_CULL_FACE);
   GLint uShape = sprite.Uniform("uShape"), uAdditive = sprite.Uniform("uAdditive");
@@ -804,13 +815,11 @@ void Renderer::Impl::DrawSprites(const RenderFrame& frame, const CameraView& cam
     if (run.additive) {
       glBlendFunc(GL_ONE, GL_ONE);
     } else {
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      BlendOver();
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, run.atlas != nullptr ? UseTexture(*run.atlas, frame.quality) : whiteTexture);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
-    ++stats.drawCalls;
+    DrawQuads(run.firstQuad, run.quadCount);
   }
 }
 
@@ -872,16 +881,9 @@ void Renderer::Impl::DrawLines(const std::vector<DebugLine>& lines, const Camera
   }
   // Into the finished picture: post-processing neither blooms, tints nor darkens them, and
   // with no depth test they show through walls, which is what following a monster needs.
-  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-  glViewport(0, 0, output.width, output.height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  BeginOverlay();
   glBindVertexArray(lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices.size() * sizeof(LineVertex)),
-               lineVertices.data(), GL_STREAM_DRAW);
+  StreamArray(lineVbo, lineVertices);
   glUseProgram(line.id());
   glUniformMatrix4fv(line.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(camera.ViewProjection()));
   glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lineVertices.size()));
@@ -921,16 +923,9 @@ void Renderer::Impl::DrawUi(const UiDrawList& list) {
   }
   if (runs.empty()) return;
   EnsureQuadIndices(uiVertices.size() / 4);
-  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-  glViewport(0, 0, output.width, output.height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  BeginOverlay();
   glBindVertexArray(uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
-               GL_STREAM_DRAW);
+  StreamArray(uiVbo, uiVertices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
   glUseProgram(ui.id());
   // UI coordinates are in the list's screen pixels, stretched over the output picture.
@@ -947,9 +942,7 @@ void Renderer::Impl::DrawUi(const UiDrawList& list) {
       glBindTexture(GL_TEXTURE_2D, whiteTexture);
       glUniform1i(uMode, 0);
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.first) * 6 * sizeof(std::uint32_t)));
-    ++stats.drawCalls;
+    DrawQuads(run.first, run.count);
   }
   glDisable(GL_BLEND);
   glBindVertexArray(0);
@@ -959,9 +952,7 @@ void Renderer::Impl::Evict() {
   ++frameIndex;
   for (auto it = meshes.begin(); it != meshes.end();) {
     if (frameIndex - it->second.lastUsed > EVICT_AFTER_FRAMES) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
+      FreeMesh(it->second);
       it = meshes.erase(it);
     } else {
       ++it;
@@ -999,17 +990,18 @@ void Renderer::Render(const RenderFrame& frame, int outputWidth, int outputHeigh
   int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputHeight) * scale)));
   int samples = std::clamp(frame.quality.msaaSamples, 1, r.maxSamples);
   r.output.Ensure(outputWidth, outputHeight, false, 1);
-  r.sceneTarget.Ensure(sw, sh, samples == 1, 1);
+  // The scene target needs its own depth only when the scene is drawn into it directly.
+  bool msaa = samples > 1 && r.msaaTarget.Ensure(sw, sh, true, samples);
+  r.sceneTarget.Ensure(sw, sh, !msaa, 1);
   CameraView camera = frame.camera;
   camera.pixelWidth = outputWidth;
   camera.pixelHeight = outputHeight;
-  if (samples > 1 && r.msaaTarget.Ensure(sw, sh, true, samples)) {
+  if (msaa) {
     r.DrawScene(frame, camera, r.msaaTarget.framebuffer, sw, sh);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaTarget.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.sceneTarget.framebuffer);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
-    r.sceneTarget.Ensure(sw, sh, true, 1);
     r.DrawScene(frame, camera, r.sceneTarget.framebuffer, sw, sh);
   }
   r.PostProcess(frame, r.sceneTarget.colorTexture, sw, sh);
