@@ -20,6 +20,8 @@ struct TextMeshStyle {
   float lineSpacing = 1.0f;
   TextAnchor anchor = TextAnchor::UpperLeft;
   TextAlignment alignment = TextAlignment::Left;
+
+  bool operator==(const TextMeshStyle&) const = default;
 };
 
 class FontAtlas {

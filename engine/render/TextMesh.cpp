@@ -4,15 +4,6 @@
 #include "engine/render/EnabledList.h"
 
 namespace lurk {
-namespace {
-
-bool SameStyle(const TextMeshStyle& a, const TextMeshStyle& b) {
-  return a.characterSize == b.characterSize && a.fontSize == b.fontSize && a.lineSpacing == b.lineSpacing &&
-         a.anchor == b.anchor && a.alignment == b.alignment;
-}
-
-}  // namespace
-
 std::vector<TextMesh*> TextMesh::enabledTexts() { return EnabledList<TextMesh>::Shared().items(); }
 void TextMesh::OnEnable() { EnabledList<TextMesh>::Shared().Add(this); }
 void TextMesh::OnDisable() { EnabledList<TextMesh>::Shared().Remove(this); }
@@ -20,7 +11,7 @@ void TextMesh::OnDisable() { EnabledList<TextMesh>::Shared().Remove(this); }
 TextItem TextMesh::Item() {
   if (!_atlas) _atlas = FontAtlas::Default();
   TextMeshStyle style{characterSize, fontSize, lineSpacing, anchor, alignment};
-  if (_atlas && (!_laidOut || text != _laidOutText || !SameStyle(style, _laidOutStyle))) {
+  if (_atlas && (!_laidOut || text != _laidOutText || style != _laidOutStyle)) {
     _glyphs = _atlas->Layout(text, style);
     _laidOutText = text;
     _laidOutStyle = style;

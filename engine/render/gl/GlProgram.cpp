@@ -13,6 +13,16 @@ std::string Header(bool gles) {
   return "#version 330 core\n";
 }
 
+// The compiler's or linker's log of a shader or a program, read with the matching pair of calls.
+template <class GetParameter, class GetLog>
+std::string InfoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+  GLint length = 0;
+  getParameter(object, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+  getLog(object, length, nullptr, log.data());
+  return log;
+}
+
 GLuint Compile(GLenum stage, const std::vector<std::string>& parts, bool gles, std::string& error) {
   std::string source = Header(gles);
   std::string names;
@@ -33,11 +43,7 @@ GLuint Compile(GLenum stage, const std::vector<std::string>& parts, bool gles, s
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok == 0) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    error = names + ": " + log;
+    error = names + ": " + InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
   }
@@ -68,11 +74,8 @@ bool GlProgram::Build(const std::vector<std::string>& vertexParts, const std::ve
   GLint ok = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok == 0) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
-    error = "link " + vertexParts.back() + " + " + fragmentParts.back() + ": " + log;
+    error = "link " + vertexParts.back() + " + " + fragmentParts.back() + ": " +
+            InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
     return false;
   }
