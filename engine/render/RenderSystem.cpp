@@ -152,7 +152,7 @@ void RenderSystem::DrawScreen() {
     ++_framesDrawn;
     return;
   }
-  _renderer->Render(_frame, std::max(Screen::width, 1), std::max(Screen::height, 1));
+  _renderer->Render(_frame, Screen::width, Screen::height);
   ++_framesDrawn;
 }
 
@@ -183,7 +183,7 @@ bool RenderSystem::Screenshot(const std::string& path, std::string& error) {
   if (_framesDrawn == 0) DrawScreen();
   if (_drawOnRequest) {  // the frame was built and culled; draw it now
     DrawTargets();
-    _renderer->Render(_frame, std::max(Screen::width, 1), std::max(Screen::height, 1));
+    _renderer->Render(_frame, Screen::width, Screen::height);
   }
   return _renderer->ReadOutput().SavePng(path, error);
 }

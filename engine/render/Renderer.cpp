@@ -171,6 +171,16 @@ void Upload(GpuTexture& t, int width, int height, int channels, std::uint32_t ve
   t.channels = channels;
 }
 
+// The rows in the other order: GL keeps images bottom row first, textures and pictures top first.
+std::vector<std::uint8_t> FlipRows(const std::vector<std::uint8_t>& pixels, std::size_t rowBytes, int rows) {
+  std::vector<std::uint8_t> flipped(pixels.size());
+  for (int y = 0; y < rows; ++y) {
+    std::memcpy(&flipped[static_cast<std::size_t>(y) * rowBytes],
+                &pixels[static_cast<std::size_t>(rows - 1 - y) * rowBytes], rowBytes);
+  }
+  return flipped;
+}
+
 glm::quat LookRotation(const glm::vec3& direction) {
   glm::vec3 d = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0, 0, 1);
   glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
@@ -445,11 +455,7 @@ GLuint Renderer::Impl::UseTexture(const Texture& texture, const RenderQuality& q
   if (fresh) {
     // Rows arrive top first; GL's first row is the bottom one (v = 0).
     std::size_t row = static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.channels);
-    std::vector<std::uint8_t> flipped(texture.pixels.size());
-    for (int y = 0; y < texture.height; ++y) {
-      std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
-                  &texture.pixels[static_cast<std::size_t>(texture.height - 1 - y) * row], row);
-    }
+    std::vector<std::uint8_t> flipped = FlipRows(texture.pixels, row, texture.height);
     Upload(t, texture.width, texture.height, texture.channels, texture.version, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     t.sourceId = texture.id;
@@ -1044,11 +1050,7 @@ Picture Renderer::ReadOutput() const {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  image.rgba.resize(bottomUp.size());
-  for (int y = 0; y < image.height; ++y) {
-    std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row],
-                &bottomUp[static_cast<std::size_t>(image.height - 1 - y) * row], row);
-  }
+  image.rgba = FlipRows(bottomUp, row, image.height);
   return image;
 }
 

@@ -32,7 +32,7 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The whole frame into the output picture of the given size.
+  // The whole frame into the output picture of the given size (below 1 counts as 1).
   void Render(const RenderFrame& frame, int outputWidth, int outputHeight);
   // The scene alone (no post-processing, no UI) into a render-target texture.
   void RenderToTexture(const RenderFrame& frame, const Texture& target);
