@@ -13,66 +13,59 @@
 #include "engine/ui/Label.h"
 #include "engine/core/GameObject.h"
 #include "game/core/UiController.h"
-#include "game/monster/MinMaxRangeCodec.h"
 #include "game/monster/THManagerBase.h"
 #include "game/player/Crouch.h"
 #include "game/player/SimplePerlinShake.h"
 #include "game/death/HospitalDeathAnimation.h"
 #include "game/death/PosDeathDisplay.h"
 #include "game/death/RagdollAnimatorBoneReset.h"
-#include "game/monster/InheritedField.h"
 
 namespace lurk {
 
-namespace {
-
-template <class T>
-void DeathFields(FieldSet<T>& f) {
-  InheritedField(f, "BgEffectAlphaLimit", &DeathAnimation::BgEffectAlphaLimit);
-  InheritedField(f, "ambientSound", &DeathAnimation::ambientSound);
-  InheritedField(f, "getUpClips", &DeathAnimation::getUpClips);
-  InheritedField(f, "counterAudio", &DeathAnimation::counterAudio);
-  InheritedField(f, "gameOverMusic", &DeathAnimation::gameOverMusic);
-  InheritedField(f, "getUpAudioSource", &DeathAnimation::getUpAudioSource);
-  InheritedField(f, "sufferEffectAudioSource", &DeathAnimation::sufferEffectAudioSource);
-  InheritedField(f, "thumpAudioSource", &DeathAnimation::thumpAudioSource);
-  InheritedField(f, "fallCollider", &DeathAnimation::fallCollider);
-  InheritedField(f, "fallBody", &DeathAnimation::fallBody);
-  InheritedField(f, "obstacle", &DeathAnimation::obstacle);
-  InheritedField(f, "deadCounterDisplay", &DeathAnimation::deadCounterDisplay);
-  InheritedField(f, "exitMenu", &DeathAnimation::exitMenu);
-  InheritedField(f, "gameOverDisplay", &DeathAnimation::gameOverDisplay);
-  InheritedField(f, "inventoryMenu", &DeathAnimation::inventoryMenu);
-  InheritedField(f, "optionsMenu", &DeathAnimation::optionsMenu);
-  InheritedField(f, "pauseMenu", &DeathAnimation::pauseMenu);
-  InheritedField(f, "posDeathDisplayCanvas", &DeathAnimation::posDeathDisplayCanvas);
-  InheritedField(f, "touchControls", &DeathAnimation::touchControls);
-  InheritedField(f, "defaultCameraColorize", &DeathAnimation::defaultCameraColorize);
-  InheritedField(f, "zeroBloodStage", &DeathAnimation::zeroBloodStage);
-  InheritedField(f, "firstBloodStage", &DeathAnimation::firstBloodStage);
-  InheritedField(f, "lastBloodStage", &DeathAnimation::lastBloodStage);
-  InheritedField(f, "crouch", &DeathAnimation::crouch);
-  InheritedField(f, "playerObj", &DeathAnimation::playerObj);
-  InheritedField(f, "secondPlayerObj", &DeathAnimation::secondPlayerObj);
-  InheritedField(f, "fadeImg", &DeathAnimation::fadeImg);
-  InheritedField(f, "painHUD", &DeathAnimation::painHUD);
-  InheritedField(f, "player2DisabledIcons", &DeathAnimation::player2DisabledIcons);
-  InheritedField(f, "posDeathDisplay", &DeathAnimation::posDeathDisplay);
-  InheritedField(f, "perlinShake", &DeathAnimation::perlinShake);
-  InheritedField(f, "deadCounterDisplayText", &DeathAnimation::deadCounterDisplayText);
-  InheritedField(f, "enemyManager", &DeathAnimation::enemyManager);
-  InheritedField(f, "myParent", &DeathAnimation::myParent);
-  InheritedField(f, "uiController", &DeathAnimation::uiController);
-  InheritedField(f, "secondPlayerHorrificPositions", &DeathAnimation::secondPlayerHorrificPositions);
-  f.Method("ShowDeathStuff", &T::ShowDeathStuff).Method("ShowLastLiveWithDelay", &T::ShowLastLiveWithDelay);
-  f.Method("ShowDeadLives", &T::ShowDeadLives).Method("DisablePerlin", &T::DisablePerlin);
-}
-
-}  // namespace
-
 void RegisterDeathComponents(ComponentRegistry& registry) {
-  registry.Add<HospitalDeathAnimation>("HospitalDeathAnimation", [](FieldSet<HospitalDeathAnimation>& f) {
-    DeathFields(f);
+  // Each level's death inherits these through the registered base.
+  registry.Add<DeathAnimation>("DeathAnimation", [](FieldSet<DeathAnimation>& f) {
+    f.Field("BgEffectAlphaLimit", &DeathAnimation::BgEffectAlphaLimit);
+    f.Field("ambientSound", &DeathAnimation::ambientSound);
+    f.Field("getUpClips", &DeathAnimation::getUpClips);
+    f.Field("counterAudio", &DeathAnimation::counterAudio);
+    f.Field("gameOverMusic", &DeathAnimation::gameOverMusic);
+    f.Field("getUpAudioSource", &DeathAnimation::getUpAudioSource);
+    f.Field("sufferEffectAudioSource", &DeathAnimation::sufferEffectAudioSource);
+    f.Field("thumpAudioSource", &DeathAnimation::thumpAudioSource);
+    f.Field("fallCollider", &DeathAnimation::fallCollider);
+    f.Field("fallBody", &DeathAnimation::fallBody);
+    f.Field("obstacle", &DeathAnimation::obstacle);
+    f.Field("deadCounterDisplay", &DeathAnimation::deadCounterDisplay);
+    f.Field("exitMenu", &DeathAnimation::exitMenu);
+    f.Field("gameOverDisplay", &DeathAnimation::gameOverDisplay);
+    f.Field("inventoryMenu", &DeathAnimation::inventoryMenu);
+    f.Field("optionsMenu", &DeathAnimation::optionsMenu);
+    f.Field("pauseMenu", &DeathAnimation::pauseMenu);
+    f.Field("posDeathDisplayCanvas", &DeathAnimation::posDeathDisplayCanvas);
+    f.Field("touchControls", &DeathAnimation::touchControls);
+    f.Field("defaultCameraColorize", &DeathAnimation::defaultCameraColorize);
+    f.Field("zeroBloodStage", &DeathAnimation::zeroBloodStage);
+    f.Field("firstBloodStage", &DeathAnimation::firstBloodStage);
+    f.Field("lastBloodStage", &DeathAnimation::lastBloodStage);
+    f.Field("crouch", &DeathAnimation::crouch);
+    f.Field("playerObj", &DeathAnimation::playerObj);
+    f.Field("secondPlayerObj", &DeathAnimation::secondPlayerObj);
+    f.Field("fadeImg", &DeathAnimation::fadeImg);
+    f.Field("painHUD", &DeathAnimation::painHUD);
+    f.Field("player2DisabledIcons", &DeathAnimation::player2DisabledIcons);
+    f.Field("posDeathDisplay", &DeathAnimation::posDeathDisplay);
+    f.Field("perlinShake", &DeathAnimation::perlinShake);
+    f.Field("deadCounterDisplayText", &DeathAnimation::deadCounterDisplayText);
+    f.Field("enemyManager", &DeathAnimation::enemyManager);
+    f.Field("myParent", &DeathAnimation::myParent);
+    f.Field("uiController", &DeathAnimation::uiController);
+    f.Field("secondPlayerHorrificPositions", &DeathAnimation::secondPlayerHorrificPositions);
+    f.Method("ShowDeathStuff", &DeathAnimation::ShowDeathStuff);
+    f.Method("ShowLastLiveWithDelay", &DeathAnimation::ShowLastLiveWithDelay);
+    f.Method("ShowDeadLives", &DeathAnimation::ShowDeadLives).Method("DisablePerlin", &DeathAnimation::DisablePerlin);
+  });
+  registry.Add<HospitalDeathAnimation, DeathAnimation>("HospitalDeathAnimation", [](FieldSet<HospitalDeathAnimation>& f) {
     f.Field("initialFadeSpeed", &HospitalDeathAnimation::initialFadeSpeed);
     f.Field("firstBWEffectSpeed", &HospitalDeathAnimation::firstBWEffectSpeed);
     f.Field("explanationText", &HospitalDeathAnimation::explanationText);

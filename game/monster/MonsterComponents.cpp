@@ -8,7 +8,6 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Label.h"
-#include "game/monster/InheritedField.h"
 #include "game/player/Crouch.h"
 #include "game/core/GenericManager.h"
 #include "game/death/DeathAnimation.h"
@@ -50,11 +49,15 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
     f.Method("KillPlayerAndReset", &DuzadArizevBase::KillPlayerAndReset);
     f.Method("Alert", &DuzadArizevBase::Alert);
   });
-  registry.Add<THHospitalManager>("THHospitalManager", [](FieldSet<THHospitalManager>& f) {
-    InheritedField(f, "appearDelayRange", &THManagerBase::appearDelayRange);
-    InheritedField(f, "appearDistanceRange", &THManagerBase::appearDistanceRange);
-    InheritedField(f, "disappearDelayRange", &THManagerBase::disappearDelayRange);
-    InheritedField(f, "playerTransform", &THManagerBase::playerTransform);
+  // Each level's tension manager inherits these through the registered base.
+  registry.Add<THManagerBase>("THManagerBase", [](FieldSet<THManagerBase>& f) {
+    f.Field("appearDelayRange", &THManagerBase::appearDelayRange);
+    f.Field("appearDistanceRange", &THManagerBase::appearDistanceRange);
+    f.Field("disappearDelayRange", &THManagerBase::disappearDelayRange);
+    f.Field("playerTransform", &THManagerBase::playerTransform);
+    f.Method("Disappear", &THManagerBase::Disappear);
+  });
+  registry.Add<THHospitalManager, THManagerBase>("THHospitalManager", [](FieldSet<THHospitalManager>& f) {
     f.Field("badass", &THHospitalManager::badass).Field("badassPlaces", &THHospitalManager::badassPlaces);
     f.Field("appearShortDistanceRange", &THHospitalManager::appearShortDistanceRange);
     f.Field("fastAppearDelayRange", &THHospitalManager::fastAppearDelayRange);
@@ -64,7 +67,6 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
     f.Field("cardMethodTenseDelayWaveDecrementMult", &THHospitalManager::cardMethodTenseDelayWaveDecrementMult);
     f.Field("safeboxMethodTenseDelayWaveDecrementMult", &THHospitalManager::safeboxMethodTenseDelayWaveDecrementMult);
     f.Method("ShowWarning", &THHospitalManager::ShowWarning);
-    f.Method("Disappear", &THHospitalManager::Disappear);
   });
   registry.Add<MonsterDebugOverlay>("MonsterDebugOverlay", [](FieldSet<MonsterDebugOverlay>& f) {
     f.Field("monster", &MonsterDebugOverlay::monster).Field("sense", &MonsterDebugOverlay::sense);
