@@ -1,14 +1,10 @@
 #include "game/monster/DuzadArizevBase.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/Rotation.h"
 #include "engine/core/Time.h"
@@ -36,17 +32,10 @@ const std::int32_t SPEED_MULT_HASH = AnimatorHash("Speed Mult");
 
 GenericManager* Manager() { return GenericManager::Instance.Get(); }
 
-// The angle between two rotations in degrees, 0 when they (almost) coincide.
-float QuaternionAngle(const glm::quat& a, const glm::quat& b) {
-  const float dot = std::min(std::fabs(glm::dot(a, b)), 1.0f);
-  if (dot > 0.999999f) return 0;
-  return std::acos(dot) * 2 * Mathf::RAD2DEG;
-}
-
-glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees) {
-  const float angle = QuaternionAngle(from, to);
-  if (angle == 0) return to;
-  return glm::slerp(from, to, std::min(1.0f, maxDegrees / angle));
+// A random entry; null when there is none.
+AudioClipRef RandomClip(const std::vector<AudioClipRef>& clips) {
+  if (clips.empty()) return nullptr;
+  return clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))];
 }
 
 }  // namespace
@@ -68,9 +57,7 @@ DuzadArizevBase::Mode DuzadArizevBase::CurrentMode() const {
   if (!gameObject().activeInHierarchy()) return Mode::Absent;
   const GenericManager* manager = Manager();
   const bool following = manager && manager->EnemyFollowing;
-  const EnemySense* sense = enemySense.Get();
-  const bool inSight = sense && (sense->SeeingPlayer() || sense->HearingPlayer());
-  if (inSight) return _canAttack ? Mode::Attacking : Mode::Chasing;
+  if (IsPlayerInSight()) return _canAttack ? Mode::Attacking : Mode::Chasing;
   if (following) return _inDestination ? Mode::StuckNearPlayer : Mode::Searching;
   return _inDestination ? Mode::Waiting : Mode::Prowling;
 }
@@ -208,23 +195,13 @@ void DuzadArizevBase::FixCannotReachPlayerSituation() {
   const glm::vec3 flat(player.x - own.x, 0, player.z - own.z);
   if (glm::length(flat) <= 1e-5f) return;
   const glm::quat wanted = Rotation::LookRotation(glm::normalize(flat));
-  transform().SetRotation(RotateTowards(transform().rotation(), wanted, navAgent->angularSpeed * Time::deltaTime()));
+  transform().SetRotation(
+      Rotation::RotateTowards(transform().rotation(), wanted, navAgent->angularSpeed * Time::deltaTime()));
 }
 
 void DuzadArizevBase::UpdateMonsterBehaviour() {
-  GenericManager* manager = Manager();
   if (IsPlayerInSight()) {
-    UpdateAgentSpeed(RUN_SPEED);
-    if (manager) manager->EnemyFollowing = true;
-    glm::vec3 onMesh;
-    if (_canAttack) {
-      targetPosition = transform().position();
-    } else if (SamplePlayerPosition(onMesh)) {
-      targetPosition = onMesh;
-    }
-    _wanderWalkTimer = 0;
-    _wandering = true;
-    _sawPlayer = true;
+    ChasePlayer(_canAttack);
   } else if (_inDestination) {
     if (_wandering) {
       Stopped();
@@ -232,8 +209,22 @@ void DuzadArizevBase::UpdateMonsterBehaviour() {
     }
     UpdateAgentSpeed(WALK_SPEED);
     UpdateWanderTimer();
-    if (manager) manager->EnemyFollowing = false;
+    if (GenericManager* manager = Manager()) manager->EnemyFollowing = false;
   }
+}
+
+void DuzadArizevBase::ChasePlayer(bool standToAttack) {
+  UpdateAgentSpeed(RUN_SPEED);
+  if (GenericManager* manager = Manager()) manager->EnemyFollowing = true;
+  glm::vec3 onMesh;
+  if (standToAttack) {
+    targetPosition = transform().position();
+  } else if (SamplePlayerPosition(onMesh)) {
+    targetPosition = onMesh;
+  }
+  _wanderWalkTimer = 0;
+  _wandering = true;
+  _sawPlayer = true;
 }
 
 void DuzadArizevBase::UpdateWanderTimer() {
@@ -258,7 +249,7 @@ void DuzadArizevBase::UpdateStoppingDistance() {
     navAgent->stoppingDistance = _sawPlayer ? FOLLOWING_PLAYER_STOPPING_DISTANCE : WANDERING_STOPPING_DISTANCE;
 }
 
-bool DuzadArizevBase::IsPlayerInSight() {
+bool DuzadArizevBase::IsPlayerInSight() const {
   const EnemySense* sense = enemySense.Get();
   return sense && (sense->SeeingPlayer() || sense->HearingPlayer());
 }
@@ -310,7 +301,7 @@ MinMaxRange DuzadArizevBase::GetWanderWadiusWithDecrement() {
 
 void DuzadArizevBase::PlayRandom(AudioSource* source, const std::vector<AudioClipRef>& clips) {
   if (!source || clips.empty()) return;
-  source->clip = clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))];
+  source->clip = RandomClip(clips);
   source->Play();
 }
 
@@ -333,10 +324,7 @@ void DuzadArizevBase::UpdateSounds() {
 
 void DuzadArizevBase::PlayWanderSound() { PlayRandom(mouthAudioSource.Get(), wanderSounds); }
 
-AudioClipRef DuzadArizevBase::GetFootstepPlayAudio() {
-  if (stepSounds.empty()) return nullptr;
-  return stepSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(stepSounds.size())))];
-}
+AudioClipRef DuzadArizevBase::GetFootstepPlayAudio() { return RandomClip(stepSounds); }
 
 void DuzadArizevBase::FadeOutVolumes() {
   if (gameObject().activeInHierarchy()) StartRoutine(FadeOutVolumesRoutine());
@@ -360,15 +348,7 @@ void DuzadArizevBase::KillPlayerAndReset() {
   if (DeathAnimation* death = deathAnimation.Get()) death->KillPlayer(&transform(), true);
 }
 
-void DuzadArizevBase::Alert() {
-  UpdateAgentSpeed(RUN_SPEED);
-  if (GenericManager* manager = Manager()) manager->EnemyFollowing = true;
-  glm::vec3 onMesh;
-  if (SamplePlayerPosition(onMesh)) targetPosition = onMesh;
-  _wanderWalkTimer = 0;
-  _wandering = true;
-  _sawPlayer = true;
-}
+void DuzadArizevBase::Alert() { ChasePlayer(false); }
 
 bool DuzadArizevBase::IsAgentInDestination(const NavMeshAgent& navAgent) {
   const glm::vec3 v = navAgent.velocity();

@@ -106,7 +106,7 @@ class DuzadArizevBase : public Behaviour {
   virtual void Stopped();
   virtual void UpdateAgentSpeed(float speed);
   virtual void UpdateStoppingDistance();
-  virtual bool IsPlayerInSight();
+  virtual bool IsPlayerInSight() const;
   virtual void PlayWanderSound();
   virtual void OpenNearbyDoor(GameObject* doorObject);
   virtual void Wander();
@@ -145,6 +145,8 @@ class DuzadArizevBase : public Behaviour {
   void FixCannotReachPlayerSituation();
   void UpdateSounds();
   void UpdateWanderTimer();
+  // Runs after the player, to its nearest walkable point, or stands still to attack.
+  void ChasePlayer(bool standToAttack);
   void PlayRandom(AudioSource* source, const std::vector<AudioClipRef>& clips);
   bool CompletePathFromHere(const glm::vec3& to) const;
   Routine FadeOutVolumesRoutine();

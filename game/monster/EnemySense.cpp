@@ -1,6 +1,5 @@
 #include "game/monster/EnemySense.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -28,14 +27,6 @@ glm::vec3 Flat(const glm::vec3& v) { return glm::vec3(v.x, 0, v.z); }
 glm::vec3 NormalizedOrZero(const glm::vec3& v) {
   const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return length > 1e-5f ? v / length : glm::vec3(0);
-}
-
-// The unsigned angle in degrees; 0 when either vector is (almost) zero.
-float UnsignedAngle(const glm::vec3& a, const glm::vec3& b) {
-  const float root = std::sqrt((a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z));
-  if (root < 1e-15f) return 0;
-  const float cosine = std::clamp((a.x * b.x + a.y * b.y + a.z * b.z) / root, -1.0f, 1.0f);
-  return std::acos(cosine) * Mathf::RAD2DEG;
 }
 
 }  // namespace
@@ -80,7 +71,7 @@ void EnemySense::EvalVision() {
   const glm::vec3 headPosition = head ? head->transform().position() : transform().position();
   if (CommonUtils::Get2DSqrDistance(headPosition, playerPosition) >= viewDistance * viewDistance) return;
   const glm::vec3 toPlayer = NormalizedOrZero(Flat(playerPosition - headPosition));
-  const float angle = UnsignedAngle(toPlayer, Flat(transform().forward()));
+  const float angle = Mathf::Angle(toPlayer, Flat(transform().forward()));
   if (angle * 2 >= DuzadArizevBase::FIELD_OF_VIEW_ANGLE) return;
   const GenericManager* manager = GenericManager::Instance.Get();
   const std::uint32_t mask = manager ? manager->LayerDefault : Physics::ALL_LAYERS;
