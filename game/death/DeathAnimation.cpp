@@ -44,13 +44,9 @@ namespace {
 
 GenericManager* Manager() { return GenericManager::Instance.Get(); }
 
-Color MoveTowardsColor(const Color& from, const Color& to, float fraction) {
+Color LerpColor(const Color& from, const Color& to, float fraction) {
   return {Mathf::LerpUnclamped(from.r, to.r, fraction), Mathf::LerpUnclamped(from.g, to.g, fraction),
           Mathf::LerpUnclamped(from.b, to.b, fraction), Mathf::LerpUnclamped(from.a, to.a, fraction)};
-}
-
-void ForcePanel(CanvasGroup* panel, bool active) {
-  if (panel) UiController::ForceStatus(panel, active);
 }
 
 }  // namespace
@@ -80,7 +76,7 @@ void DeathAnimation::SetFadeAlpha(float alpha) {
 void DeathAnimation::SetColorize(const Color& target, float fraction) {
   GenericManager* manager = Manager();
   if (PostProcess* post = manager ? manager->PostProcess().Get() : nullptr)
-    post->colorizeColor = MoveTowardsColor(post->colorizeColor, target, fraction);
+    post->colorizeColor = LerpColor(post->colorizeColor, target, fraction);
 }
 
 void DeathAnimation::KillPlayer(Transform* killer, bool addForce) {
@@ -97,11 +93,11 @@ void DeathAnimation::KillPlayer(Transform* killer, bool addForce) {
   CurrentLifes -= 1;
 
   if (CanvasGroup* touch = touchControls.Get()) touch->gameObject().SetActive(false);
-  ForcePanel(touchControls.Get(), true);
-  ForcePanel(optionsMenu.Get(), true);
-  ForcePanel(pauseMenu.Get(), false);
-  ForcePanel(exitMenu.Get(), false);
-  ForcePanel(inventoryMenu.Get(), false);
+  UiController::ForceStatus(touchControls.Get(), true);
+  UiController::ForceStatus(optionsMenu.Get(), true);
+  UiController::ForceStatus(pauseMenu.Get(), false);
+  UiController::ForceStatus(exitMenu.Get(), false);
+  UiController::ForceStatus(inventoryMenu.Get(), false);
 
   transform().SetParent(nullptr, true);
   SimplePlayerMovement* movement = manager ? manager->PlayerMovement().Get() : nullptr;
@@ -186,7 +182,7 @@ Routine DeathAnimation::UpdateDeath() {
 void DeathAnimation::ShowDeadLives() {
   _stage = Stage::Counting;
   if (Label* text = deadCounterDisplayText.Get()) text->text = std::to_string(CurrentLifes);
-  ForcePanel(deadCounterDisplay.Get(), true);
+  UiController::ForceStatus(deadCounterDisplay.Get(), true);
   if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::OFF) {
     if (THManagerBase* tension = enemyManager.Get()) tension->Disappear();
   }
@@ -259,11 +255,7 @@ Routine DeathAnimation::Respawn() {
   if (manager) manager->CurrentPlayerStatus = PlayerStatus::IDLE;
   if (GameObject* player = playerObj.Get()) player->SetActive(true);
   if (Crouch* crouching = crouch.Get()) crouching->ForceReset();
-  if (GameObject* parent = myParent.Get()) {
-    transform().SetParent(&parent->transform(), false);
-    transform().localPosition = glm::vec3(0);
-    transform().localRotation = glm::quat(1, 0, 0, 0);
-  }
+  ReattachToParent();
   if (SimplePerlinShake* shake = perlinShake.Get()) shake->SetEnabled(false);
   _thumped = false;
   if (CurrentLifes == 3) {
@@ -275,6 +267,14 @@ Routine DeathAnimation::Respawn() {
   _stage = Stage::Alive;
   GoingRespawn();
   if (manager) manager->StartRoutine(manager->FadeOutCoroutine(manager->FadeSpeed()));
+}
+
+void DeathAnimation::ReattachToParent() {
+  GameObject* parent = myParent.Get();
+  if (!parent) return;
+  transform().SetParent(&parent->transform(), false);
+  transform().localPosition = glm::vec3(0);
+  transform().localRotation = glm::quat(1, 0, 0, 0);
 }
 
 void DeathAnimation::ResetPlayerPosRespawn() {
@@ -389,6 +389,7 @@ void DeathAnimation::RequestPlayer1Configurations() {
 }
 
 void DeathAnimation::RequestPlayer2Configurations() {
+  GenericManager* manager = Manager();
   Transform* root = &transform();
   while (root->parent()) root = root->parent();
   root->gameObject().SetActive(false);
@@ -396,7 +397,6 @@ void DeathAnimation::RequestPlayer2Configurations() {
   if (GameNetworking::HorrificOnline() && !secondPlayerHorrificPositions.empty()) {
     GameObject* spot = secondPlayerHorrificPositions[static_cast<size_t>(
         Random::Range(0, static_cast<int>(secondPlayerHorrificPositions.size())))].Get();
-    GenericManager* manager = Manager();
     SimplePlayerMovement* movement = manager ? manager->playerController2.Get() : nullptr;
     if (spot && movement) {
       movement->transform().SetPosition(spot->transform().position());
@@ -404,7 +404,6 @@ void DeathAnimation::RequestPlayer2Configurations() {
     }
   }
   if (GameObject* second = secondPlayerObj.Get()) second->SetActive(true);
-  GenericManager* manager = Manager();
   if (manager) manager->FixSecondPlayerReferences();
   for (const Handle<Image>& icon : player2DisabledIcons)
     if (Image* image = icon.Get()) image->SetEnabled(false);

@@ -122,6 +122,8 @@ class DeathAnimation : public Behaviour, public BodyHeightFollower {
   virtual void ResetCameraFXOnSpawn() = 0;
 
   void ForceCameraFXOnDeath();
+  // Puts this camera back under myParent (the head), at its origin.
+  void ReattachToParent();
   void TotallyDead();
   void ShowGameOver();
 

@@ -85,12 +85,8 @@ void HospitalDeathAnimation::FinishWakeUp() {
     player->transform().SetRotation(Rotation::Euler(0, transform().eulerAngles().y, 0));
     player->SetActive(true);
   }
-  if (GameObject* parent = myParent.Get()) {
-    transform().SetParent(&parent->transform(), false);
-    transform().localPosition = glm::vec3(0);
-    transform().localRotation = glm::quat(1, 0, 0, 0);
-    parent->transform().SetLocalEulerAngles(glm::vec3(pitch, 0, 0));
-  }
+  ReattachToParent();
+  if (GameObject* parent = myParent.Get()) parent->transform().SetLocalEulerAngles(glm::vec3(pitch, 0, 0));
   if (CameraLook* look = manager ? manager->CameraLook().Get() : nullptr) look->SetEnabled(true);
   if (UiController* ui = uiController.Get()) ui->TogglePanel(touchControls.Get());
   if (manager && manager->CurrentTimesPlayed == 1) manager->ShowHintDelayed("im_confused", 1);
