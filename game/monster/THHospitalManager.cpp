@@ -88,16 +88,12 @@ void THHospitalManager::ShowWarning() {
 
 bool THHospitalManager::TryAppear(bool useVerification) {
   const MinMaxRange range = PlayerHavesALight() ? appearDistanceRange : appearShortDistanceRange;
-  glm::vec3 point;
-  if (!CandidatePoint(range, point)) return false;
-  if (InLampArea(point)) return false;
+  NavigationHit hit;
+  if (!CandidatePoint(range, hit) || InLampArea(hit.position)) return false;
   const GenericManager* manager = GenericManager::Instance.Get();
   if (!manager) return false;
-  NavigationHit hit;
-  hit.position = point;
-  hit.hit = true;
   if (!(useVerification ? manager->CanReachPlayerFrom(hit, range) : manager->CanReachPlayerFrom(hit))) return false;
-  Appear(point);
+  Appear(hit.position);
   return true;
 }
 

@@ -84,15 +84,11 @@ glm::vec3 THManagerBase::PlayerPosition() const {
   return playerTransform ? playerTransform->transform().position() : transform().position();
 }
 
-bool THManagerBase::CandidatePoint(const MinMaxRange& range, glm::vec3& point) const {
+bool THManagerBase::CandidatePoint(const MinMaxRange& range, NavigationHit& hit) const {
   const NavigationQuery* navigation = NavigationQuery::Current();
-  if (!navigation || !playerTransform) return false;
-  NavigationHit hit;
-  if (!navigation->SamplePosition(CommonUtils::RandomCircleAreaMinMax(PlayerPosition(), range),
-                                  DuzadArizevBase::MAX_NAV_MESH_SAMPLE_POSITION, NavigationQuery::ALL_AREAS, hit))
-    return false;
-  point = hit.position;
-  return true;
+  return navigation && playerTransform &&
+         navigation->SamplePosition(CommonUtils::RandomCircleAreaMinMax(PlayerPosition(), range),
+                                    DuzadArizevBase::MAX_NAV_MESH_SAMPLE_POSITION, NavigationQuery::ALL_AREAS, hit);
 }
 
 Routine THManagerBase::AppearLoop() {

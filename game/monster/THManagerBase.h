@@ -15,6 +15,7 @@
 namespace lurk {
 
 class GameObject;
+struct NavigationHit;
 
 class THManagerBase : public Behaviour {
  public:
@@ -65,7 +66,7 @@ class THManagerBase : public Behaviour {
   // (`visible`) and the level's own requirement (`extra`).
   Routine VanishWait(std::function<bool()> extra, std::function<bool()> visible);
   // A random point of the ring `range` around the player, snapped to the navigation mesh.
-  bool CandidatePoint(const MinMaxRange& range, glm::vec3& point) const;
+  bool CandidatePoint(const MinMaxRange& range, NavigationHit& hit) const;
   glm::vec3 PlayerPosition() const;
 
   bool _waitingToDisappear = false;

@@ -97,12 +97,6 @@ TEST_F(MonsterTest, TheDebugOverlayIsOffUntilToggledThenDrawsTheMonster) {
   engine->RemoveSystem(render.get());
 }
 
-}  // namespace
-}  // namespace lurk
-
-namespace lurk {
-namespace {
-
 // The stand-in prefab in place of the code-built monster: the level data wires everything the
 // brain needs except the scene's own pieces, and the shared animator's attack kills.
 TEST_F(MonsterTest, TheMonsterRigPrefabHuntsAndKills) {

@@ -52,7 +52,7 @@ class MonsterTest : public HubTest {
     RegisterAnimComponents(registry);
     RegisterAudioComponents(registry);
     RegisterMonsterComponents(registry);
-    RegisterDeathComponents(ComponentRegistry::Global());
+    RegisterDeathComponents(registry);
     Random::Seed(7);
     engine->AddSystem(&animation);
   }
@@ -193,8 +193,7 @@ class MonsterTest : public HubTest {
     brain->playerTransform = player;
     brain->mouthAudioSource = mouth;
     brain->stepAudioSource = step;
-    const char* roar = "monster_roar";
-    if (AudioClipRef clip = AudioClip::Find(roar)) brain->hoarSounds = {clip};
+    if (AudioClipRef clip = AudioClip::Find("monster_roar")) brain->hoarSounds = {clip};
     if (AudioClipRef clip = AudioClip::Find("monster_growl_0")) brain->wanderSounds = {clip};
     if (AudioClipRef clip = AudioClip::Find("monster_attack")) brain->attackSounds = {clip};
     if (AudioClipRef clip = AudioClip::Find("monster_step_0")) brain->stepSounds = {clip};
