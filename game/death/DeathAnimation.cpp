@@ -18,7 +18,6 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/DeviceInfo.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/CanvasGroup.h"
@@ -314,8 +313,7 @@ Routine DeathAnimation::WaitPosDeathStuff() {
   }
   if (PosDeathDisplay* display = posDeathDisplay.Get()) display->UpdateDisplay();
   if (UiController* ui = uiController.Get()) ui->TogglePanel(posDeathDisplayCanvas.Get());
-  const DeviceType device = DeviceInfo::Current().deviceType();
-  if (device == DeviceType::Desktop || device == DeviceType::Console) {
+  if (!GameSettings::IsHandheld()) {
     Input::SetCursorLockState(CursorLockMode::None);
     Input::SetCursorVisible(true);
   }

@@ -5,7 +5,6 @@
 #include "engine/core/Rotation.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/platform/DeviceInfo.h"
 #include "engine/render/PostProcess.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/CommonUtils.h"
@@ -41,9 +40,7 @@ void HospitalDeathAnimation::ResetCameraFXOnSpawn() {
   PostProcess* post = manager ? manager->PostProcess().Get() : nullptr;
   if (!post) return;
   const GameSettings* settings = GameSettings::Instance.Get();
-  const DeviceType device = DeviceInfo::Current().deviceType();
-  post->SetEnabled((settings && settings->AdvancedGraphics()) || device == DeviceType::Desktop ||
-                   device == DeviceType::Console);
+  post->SetEnabled((settings && settings->AdvancedGraphics()) || !GameSettings::IsHandheld());
   post->colorize = false;
   post->colorizeColor.a = 0;
 }

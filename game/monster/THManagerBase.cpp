@@ -63,7 +63,6 @@ void THManagerBase::GoneEnemy() {
 }
 
 void THManagerBase::Disappear() {
-  if (running) StopRoutine(_tensionRoutine);
   GoneEnemy();
   BeginTension(false);
 }
