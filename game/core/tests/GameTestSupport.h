@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/core/QualitySettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameComponents.h"
@@ -54,6 +56,19 @@ class GameTest : public ::testing::Test {
   }
   // Frames until `seconds` of game time have passed.
   void Run(float seconds, float dt = DT) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+  // Frames until `done` holds or `seconds` pass; true when it held.
+  bool RunUntil(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / DT); ++i) {
+      if (done()) return true;
+      Frames(1);
+    }
+    return done();
+  }
+  // Whether a point lies on (within a hand's breadth of) the navigation mesh.
+  static bool OnMesh(const glm::vec3& point) {
+    NavMeshHit hit;
+    return NavMesh::SamplePosition(point, hit, 0.3f, NavMesh::AllAreas);
+  }
 
   template <class T>
   T* Make(const std::string& name) {

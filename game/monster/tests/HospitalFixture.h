@@ -4,7 +4,6 @@
 // simulation benchmark. Positions are in the plan's metres: a cell (column c, row r) of the
 // first floor is at (c + 0.5, FIRST_FLOOR, -(r + 0.5)).
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -19,7 +18,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSystem.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/CharacterController.h"
@@ -86,15 +84,6 @@ class HospitalTest : public GameTest {
     return death && look && controller && brain && sense && agent && tension;
   }
 
-  // Frames until `done` holds or `seconds` pass; true when it held.
-  bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / DT); ++i) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
-  }
-
   void PutPlayer(const glm::vec3& at) {
     controller->SetEnabled(false);
     player->transform().SetPosition(at + glm::vec3(0, controller->skinWidth, 0));
@@ -127,11 +116,6 @@ class HospitalTest : public GameTest {
     e.name = name;
     e.value = value;
     Input::state().Apply(e);
-  }
-
-  static bool OnMesh(const glm::vec3& point) {
-    NavMeshHit hit;
-    return NavMesh::SamplePosition(point, hit, 0.3f, NavMesh::AllAreas);
   }
 
   InputSystem input;

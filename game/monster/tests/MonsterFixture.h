@@ -232,15 +232,6 @@ class MonsterTest : public HubTest {
 
   void SetPlayerStatus(PlayerStatus status) { hub->CurrentPlayerStatus = status; }
 
-  // Frames until `done` holds or `seconds` pass; true when it held.
-  bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / DT); ++i) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
-  }
-
   // Puts the monster at `at`, facing the player, without the tension cycle.
   void PlaceMonster(glm::vec3 at) {
     tension->gameObject().SetActive(false);

@@ -5,11 +5,6 @@
 namespace lurk {
 namespace {
 
-bool OnMesh(const glm::vec3& point) {
-  NavMeshHit hit;
-  return NavMesh::SamplePosition(point, hit, 0.3f, NavMesh::AllAreas);
-}
-
 TEST_F(MonsterTest, PlayerInTheOpenIsFoundChasedKilledAndWakesOnTheMesh) {
   BuildLevel({3, 0, -2});
   bool chased = false;
