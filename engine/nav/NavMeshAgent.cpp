@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavSystem.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr float ARRIVED = 0.01f;      // metres: close enough to count as there
 constexpr float TELEPORTED = 1e-3f;   // metres the transform may drift before it counts as moved
-
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 NavAgentParams Params(const NavMeshAgent& a) {
   NavAgentParams p;
@@ -49,12 +48,9 @@ bool NavMeshAgent::Join() {
   if (!system || _index >= 0) return _index >= 0;
   if (!isActiveAndEnabled()) return false;
   if (!system->world().built()) return false;
-  _index = system->world().AddAgent(transform().position(), Params(*this));
+  _applied = Params(*this);
+  _index = system->world().AddAgent(transform().position(), _applied);
   if (_index < 0) return false;
-  _appliedSpeed = speed;
-  _appliedAcceleration = acceleration;
-  _appliedRadius = radius;
-  _appliedHeight = height;
   _written = system->world().AgentPosition(_index);
   if (updatePosition) transform().SetPosition(_written);
   if (_hasDestination && !_stopped) system->world().SetAgentTarget(_index, _destination);
@@ -63,7 +59,7 @@ bool NavMeshAgent::Join() {
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
   NavSystem* system = NavSystem::Current();
-  if (!system || !Finite(target) || !Join()) return false;
+  if (!system || !Mathf::IsFinite(target) || !Join()) return false;
   // Asking again for the same point keeps the path (and does not make it pending again).
   if (_hasDestination && glm::length(target - _destination) < 1e-3f && (hasPath() || pathPending() || _arrived))
     return true;
@@ -93,7 +89,7 @@ void NavMeshAgent::SetStopped(bool stopped) {
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
   NavSystem* system = NavSystem::Current();
-  if (!system || !Finite(position)) return false;
+  if (!system || !Mathf::IsFinite(position)) return false;
   if (_index < 0) {
     transform().SetPosition(position);
     return Join();
@@ -128,9 +124,7 @@ bool NavMeshAgent::hasPath() const {
 }
 
 std::vector<glm::vec3> NavMeshAgent::pathCorners() const {
-  NavSystem* system = NavSystem::Current();
-  if (!system || _index < 0 || !hasPath()) return {};
-  return system->world().AgentCorners(_index);
+  return hasPath() ? NavSystem::Current()->world().AgentCorners(_index) : std::vector<glm::vec3>{};
 }
 
 void NavMeshAgent::BeforeStep() {
@@ -145,13 +139,9 @@ void NavMeshAgent::BeforeStep() {
       if (wasGoing && !_stopped) world.SetAgentTarget(_index, _destination);
     }
   }
-  if (speed != _appliedSpeed || acceleration != _appliedAcceleration || radius != _appliedRadius ||
-      height != _appliedHeight) {
-    world.SetAgentParams(_index, Params(*this));
-    _appliedSpeed = speed;
-    _appliedAcceleration = acceleration;
-    _appliedRadius = radius;
-    _appliedHeight = height;
+  if (const NavAgentParams wanted = Params(*this); wanted != _applied) {
+    world.SetAgentParams(_index, wanted);
+    _applied = wanted;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/nav/NavTypes.h"
 
 namespace lurk {
 
@@ -57,7 +58,7 @@ class NavMeshAgent : public Behaviour {
   bool _arrived = false;
   float _remaining = 0;
   glm::vec3 _written{0};  // the position this agent last gave its transform
-  float _appliedSpeed = -1, _appliedAcceleration = -1, _appliedRadius = -1, _appliedHeight = -1;
+  NavAgentParams _applied;  // what the crowd was last given
 };
 
 }  // namespace lurk

@@ -32,11 +32,7 @@ void NavMeshObstacle::Clear(NavWorld& world) {
 bool NavMeshObstacle::Sync(NavWorld& world) {
   const Transform& t = transform();
   Applied now{shape, center, size, t.position(), t.lossyScale(), radius, height, t.eulerAngles().y, carving};
-  const bool same = !_dirty && now.shape == _applied.shape && now.center == _applied.center &&
-                    now.size == _applied.size && now.position == _applied.position && now.scale == _applied.scale &&
-                    now.radius == _applied.radius && now.height == _applied.height && now.yaw == _applied.yaw &&
-                    now.carving == _applied.carving;
-  if (same || !world.built()) return false;
+  if ((!_dirty && now == _applied) || !world.built()) return false;
   const bool had = _id != 0;
   if (_id) world.RemoveObstacle(_id);
   _id = 0;

@@ -37,6 +37,7 @@ class NavMeshObstacle : public Behaviour {
     glm::vec3 center, size, position, scale;
     float radius, height, yaw;
     bool carving;
+    bool operator==(const Applied&) const = default;
   } _applied{};
   bool _dirty = true;
 };

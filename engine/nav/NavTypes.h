@@ -34,6 +34,7 @@ struct NavAgentParams {
   float height = 2.0f;
   float speed = 3.5f;
   float acceleration = 8.0f;
+  bool operator==(const NavAgentParams&) const = default;
 };
 
 }  // namespace lurk

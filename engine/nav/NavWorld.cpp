@@ -16,6 +16,8 @@
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
+#include "engine/core/Mathf.h"
+
 namespace lurk {
 
 namespace {
@@ -26,7 +28,7 @@ constexpr int MAX_CORNERS = 256;
 constexpr int LAYERS_PER_TILE = 4;
 constexpr unsigned short WALK_FLAG = 1;
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using Mathf::IsFinite;
 
 // Tiles are stored uncompressed: they are small and rebuilt often while obstacles change.
 struct PassThroughCompressor : dtTileCacheCompressor {
@@ -117,7 +119,7 @@ struct NavWorld::Impl {
 
   // Nearest polygon within the box; Detour answers success with a zero ref when none is.
   dtPolyRef Nearest(const glm::vec3& p, const float* ext, glm::vec3& nearest) const {
-    if (!query || !Finite(p)) return 0;
+    if (!query || !IsFinite(p)) return 0;
     dtPolyRef ref = 0;
     float out[3];
     if (dtStatusFailed(query->findNearestPoly(&p.x, ext, &filter, &ref, out)) || ref == 0) return 0;
@@ -142,6 +144,27 @@ struct NavWorld::Impl {
     for (int i = 0; i < 100000 && !upToDate; ++i)
       if (dtStatusFailed(cache->update(0, mesh, &upToDate))) break;
   }
+
+  // Runs one of the tile cache's obstacle requests, flushing once when its queue is full.
+  template <class Request>
+  dtStatus WithRoom(Request request) {
+    dtStatus st = request();
+    if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+      FlushObstacles();
+      st = request();
+    }
+    return st;
+  }
+
+  // `add` is one of the tile cache's add calls, given where to put the new obstacle's ref.
+  template <class Add>
+  ObstacleId AddObstacle(Add add) {
+    dtObstacleRef ref = 0;
+    if (dtStatusFailed(WithRoom([&] { return add(&ref); }))) return 0;
+    const ObstacleId id = nextObstacle++;
+    obstacles[id] = ref;
+    return id;
+  }
 };
 
 NavWorld::NavWorld() : _impl(std::make_unique<Impl>()) {}
@@ -158,7 +181,7 @@ bool NavWorld::Build(const NavGeometry& geo, const NavBuildSettings& s, std::str
   for (int i : geo.indices)
     if (i < 0 || i >= nv) return error = "navigation geometry index out of range", false;
   for (const glm::vec3& v : geo.vertices)
-    if (!Finite(v)) return error = "navigation geometry has a non-finite vertex", false;
+    if (!IsFinite(v)) return error = "navigation geometry has a non-finite vertex", false;
   auto positive = [](float v) { return std::isfinite(v) && v > 0; };
   if (!positive(s.agentRadius) || !positive(s.agentHeight) || !std::isfinite(s.agentClimb) || s.agentClimb < 0 ||
       !std::isfinite(s.agentSlope) || s.agentSlope <= 0 || s.agentSlope >= 90 || s.tileSize < 8 ||
@@ -195,7 +218,7 @@ bool NavWorld::Build(const NavGeometry& geo, const NavBuildSettings& s, std::str
   cfg.maxSimplificationError = 1.3f;
   const float regionCells = set.minRegionSize / cs;
   cfg.minRegionArea = static_cast<int>(regionCells * regionCells);
-  cfg.mergeRegionArea = static_cast<int>(400);
+  cfg.mergeRegionArea = 400;
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
   cfg.tileSize = ts;
   cfg.borderSize = cfg.walkableRadius + 3;
@@ -323,7 +346,7 @@ bool NavWorld::Build(const NavGeometry& geo, const NavBuildSettings& s, std::str
 }
 
 bool NavWorld::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& onMesh) const {
-  if (!built() || !Finite(point) || !std::isfinite(maxDistance) || maxDistance < 0) return false;
+  if (!built() || !IsFinite(point) || !std::isfinite(maxDistance) || maxDistance < 0) return false;
   const float ext[3] = {maxDistance, maxDistance, maxDistance};
   glm::vec3 nearest;
   if (!_impl->Nearest(point, ext, nearest)) return false;
@@ -335,7 +358,7 @@ bool NavWorld::SamplePosition(const glm::vec3& point, float maxDistance, glm::ve
 NavPathStatus NavWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to,
                                       std::vector<glm::vec3>& corners) const {
   corners.clear();
-  if (!built() || !Finite(from) || !Finite(to)) return NavPathStatus::Invalid;
+  if (!built() || !IsFinite(from) || !IsFinite(to)) return NavPathStatus::Invalid;
   Impl& im = *_impl;
   glm::vec3 start, end;
   const dtPolyRef startRef = im.Nearest(from, im.extents, start);
@@ -376,44 +399,27 @@ NavPathStatus NavWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to
 }
 
 NavWorld::ObstacleId NavWorld::AddBoxObstacle(const glm::vec3& center, const glm::vec3& halfExtents, float yawDegrees) {
-  if (!built() || !Finite(center) || !Finite(halfExtents) || !std::isfinite(yawDegrees) || halfExtents.x <= 0 ||
+  if (!built() || !IsFinite(center) || !IsFinite(halfExtents) || !std::isfinite(yawDegrees) || halfExtents.x <= 0 ||
       halfExtents.y <= 0 || halfExtents.z <= 0)
     return 0;
-  dtObstacleRef ref = 0;
   const float yaw = yawDegrees * 3.14159265f / 180.0f;
-  dtStatus st = _impl->cache->addBoxObstacle(&center.x, &halfExtents.x, yaw, &ref);
-  if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
-    _impl->FlushObstacles();  // the request queue was full
-    st = _impl->cache->addBoxObstacle(&center.x, &halfExtents.x, yaw, &ref);
-  }
-  if (dtStatusFailed(st)) return 0;
-  const ObstacleId id = _impl->nextObstacle++;
-  _impl->obstacles[id] = ref;
-  return id;
+  dtTileCache* cache = _impl->cache;
+  return _impl->AddObstacle(
+      [&](dtObstacleRef* ref) { return cache->addBoxObstacle(&center.x, &halfExtents.x, yaw, ref); });
 }
 
 NavWorld::ObstacleId NavWorld::AddCylinderObstacle(const glm::vec3& bottom, float radius, float height) {
-  if (!built() || !Finite(bottom) || !std::isfinite(radius) || !std::isfinite(height) || radius <= 0 || height <= 0)
+  if (!built() || !IsFinite(bottom) || !std::isfinite(radius) || !std::isfinite(height) || radius <= 0 || height <= 0)
     return 0;
-  dtObstacleRef ref = 0;
-  dtStatus st = _impl->cache->addObstacle(&bottom.x, radius, height, &ref);
-  if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
-    _impl->FlushObstacles();
-    st = _impl->cache->addObstacle(&bottom.x, radius, height, &ref);
-  }
-  if (dtStatusFailed(st)) return 0;
-  const ObstacleId id = _impl->nextObstacle++;
-  _impl->obstacles[id] = ref;
-  return id;
+  dtTileCache* cache = _impl->cache;
+  return _impl->AddObstacle([&](dtObstacleRef* ref) { return cache->addObstacle(&bottom.x, radius, height, ref); });
 }
 
 void NavWorld::RemoveObstacle(ObstacleId id) {
   auto it = _impl->obstacles.find(id);
   if (it == _impl->obstacles.end()) return;
-  if (dtStatusDetail(_impl->cache->removeObstacle(it->second), DT_BUFFER_TOO_SMALL)) {
-    _impl->FlushObstacles();
-    _impl->cache->removeObstacle(it->second);
-  }
+  dtTileCache* cache = _impl->cache;
+  _impl->WithRoom([&] { return cache->removeObstacle(it->second); });
   _impl->obstacles.erase(it);
 }
 
