@@ -16,12 +16,6 @@ ShapeDesc BoxCollider::Shape() const {
   return s;
 }
 
-void BoxCollider::SetSize(const glm::vec3& value) {
-  ShapeDesc s = Shape();
-  s.size = value;
-  if (!AcceptShape(s)) return;
-  _size = value;
-  ShapeChanged();
-}
+void BoxCollider::SetSize(const glm::vec3& value) { SetShapeField(_size, &ShapeDesc::size, value); }
 
 }  // namespace lurk

@@ -18,20 +18,7 @@ ShapeDesc CapsuleCollider::Shape() const {
   return s;
 }
 
-void CapsuleCollider::SetRadius(float value) {
-  ShapeDesc s = Shape();
-  s.radius = value;
-  if (!AcceptShape(s)) return;
-  _radius = value;
-  ShapeChanged();
-}
-
-void CapsuleCollider::SetHeight(float value) {
-  ShapeDesc s = Shape();
-  s.height = value;
-  if (!AcceptShape(s)) return;
-  _height = value;
-  ShapeChanged();
-}
+void CapsuleCollider::SetRadius(float value) { SetShapeField(_radius, &ShapeDesc::radius, value); }
+void CapsuleCollider::SetHeight(float value) { SetShapeField(_height, &ShapeDesc::height, value); }
 
 }  // namespace lurk

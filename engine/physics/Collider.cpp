@@ -21,17 +21,7 @@ void Collider::SetTrigger(bool value) {
   if (auto world = _world.lock(); world && _body) world->SetTrigger(_body, value);
 }
 
-void Collider::SetCenter(const glm::vec3& value) {
-  ShapeDesc s = Shape();
-  s.center = value;
-  const std::string error = ValidateShape(s);
-  if (!error.empty()) {
-    Log::Warning(gameObject().name + ": collider centre refused: " + error);
-    return;
-  }
-  _center = value;
-  ShapeChanged();
-}
+void Collider::SetCenter(const glm::vec3& value) { SetShapeField(_center, &ShapeDesc::center, value); }
 
 Rigidbody* Collider::attachedRigidbody() const {
   Rigidbody* rb = GetComponent<Rigidbody>();

@@ -47,6 +47,15 @@ class Collider : public Behaviour {
   void ShapeChanged();
   // Whether a changed shape is valid; a refusal is logged and the caller keeps the old one.
   bool AcceptShape(const ShapeDesc& shape) const;
+  // Sets a size field (`own`, which Shape() gives as `inShape`) when the shape it makes is valid.
+  template <class T>
+  void SetShapeField(T& own, T ShapeDesc::*inShape, const T& value) {
+    ShapeDesc s = Shape();
+    s.*inShape = value;
+    if (!AcceptShape(s)) return;
+    own = value;
+    ShapeChanged();
+  }
   // Sends the transform's pose to the body at once.
   void PushPose();
   virtual bool IsMover() const;

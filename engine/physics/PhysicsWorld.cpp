@@ -42,6 +42,7 @@ struct WorldBody {
   std::unique_ptr<btCollisionShape> inner;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rb;
+  btVector3 stepStartVelocity{0, 0, 0};  // before the solver ran, for contact reports; 0 unless dynamic
   int Layer() const { return desc.layerSource ? *desc.layerSource : desc.layer; }
   bool solid() const { return !desc.isTrigger; }
 };
@@ -101,6 +102,15 @@ struct PhysicsWorld::Impl {
   WorldBody* Find(BodyId id) const {
     auto it = bodies.find(id);
     return it == bodies.end() ? nullptr : it->second.get();
+  }
+
+  // Velocities, forces and impulses reach dynamic bodies only, and only finite ones; they wake
+  // the body.
+  void Push(BodyId id, const glm::vec3& v, void (btRigidBody::*apply)(const btVector3&)) {
+    WorldBody* b = Find(id);
+    if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(v)) return;
+    (b->rb.get()->*apply)(Bt(v));
+    b->rb->activate(true);
   }
 
   static std::unique_ptr<btCollisionShape> MakeInner(WorldBody& b) {
@@ -386,45 +396,27 @@ glm::vec3 PhysicsWorld::AngularVelocity(BodyId id) const {
 }
 
 void PhysicsWorld::SetLinearVelocity(BodyId id, const glm::vec3& v) {
-  WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(v)) return;
-  b->rb->setLinearVelocity(Bt(v));
-  b->rb->activate(true);
+  _impl->Push(id, v, &btRigidBody::setLinearVelocity);
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& w) {
-  WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(w)) return;
-  b->rb->setAngularVelocity(Bt(w));
-  b->rb->activate(true);
+  _impl->Push(id, w, &btRigidBody::setAngularVelocity);
 }
 
 void PhysicsWorld::ApplyForce(BodyId id, const glm::vec3& force) {
-  WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(force)) return;
-  b->rb->applyCentralForce(Bt(force));
-  b->rb->activate(true);
+  _impl->Push(id, force, &btRigidBody::applyCentralForce);
 }
 
 void PhysicsWorld::ApplyTorque(BodyId id, const glm::vec3& torque) {
-  WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(torque)) return;
-  b->rb->applyTorque(Bt(torque));
-  b->rb->activate(true);
+  _impl->Push(id, torque, &btRigidBody::applyTorque);
 }
 
 void PhysicsWorld::ApplyImpulse(BodyId id, const glm::vec3& impulse) {
-  WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(impulse)) return;
-  b->rb->applyCentralImpulse(Bt(impulse));
-  b->rb->activate(true);
+  _impl->Push(id, impulse, &btRigidBody::applyCentralImpulse);
 }
 
 void PhysicsWorld::ApplyTorqueImpulse(BodyId id, const glm::vec3& impulse) {
-  WorldBody* b = _impl->Find(id);
-  if (!b || b->desc.kind != BodyKind::Dynamic || !IsFinite(impulse)) return;
-  b->rb->applyTorqueImpulse(Bt(impulse));
-  b->rb->activate(true);
+  _impl->Push(id, impulse, &btRigidBody::applyTorqueImpulse);
 }
 
 bool PhysicsWorld::IsSleeping(BodyId id) const {
@@ -471,9 +463,9 @@ void PhysicsWorld::Step(float dt) {
   Impl& im = *_impl;
 
   // Velocities before the solver: a contact reports how fast the bodies met.
-  std::unordered_map<const btCollisionObject*, btVector3> before;
   for (auto& [id, b] : im.bodies)
-    if (b->enabled && b->desc.kind == BodyKind::Dynamic) before[b->rb.get()] = b->rb->getLinearVelocity();
+    b->stepStartVelocity =
+        b->enabled && b->desc.kind == BodyKind::Dynamic ? b->rb->getLinearVelocity() : btVector3(0, 0, 0);
   if (im.treesDirty) {
     im.broadphase.optimize();
     im.treesDirty = false;
@@ -495,13 +487,9 @@ void PhysicsWorld::Step(float dt) {
     if (point < 0) continue;
     const std::uint64_t key = PairKey(a->id, b->id);
     if (!touching.insert(key).second || im.contactPairs.count(key)) continue;
-    auto velocity = [&](const btCollisionObject* o) {
-      auto it = before.find(o);
-      return it == before.end() ? glm::vec3(0) : Glm(it->second);
-    };
     const btManifoldPoint& cp = m->getContactPoint(point);
     contacts.push_back({a->id, b->id, a->desc.user, b->desc.user, Glm(cp.getPositionWorldOnB()),
-                        Glm(cp.m_normalWorldOnB), velocity(m->getBody0()) - velocity(m->getBody1())});
+                        Glm(cp.m_normalWorldOnB), Glm(a->stepStartVelocity) - Glm(b->stepStartVelocity)});
   }
   im.contactPairs = std::move(touching);
   std::sort(contacts.begin(), contacts.end(),

@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,23 +12,20 @@
 
 namespace lurk {
 
-bool Rigidbody::Resolve(std::shared_ptr<PhysicsWorld>& world, BodyId& body) const {
+Rigidbody::Body Rigidbody::Resolve() const {
   for (Collider* c : gameObject().GetComponents<Collider>()) {
     if (c->bodyId() == NO_BODY) continue;
-    world = c->_world.lock();
-    body = c->bodyId();
-    if (world) return true;
+    if (std::shared_ptr<PhysicsWorld> world = c->_world.lock()) return {std::move(world), c->bodyId()};
   }
-  return false;
+  return {};
 }
 
-void Rigidbody::OnEnable() {
+void Rigidbody::RefreshColliders() {
   for (Collider* c : gameObject().GetComponents<Collider>()) c->RefreshKind();
 }
 
-void Rigidbody::OnDisable() {
-  for (Collider* c : gameObject().GetComponents<Collider>()) c->RefreshKind();
-}
+void Rigidbody::OnEnable() { RefreshColliders(); }
+void Rigidbody::OnDisable() { RefreshColliders(); }
 
 void Rigidbody::SetMass(float value) {
   if (!std::isfinite(value) || value <= 0) {
@@ -35,43 +33,36 @@ void Rigidbody::SetMass(float value) {
     return;
   }
   _mass = value;
-  for (Collider* c : gameObject().GetComponents<Collider>()) c->RefreshKind();
+  RefreshColliders();
 }
 
 void Rigidbody::SetKinematic(bool value) {
   if (_isKinematic == value) return;
   _isKinematic = value;
-  for (Collider* c : gameObject().GetComponents<Collider>()) c->RefreshKind();
+  RefreshColliders();
 }
 
 glm::vec3 Rigidbody::velocity() const {
-  std::shared_ptr<PhysicsWorld> w;
-  BodyId b;
-  return Resolve(w, b) ? w->LinearVelocity(b) : glm::vec3(0);
+  const auto [w, b] = Resolve();
+  return w ? w->LinearVelocity(b) : glm::vec3(0);
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
-  std::shared_ptr<PhysicsWorld> w;
-  BodyId b;
-  if (Resolve(w, b)) w->SetLinearVelocity(b, v);
+  if (const auto [w, b] = Resolve(); w) w->SetLinearVelocity(b, v);
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-  std::shared_ptr<PhysicsWorld> w;
-  BodyId b;
-  return Resolve(w, b) ? w->AngularVelocity(b) : glm::vec3(0);
+  const auto [w, b] = Resolve();
+  return w ? w->AngularVelocity(b) : glm::vec3(0);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
-  std::shared_ptr<PhysicsWorld> w;
-  BodyId b;
-  if (Resolve(w, b)) w->SetAngularVelocity(b, v);
+  if (const auto [w, b] = Resolve(); w) w->SetAngularVelocity(b, v);
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
-  std::shared_ptr<PhysicsWorld> w;
-  BodyId b;
-  if (!Resolve(w, b)) return;
+  const auto [w, b] = Resolve();
+  if (!w) return;
   switch (mode) {
     case ForceMode::Force: w->ApplyForce(b, force); break;
     case ForceMode::Acceleration: w->ApplyForce(b, force * _mass); break;
@@ -82,9 +73,8 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
 
 // Accelerations and velocity changes of spin ignore the body's inertia, as they ignore mass.
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
-  std::shared_ptr<PhysicsWorld> w;
-  BodyId b;
-  if (!Resolve(w, b)) return;
+  const auto [w, b] = Resolve();
+  if (!w) return;
   switch (mode) {
     case ForceMode::Force: w->ApplyTorque(b, torque); break;
     case ForceMode::Acceleration:
@@ -104,21 +94,16 @@ void Rigidbody::AddRelativeTorque(const glm::vec3& torque, ForceMode mode) {
 }
 
 bool Rigidbody::IsSleeping() const {
-  std::shared_ptr<PhysicsWorld> w;
-  BodyId b;
-  return Resolve(w, b) && w->IsSleeping(b);
+  const auto [w, b] = Resolve();
+  return w && w->IsSleeping(b);
 }
 
 void Rigidbody::WakeUp() {
-  std::shared_ptr<PhysicsWorld> w;
-  BodyId b;
-  if (Resolve(w, b)) w->WakeUp(b);
+  if (const auto [w, b] = Resolve(); w) w->WakeUp(b);
 }
 
 void Rigidbody::Sleep() {
-  std::shared_ptr<PhysicsWorld> w;
-  BodyId b;
-  if (Resolve(w, b)) w->Sleep(b);
+  if (const auto [w, b] = Resolve(); w) w->Sleep(b);
 }
 
 }  // namespace lurk

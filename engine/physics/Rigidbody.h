@@ -43,8 +43,14 @@ class Rigidbody : public Behaviour {
 
  private:
   friend void RegisterPhysicsComponents(ComponentRegistry&);
-  // The world and body of this object's collider; false when it has none.
-  bool Resolve(std::shared_ptr<PhysicsWorld>& world, BodyId& body) const;
+  struct Body {
+    std::shared_ptr<PhysicsWorld> world;  // null when the object's colliders have no body
+    BodyId id = NO_BODY;
+  };
+  // The world and body of this object's collider.
+  Body Resolve() const;
+  // The colliders take the body's kind and mass.
+  void RefreshColliders();
   float _mass = 1.0f;
   bool _isKinematic = false;
 };

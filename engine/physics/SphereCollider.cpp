@@ -23,12 +23,6 @@ ShapeDesc SphereCollider::Shape() const {
   return s;
 }
 
-void SphereCollider::SetRadius(float value) {
-  ShapeDesc s = Shape();
-  s.radius = value;
-  if (!AcceptShape(s)) return;
-  _radius = value;
-  ShapeChanged();
-}
+void SphereCollider::SetRadius(float value) { SetShapeField(_radius, &ShapeDesc::radius, value); }
 
 }  // namespace lurk
