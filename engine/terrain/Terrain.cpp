@@ -1,7 +1,5 @@
 #include "engine/terrain/Terrain.h"
 
-#include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
@@ -9,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/render/EnabledList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -19,11 +18,6 @@
 namespace lurk {
 
 namespace {
-
-std::vector<Terrain*>& Enabled() {
-  static std::vector<Terrain*> terrains;
-  return terrains;
-}
 
 Color GroundColour(const std::string& layer) {
   static const std::pair<const char*, Color> palette[] = {
@@ -98,12 +92,8 @@ GameObject* Terrain::Part(const std::string& name) {
   return part;
 }
 
-void Terrain::OnEnable() { Enabled().push_back(this); }
-
-void Terrain::OnDisable() {
-  auto& all = Enabled();
-  all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
+void Terrain::OnEnable() { EnabledList<Terrain>::Shared().Add(this); }
+void Terrain::OnDisable() { EnabledList<Terrain>::Shared().Remove(this); }
 
 glm::vec3 Terrain::Local(const glm::vec3& worldPosition) const { return transform().InverseTransformPoint(worldPosition); }
 
@@ -137,7 +127,7 @@ bool Terrain::Covers(const glm::vec3& worldPosition) const {
 }
 
 Terrain* Terrain::At(const glm::vec3& worldPosition) {
-  for (Terrain* t : Enabled())
+  for (Terrain* t : EnabledList<Terrain>::Shared().items())
     if (t->Covers(worldPosition)) return t;
   return nullptr;
 }

@@ -100,5 +100,20 @@ TEST_F(TerrainTest, SceneFilesNameTerrainFilesAndABadOneRefusesTheScene) {
   std::remove(bad.c_str());
 }
 
+// An engine tears its scenes down without disabling anything: a terrain that went that way is
+// not found (nor read) by the next engine's queries.
+TEST(TerrainLifetime, ATerrainIsForgottenWithItsEngine) {
+  const glm::vec3 onGround(1, 0, 1);
+  {
+    Engine engine;
+    PhysicsSystem physics;
+    auto* terrain = engine.ActiveScene().CreateObject("Ground")->AddComponent<Terrain>();
+    ASSERT_NE(terrain->field(), nullptr) << terrain->problem();
+    ASSERT_EQ(Terrain::At(onGround), terrain);
+  }
+  Engine engine;
+  EXPECT_EQ(Terrain::At(onGround), nullptr);
+}
+
 }  // namespace
 }  // namespace lurk
