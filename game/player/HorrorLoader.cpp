@@ -1,17 +1,14 @@
 #include "game/player/HorrorLoader.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "game/core/GameSettings.h"
+#include "game/core/CommonUtils.h"
 #include "game/core/GenericManager.h"
 #include "game/net/GameNetworking.h"
 #include "game/player/HorrorMeterLink.h"
+#include "game/player/MeterBar.h"
 #include "game/player/PlayerRig.h"
 
 namespace lurk {
@@ -34,8 +31,7 @@ void HorrorLoader::Start() {
 
 void HorrorLoader::SetHeight(float height) {
   _height = height;
-  if (loadImg)
-    if (auto* rect = loadImg->gameObject().GetComponent<RectTransform>()) rect->sizeDelta.y = height;
+  MeterBar::SetHeight(loadImg.Get(), height);
 }
 
 void HorrorLoader::SetInteractable(bool value) {
@@ -49,7 +45,7 @@ void HorrorLoader::ShowBar(bool visible) {
 
 Routine HorrorLoader::ReloadAnimation() {
   while (_height < IMG_TOP) {
-    SetHeight(std::min(_height + reloadSpeed * Time::deltaTime(), IMG_TOP));
+    SetHeight(CommonUtils::LinearApproximationUp(_height, IMG_TOP, reloadSpeed));
     co_await NextFrame();
   }
   ShowBar(false);
@@ -71,7 +67,7 @@ Routine HorrorLoader::RunLoaderAnimation() {
   co_await Seconds(FADE_WAIT);
   if (HorrorMeterLink* link = Link()) link->Client_FadeOut();
   while (_height > 0) {
-    SetHeight(std::max(_height - fadeSpeed * Time::deltaTime(), 0.0f));
+    SetHeight(CommonUtils::LinearApproximationDown(_height, 0, fadeSpeed));
     co_await NextFrame();
   }
   if (HorrorMeterLink* link = Link()) link->Client_FadeIn();
@@ -100,10 +96,7 @@ void HorrorLoader::Update() {
                       link->BodiesDistance() < woundImgRadius;
     woundImg->SetEnabled(near && !Dirty);
   }
-  if (GameSettings::IsHandheld() || !_canvasGroup) return;
-  const float step = DESKTOP_FADE_SPEED * Time::deltaTime();
-  _canvasGroup->alpha = _height < IMG_TOP ? std::min(_canvasGroup->alpha + step, 1.0f)
-                                          : std::max(_canvasGroup->alpha - step, 0.0f);
+  MeterBar::FadeOnDesktop(_canvasGroup.Get(), _height < IMG_TOP);
 }
 
 void HorrorLoader::OnDisable() {

@@ -19,7 +19,6 @@ class HorrorLoader : public Behaviour {
  public:
   static constexpr float IMG_TOP = 140;
   static constexpr float FADE_WAIT = 1;
-  static constexpr float DESKTOP_FADE_SPEED = 10;
 
   // Editor-set.
   Handle<GameObject> twoPlayerLink;  // carries the HorrorMeterLink

@@ -1,14 +1,12 @@
 #include "game/player/RunLoader.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "game/core/CommonUtils.h"
 #include "game/core/GameSettings.h"
+#include "game/player/MeterBar.h"
 #include "game/player/PlayerRig.h"
 #include "game/player/VirtualJoystick.h"
 
@@ -18,8 +16,7 @@ void RunLoader::Awake() { _canvasGroup = gameObject().GetComponent<CanvasGroup>(
 
 void RunLoader::SetHeight(float height) {
   _height = height;
-  if (loadImg)
-    if (auto* rect = loadImg->gameObject().GetComponent<RectTransform>()) rect->sizeDelta.y = height;
+  MeterBar::SetHeight(loadImg.Get(), height);
 }
 
 void RunLoader::SetButtonInteractable(bool value) {
@@ -52,7 +49,7 @@ Routine RunLoader::RunLoaderAnimation() {
   SetRunning(true);
   const float speed = PlayerRig::IsSecondPlayer() ? MONSTER_RUN_FADE_SPEED : PLAYER_RUN_FADE_SPEED;
   while (_height > 0) {
-    SetHeight(std::max(_height - speed * Time::deltaTime(), 0.0f));
+    SetHeight(CommonUtils::LinearApproximationDown(_height, 0, speed));
     co_await NextFrame();
   }
   StartRoutine(ReloadAnimation());
@@ -63,7 +60,7 @@ Routine RunLoader::ReloadAnimation() {
   _reloading = true;
   const float speed = PlayerRig::IsSecondPlayer() ? MONSTER_RELOAD_SPEED : PLAYER_RELOAD_SPEED;
   while (_height < IMG_TOP) {
-    SetHeight(std::min(_height + speed * Time::deltaTime(), IMG_TOP));
+    SetHeight(CommonUtils::LinearApproximationUp(_height, IMG_TOP, speed));
     co_await NextFrame();
   }
   ShowBar(false);
@@ -76,14 +73,7 @@ void RunLoader::SetCanRunContext(bool visible) {
   SetButtonInteractable(visible && !running() && !_reloading);
 }
 
-void RunLoader::Update() {
-  if (GameSettings::IsHandheld() || !_canvasGroup) return;
-  const float step = DESKTOP_FADE_SPEED * Time::deltaTime();
-  if (_height < IMG_TOP)
-    _canvasGroup->alpha = std::min(_canvasGroup->alpha + step, 1.0f);
-  else
-    _canvasGroup->alpha = std::max(_canvasGroup->alpha - step, 0.0f);
-}
+void RunLoader::Update() { MeterBar::FadeOnDesktop(_canvasGroup.Get(), _height < IMG_TOP); }
 
 void RunLoader::OnDisable() {
   if (!GameSettings::IsHandheld() && _canvasGroup) _canvasGroup->alpha = 0;

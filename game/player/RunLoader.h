@@ -20,7 +20,6 @@ class RunLoader : public Behaviour {
   static constexpr float PLAYER_RELOAD_SPEED = 5.5f;
   static constexpr float MONSTER_RELOAD_SPEED = 8.5f;
   static constexpr float IMG_TOP = 140;
-  static constexpr float DESKTOP_FADE_SPEED = 10;
 
   // Editor-set.
   Handle<Button> runButton;
