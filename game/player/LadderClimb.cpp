@@ -1,6 +1,5 @@
 #include "game/player/LadderClimb.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -15,6 +14,7 @@
 #include "game/player/PlayerFootstepSound.h"
 #include "game/player/PlayerRig.h"
 #include "game/player/RunLoader.h"
+#include "game/player/SimplePerlinShake.h"
 #include "game/player/SimplePlayerMovement.h"
 #include "game/player/YawWindow.h"
 
@@ -92,27 +92,22 @@ void LadderClimb::Climb() {
   CharacterController* body = PlayerRig::Controller();
   if (!body) return;
   const float forward = ForwardInput();
-  const GameObject* target = nullptr;
-  Transform& player = body->transform();
-  if (forward > sensitivity && upTransform) {
-    target = upTransform.Get();
-    if (glm::distance(player.position(), target->transform().position()) <= reachConsiderationDistance) {
-      ReleasePlayer();
-      _playerJumpingToTheRoof = true;
-      return;
-    }
-  } else if (forward < -sensitivity && downTransform) {
-    target = downTransform.Get();
-    if (glm::distance(player.position(), target->transform().position()) <= reachConsiderationDistance) {
-      ReleasePlayer();
-      return;
-    }
-  } else {
+  const bool up = forward > sensitivity;
+  const GameObject* target = up ? upTransform.Get() : forward < -sensitivity ? downTransform.Get() : nullptr;
+  if (!target) {
     PlayerRig::SetStatus(PlayerStatus::IDLE);
     return;
   }
+  Transform& player = body->transform();
+  const glm::vec3 goal = target->transform().position();
+  if (glm::distance(player.position(), goal) <= reachConsiderationDistance) {
+    ReleasePlayer();
+    // Off at the top the body is still in the volume: it must not be caught again up there.
+    if (up) _playerJumpingToTheRoof = true;
+    return;
+  }
   PlayerRig::SetStatus(PlayerStatus::CLIMBING);
-  player.SetPosition(Mathf::MoveTowards(player.position(), target->transform().position(), climbSpeed * Time::deltaTime()));
+  player.SetPosition(Mathf::MoveTowards(player.position(), goal, climbSpeed * Time::deltaTime()));
 }
 
 void LadderClimb::PlayerStayInDownTrigger() {
@@ -147,21 +142,16 @@ Routine LadderClimb::DownstairsAnimation() {
       Transform& player = body->transform();
       const glm::vec3 target = upDownstairsLerpTransform->transform().position();
       player.SetPosition(Mathf::SmoothDamp(player.position(), target, velocity, lerpToDownstairsPositionSpeed, Time::deltaTime()));
-      const float step = lerpToDownstairsPerlinFade * Time::deltaTime();
-      if (glm::distance(player.position(), target) > reachConsiderationDistance)
-        amount = std::min(amount + step, 1.0f);
-      else
-        amount = std::max(amount - step, 0.0f);
+      amount = glm::distance(player.position(), target) > reachConsiderationDistance
+                   ? CommonUtils::LinearApproximationUp(amount, 1, lerpToDownstairsPerlinFade)
+                   : CommonUtils::LinearApproximationDown(amount, 0, lerpToDownstairsPerlinFade);
     } else {
       amount = 0;
     }
-    const float nx = Mathf::PerlinNoise(t, 0), ny = Mathf::PerlinNoise(0, t), nz = Mathf::PerlinNoise(t, t);
+    const glm::vec3 sway = SimplePerlinShake::Noise(t) * (amount * lerpToDownstairsPerlinMagnitude);
     t += lerpToDownstairsPerlinRoughness * Time::deltaTime();
-    const float m = amount * lerpToDownstairsPerlinMagnitude;
-    const glm::vec3& influence = lerpToDownstairsPerlinRotationInfluence;
     if (lerpToDownstairsPerlinPivot)
-      lerpToDownstairsPerlinPivot->transform().SetLocalEulerAngles(
-          glm::vec3((nx - 0.5f) * m * influence.x, (ny - 0.5f) * m * influence.y, (nz - 0.5f) * m * influence.z));
+      lerpToDownstairsPerlinPivot->transform().SetLocalEulerAngles(sway * lerpToDownstairsPerlinRotationInfluence);
     co_await NextFrame();
   }
   if (lerpToDownstairsPerlinPivot) lerpToDownstairsPerlinPivot->transform().localRotation = glm::quat(1, 0, 0, 0);

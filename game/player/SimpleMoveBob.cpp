@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/player/PlayerRig.h"
@@ -11,8 +12,6 @@
 namespace lurk {
 
 namespace {
-constexpr float PI = SimpleMoveBob::TWO_PI / 2;
-
 float BodySpeed() {
   switch (PlayerRig::Status()) {
     case PlayerStatus::CLIMBING: return 1;
@@ -51,7 +50,7 @@ void SimpleMoveBob::Update() {
     _timer += v * _currentAnimSpeed * Time::deltaTime();
     if (_timer > TWO_PI) _timer -= TWO_PI;
   } else {
-    const float rest = _timer > PI ? TWO_PI : 0;
+    const float rest = _timer > Mathf::PI ? TWO_PI : 0;
     _timer += (rest - _timer) * fadeTransitionSpeed;
   }
   PosWaveslice = std::sin(2 * _timer);

@@ -8,11 +8,14 @@
 
 namespace lurk {
 
+glm::vec3 SimplePerlinShake::Noise(float tick) {
+  return {Mathf::PerlinNoise(tick, 0) - 0.5f, Mathf::PerlinNoise(0, tick) - 0.5f, Mathf::PerlinNoise(tick, tick) - 0.5f};
+}
+
 void SimplePerlinShake::LateUpdate() {
   _mult = Wanted() ? CommonUtils::LinearApproximationUp(_mult, 1, fadeInSpeed)
                    : CommonUtils::LinearApproximationDown(_mult, 0, fadeOutSpeed);
-  const float t = _tick;
-  _amt = glm::vec3(Mathf::PerlinNoise(t, 0) - 0.5f, Mathf::PerlinNoise(0, t) - 0.5f, Mathf::PerlinNoise(t, t) - 0.5f);
+  _amt = Noise(_tick);
   _tick += roughness * Time::deltaTime();
   if (pivot) pivot->transform().SetLocalEulerAngles(_amt * (magnitude * _mult) * rotationInfluence);
 }

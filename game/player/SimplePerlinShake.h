@@ -22,6 +22,9 @@ class SimplePerlinShake : public Behaviour {
   glm::vec3 rotationInfluence{1, 1, 1};
 
   float strength() const { return _mult; }
+  // The sway's direction at a point of its noise: each axis in [-0.5, 0.5]. The ladder's
+  // descent sways its own pivot with it.
+  static glm::vec3 Noise(float tick);
 
   void LateUpdate() override;
   void OnDisable() override;

@@ -54,6 +54,15 @@ class LadderTest : public PlayerTest {
     look->rotationX = yaw;
   }
 
+  // At the ladder's foot facing it, W held down for `seconds`; W stays held.
+  void WalkIntoTheFoot(float seconds) {
+    Frames(1);
+    ladder->SetPlayerOnFloor(true);
+    StandAt({0, 0, 2.4f}, 0);
+    Script("at 0 key down W\n");
+    Run(seconds);
+  }
+
   LadderClimb* ladder = nullptr;
 };
 
@@ -81,11 +90,7 @@ TEST_F(LadderTest, GrabbedFromTheFootOnlyStandingAndFacingIt) {
 
 TEST_F(LadderTest, ClimbedToTheTopAndLeftThereOrBackAtTheBottom) {
   BuildLadder();
-  Frames(1);
-  ladder->SetPlayerOnFloor(true);
-  StandAt({0, 0, 2.4f}, 0);
-  Script("at 0 key down W\n");
-  Run(0.5f);
+  WalkIntoTheFoot(0.5f);
   ASSERT_TRUE(ladder->PlayerCatch);
   EXPECT_EQ(Status(), PlayerStatus::CLIMBING);
   EXPECT_TRUE(look->lockXTransform);
@@ -126,11 +131,7 @@ TEST_F(LadderTest, AnotherBodyOnTheLadderDoesNotSpeedTheClimb) {
   BuildLadder();
   GameObject* crate = Box("Crate", {0.3f, 1, 3}, {0.3f, 0.3f, 0.3f});
   crate->AddComponent<Rigidbody>()->SetKinematic(true);
-  Frames(1);
-  ladder->SetPlayerOnFloor(true);
-  StandAt({0, 0, 2.4f}, 0);
-  Script("at 0 key down W\n");
-  Run(0.3f);
+  WalkIntoTheFoot(0.3f);
   ASSERT_TRUE(ladder->PlayerCatch);
   const glm::vec3 start = Position();
   Run(1);
@@ -179,11 +180,7 @@ TEST_F(LadderTest, AJoystickAtRestNeverStepsOntoALadderWhateverItsFacing) {
 
 TEST_F(LadderTest, DyingOnTheLadderReleasesIt) {
   BuildLadder();
-  Frames(1);
-  ladder->SetPlayerOnFloor(true);
-  StandAt({0, 0, 2.4f}, 0);
-  Script("at 0 key down W\n");
-  Run(0.5f);
+  WalkIntoTheFoot(0.5f);
   ASSERT_TRUE(ladder->PlayerCatch);
   ladder->NotifyPlayerDead();
   EXPECT_FALSE(ladder->PlayerCatch);
