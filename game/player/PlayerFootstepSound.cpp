@@ -27,10 +27,8 @@ void PlayerFootstepSound::PlayDownLadderClip() {
   if (!audioSource) return;
   AudioClipRef clip = downToLadderClip ? downToLadderClip : PickFrom(GeneratedSteps("metal"));
   if (!clip) return;
-  audioSource->clip = clip;
-  audioSource->pitch = FOOTSTEP_PITCH_RANGE.GetRandomValue();
   audioSource->volume = _defaultVolume;
-  audioSource->Play();
+  PlayAtRandomPitch(audioSource.Get(), clip);
 }
 
 }  // namespace lurk

@@ -10,11 +10,7 @@ void SecondFootstepSound::SetSoundProfile(bool isDuzadArizev) {
 }
 
 void SecondFootstepSound::PlayRandomAudioAsSmall(AudioSource* source) const {
-  AudioClipRef clip = PickFrom(smallStepSounds);
-  if (!source || !clip) return;
-  source->clip = clip;
-  source->pitch = FOOTSTEP_PITCH_RANGE.GetRandomValue();
-  source->Play();
+  PlayAtRandomPitch(source, PickFrom(smallStepSounds));
 }
 
 }  // namespace lurk

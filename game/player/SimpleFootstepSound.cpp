@@ -47,38 +47,34 @@ AudioClipRef SimpleFootstepSound::BaseChoice() {
 
 AudioClipRef SimpleFootstepSound::ChooseClip() { return BaseChoice(); }
 
+bool SimpleFootstepSound::PlayAtRandomPitch(AudioSource* source, const AudioClipRef& clip) {
+  if (!source || !clip) return false;
+  source->clip = clip;
+  source->pitch = FOOTSTEP_PITCH_RANGE.GetRandomValue();
+  source->Play();
+  return true;
+}
+
 void SimpleFootstepSound::PlayStep() {
-  if (!audioSource) return;
-  AudioClipRef clip = ChooseClip();
-  if (!clip) return;
-  audioSource->clip = clip;
-  audioSource->pitch = FOOTSTEP_PITCH_RANGE.GetRandomValue();
-  audioSource->Play();
-  ++_stepsPlayed;
+  if (audioSource && PlayAtRandomPitch(audioSource.Get(), ChooseClip())) ++_stepsPlayed;
 }
 
 void SimpleFootstepSound::Update() {
   if (!moveBob) return;
-  if (PlayerRig::Status() == PlayerStatus::CLIMBING) {
-    if (moveBob->PosWaveslice < WAVESLICE_TRIGGER) {
-      if (!_playedThisTime) {
-        PlayStep();
-        _playedThisTime = true;
-      }
-    } else {
-      _playedThisTime = false;
-    }
-    return;
-  }
-  if (!MayPlay()) {
+  // On a ladder the rungs sound in the bob's rhythm alone; elsewhere the step must be allowed
+  // and land on the ground.
+  const bool climbing = PlayerRig::Status() == PlayerStatus::CLIMBING;
+  if (climbing ? moveBob->PosWaveslice >= WAVESLICE_TRIGGER : !MayPlay()) {
     _playedThisTime = false;
     return;
   }
-  const CharacterController* body = PlayerRig::Controller();
-  if (!_playedThisTime && body && body->isGrounded()) {
-    PlayStep();
-    _playedThisTime = true;
+  if (_playedThisTime) return;
+  if (!climbing) {
+    const CharacterController* body = PlayerRig::Controller();
+    if (!body || !body->isGrounded()) return;
   }
+  PlayStep();
+  _playedThisTime = true;
 }
 
 void SimpleFootstepSound::OnDisable() { _playedThisTime = false; }
