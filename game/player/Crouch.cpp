@@ -25,18 +25,18 @@ void Crouch::Start() {
   _currentHeight = _crouchUpHeight;
 }
 
+void Crouch::SetCrouchStatus(Status status) {
+  CrouchStatus = status;
+  const bool down = status == Status::DOWN;
+  // The button shows what a press would do next; no running while crouched.
+  if (crouchButton) crouchButton->sprite = down ? upSprite : downSprite;
+  if (runButton) runButton->SetCanRunContext(!down);
+}
+
 void Crouch::ToggleCrouch() {
-  if (CrouchStatus == Status::UP) {
-    CrouchStatus = Status::DOWN;
-    if (crouchButton) crouchButton->sprite = upSprite;
-    if (runButton) runButton->SetCanRunContext(false);
-    _animating = true;
-  } else if (CanGoUp()) {
-    CrouchStatus = Status::UP;
-    if (crouchButton) crouchButton->sprite = downSprite;
-    if (runButton) runButton->SetCanRunContext(true);
-    _animating = true;
-  }
+  if (CrouchStatus == Status::DOWN && !CanGoUp()) return;
+  SetCrouchStatus(CrouchStatus == Status::UP ? Status::DOWN : Status::UP);
+  _animating = true;
 }
 
 bool Crouch::CanGoUp() const {
@@ -72,9 +72,7 @@ void Crouch::Update() {
 }
 
 void Crouch::ForceReset() {
-  CrouchStatus = Status::UP;
-  if (crouchButton) crouchButton->sprite = downSprite;
-  if (runButton) runButton->SetCanRunContext(true);
+  SetCrouchStatus(Status::UP);
   _animating = false;
   _currentHeight = _crouchUpHeight;
   _currentVelocity = 0;

@@ -44,6 +44,7 @@ class Crouch : public Behaviour {
   void Update() override;
 
  private:
+  void SetCrouchStatus(Status status);
   void ApplyHeight(float height);
   float ControllerHeight() const;
 

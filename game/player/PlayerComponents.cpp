@@ -37,50 +37,15 @@
 
 namespace lurk {
 
-namespace {
-
-template <class T>
-void MovementFields(FieldSet<T>& f) {
-  f.Field("globalSpeedMult", &T::globalSpeedMult).Field("camTransform", &T::camTransform);
-  f.Field("accelerationSmoothTime", &T::accelerationSmoothTime).Field("diagonalRunLimit", &T::diagonalRunLimit);
-  f.Field("diagonalRunMult", &T::diagonalRunMult).Field("doorPushForce", &T::doorPushForce);
-  f.Field("downReachSubtractor", &T::downReachSubtractor).Field("reverseRunMult", &T::reverseRunMult);
-  f.Field("runSpeed", &T::runSpeed).Field("walkSpeed", &T::walkSpeed);
-}
-
-template <class T>
-void BobFields(FieldSet<T>& f) {
-  f.Field("amount", &T::amount).Field("amountRunning", &T::amountRunning);
-  f.Field("angleCameraMult", &T::angleCameraMult);
-  f.Field("animationFadeTransitionSpeed", &T::animationFadeTransitionSpeed);
-  f.Field("animationSpeed", &T::animationSpeed).Field("animationSpeedRunning", &T::animationSpeedRunning);
-  f.Field("fadeTransitionSpeed", &T::fadeTransitionSpeed).Field("minimumPlayerSpeed", &T::minimumPlayerSpeed);
-  f.Field("pivot", &T::pivot);
-}
-
-template <class T>
-void FootstepFields(FieldSet<T>& f) {
-  f.Field("dirtStepSounds", &T::dirtStepSounds).Field("stepSounds", &T::stepSounds);
-  f.Field("audioSource", &T::audioSource).Field("checkTerrain", &T::checkTerrain).Field("moveBob", &T::moveBob);
-}
-
-template <class T>
-void ShakeFields(FieldSet<T>& f) {
-  f.Field("Active", &T::Active).Field("fadeInSpeed", &T::fadeInSpeed).Field("fadeOutSpeed", &T::fadeOutSpeed);
-  f.Field("magnitude", &T::magnitude).Field("roughness", &T::roughness).Field("pivot", &T::pivot);
-  f.Field("rotationInfluence", &T::rotationInfluence);
-}
-
-template <class T>
-void RunLoaderFields(FieldSet<T>& f) {
-  f.Field("runButton", &T::runButton).Field("loadImg", &T::loadImg).Field("joystick", &T::joystick);
-  f.Method("StartRun", &T::StartRun);
-}
-
-}  // namespace
-
 void RegisterPlayerComponents(ComponentRegistry& registry) {
-  registry.Add<SimplePlayerMovement>("SimplePlayerMovement", [](FieldSet<SimplePlayerMovement>& f) { MovementFields(f); });
+  registry.Add<SimplePlayerMovement>("SimplePlayerMovement", [](FieldSet<SimplePlayerMovement>& f) {
+    using S = SimplePlayerMovement;
+    f.Field("globalSpeedMult", &S::globalSpeedMult).Field("camTransform", &S::camTransform);
+    f.Field("accelerationSmoothTime", &S::accelerationSmoothTime).Field("diagonalRunLimit", &S::diagonalRunLimit);
+    f.Field("diagonalRunMult", &S::diagonalRunMult).Field("doorPushForce", &S::doorPushForce);
+    f.Field("downReachSubtractor", &S::downReachSubtractor).Field("reverseRunMult", &S::reverseRunMult);
+    f.Field("runSpeed", &S::runSpeed).Field("walkSpeed", &S::walkSpeed);
+  });
   registry.Add<PlayerMovement, SimplePlayerMovement>("PlayerMovement", [](FieldSet<PlayerMovement>& f) {
     f.Field("crouch", &PlayerMovement::crouch).Field("crouchSpeed", &PlayerMovement::crouchSpeed);
   });
@@ -150,7 +115,10 @@ void RegisterPlayerComponents(ComponentRegistry& registry) {
   registry.Add<LadderDownTrigger>("LadderDownTrigger", [](FieldSet<LadderDownTrigger>& f) {
     f.Field("ladder", &LadderDownTrigger::ladder);
   });
-  registry.Add<RunLoader>("RunLoader", [](FieldSet<RunLoader>& f) { RunLoaderFields(f); });
+  registry.Add<RunLoader>("RunLoader", [](FieldSet<RunLoader>& f) {
+    f.Field("runButton", &RunLoader::runButton).Field("loadImg", &RunLoader::loadImg).Field("joystick", &RunLoader::joystick);
+    f.Method("StartRun", &RunLoader::StartRun);
+  });
   registry.Add<FarmRunLoader, RunLoader>("FarmRunLoader");
   registry.Add<HorrorLoader>("HorrorLoader", [](FieldSet<HorrorLoader>& f) {
     using H = HorrorLoader;
@@ -159,7 +127,15 @@ void RegisterPlayerComponents(ComponentRegistry& registry) {
     f.Field("reloadSpeed", &H::reloadSpeed).Field("fadeSpeed", &H::fadeSpeed);
     f.Method("Reload", &H::Reload);
   });
-  registry.Add<SimpleMoveBob>("SimpleMoveBob", [](FieldSet<SimpleMoveBob>& f) { BobFields(f); });
+  registry.Add<SimpleMoveBob>("SimpleMoveBob", [](FieldSet<SimpleMoveBob>& f) {
+    using B = SimpleMoveBob;
+    f.Field("amount", &B::amount).Field("amountRunning", &B::amountRunning);
+    f.Field("angleCameraMult", &B::angleCameraMult);
+    f.Field("animationFadeTransitionSpeed", &B::animationFadeTransitionSpeed);
+    f.Field("animationSpeed", &B::animationSpeed).Field("animationSpeedRunning", &B::animationSpeedRunning);
+    f.Field("fadeTransitionSpeed", &B::fadeTransitionSpeed).Field("minimumPlayerSpeed", &B::minimumPlayerSpeed);
+    f.Field("pivot", &B::pivot);
+  });
   registry.Add<MoveBob, SimpleMoveBob>("MoveBob", [](FieldSet<MoveBob>& f) {
     f.Field("crouch", &MoveBob::crouch).Field("amountClimb", &MoveBob::amountClimb);
     f.Field("amountCrouch", &MoveBob::amountCrouch).Field("animationSpeedClimb", &MoveBob::animationSpeedClimb);
@@ -174,7 +150,11 @@ void RegisterPlayerComponents(ComponentRegistry& registry) {
     f.Field("angleCameraMultSmall", &M::angleCameraMultSmall).Field("animationSpeedSmall", &M::animationSpeedSmall);
     f.Field("animationSpeedRunningSmall", &M::animationSpeedRunningSmall);
   });
-  registry.Add<SimpleFootstepSound>("SimpleFootstepSound", [](FieldSet<SimpleFootstepSound>& f) { FootstepFields(f); });
+  registry.Add<SimpleFootstepSound>("SimpleFootstepSound", [](FieldSet<SimpleFootstepSound>& f) {
+    using F = SimpleFootstepSound;
+    f.Field("dirtStepSounds", &F::dirtStepSounds).Field("stepSounds", &F::stepSounds);
+    f.Field("audioSource", &F::audioSource).Field("checkTerrain", &F::checkTerrain).Field("moveBob", &F::moveBob);
+  });
   registry.Add<PlayerFootstepSound, SimpleFootstepSound>("PlayerFootstepSound", [](FieldSet<PlayerFootstepSound>& f) {
     f.Field("downToLadderClip", &PlayerFootstepSound::downToLadderClip);
     f.Field("ladderSounds", &PlayerFootstepSound::ladderSounds).Field("crouch", &PlayerFootstepSound::crouch);
@@ -184,7 +164,12 @@ void RegisterPlayerComponents(ComponentRegistry& registry) {
     f.Field("bigVolume", &S::bigVolume).Field("smallVolume", &S::smallVolume);
     f.Field("bigStepSounds", &S::bigStepSounds).Field("smallStepSounds", &S::smallStepSounds);
   });
-  registry.Add<SimplePerlinShake>("SimplePerlinShake", [](FieldSet<SimplePerlinShake>& f) { ShakeFields(f); });
+  registry.Add<SimplePerlinShake>("SimplePerlinShake", [](FieldSet<SimplePerlinShake>& f) {
+    using P = SimplePerlinShake;
+    f.Field("Active", &P::Active).Field("fadeInSpeed", &P::fadeInSpeed).Field("fadeOutSpeed", &P::fadeOutSpeed);
+    f.Field("magnitude", &P::magnitude).Field("roughness", &P::roughness).Field("pivot", &P::pivot);
+    f.Field("rotationInfluence", &P::rotationInfluence);
+  });
   registry.Add<PerlinShake, SimplePerlinShake>("PerlinShake", [](FieldSet<PerlinShake>& f) {
     f.Field("touchLookField", &PerlinShake::touchLookField);
   });

@@ -9,6 +9,10 @@ float SensitivitySlider::Value() const {
   return slider ? slider->value() : static_cast<float>(DEFAULT_SENSITIVITY);
 }
 
+float SensitivitySlider::ValueOf(const SensitivitySlider* sensitivity) {
+  return sensitivity ? sensitivity->Value() : static_cast<float>(DEFAULT_SENSITIVITY);
+}
+
 void SensitivitySlider::Start() {
   if (slider && GameSettings::Instance) slider->SetValueWithoutNotify(static_cast<float>(GameSettings::Instance->TouchSensitivity()));
 }

@@ -17,6 +17,8 @@ class SensitivitySlider : public Behaviour, public PointerUpHandler {
 
   // The slider's value, or the default without a slider.
   float Value() const;
+  // The same for controls that may have no sensitivity component at all.
+  static float ValueOf(const SensitivitySlider* sensitivity);
 
   void Start() override;
   void OnPointerUp(const PointerEventData& event) override;

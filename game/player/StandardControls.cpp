@@ -1,6 +1,6 @@
 #include "game/player/StandardControls.h"
 
-#include <cmath>
+#include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -34,6 +34,12 @@ T* FindOn(const Scene& scene, const char* name) {
 
 bool FullyShown(const CanvasGroup* group) { return group && group->alpha >= 1 && group->blocksRaycasts; }
 
+// A free cursor shows for the panels; looking around locks and hides it.
+void SetCursorFree(bool free) {
+  Input::SetCursorLockState(free ? CursorLockMode::None : CursorLockMode::Locked);
+  Input::SetCursorVisible(free);
+}
+
 }  // namespace
 
 void StandardControls::Awake() {
@@ -46,8 +52,7 @@ void StandardControls::Awake() {
 
 void StandardControls::Start() {
   Setup();
-  Input::SetCursorLockState(CursorLockMode::Locked);
-  Input::SetCursorVisible(false);
+  SetCursorFree(false);
 }
 
 void StandardControls::SetupFirst() {
@@ -110,16 +115,13 @@ void StandardControls::Update() {
   if (HandlePanels()) {
     if (movement) movement->inputVector = glm::vec2(0);
     if (look) look->lookVector = glm::vec2(0);
-    Input::SetCursorLockState(CursorLockMode::None);
-    Input::SetCursorVisible(true);
+    SetCursorFree(true);
     return;
   }
-  Input::SetCursorLockState(CursorLockMode::Locked);
-  Input::SetCursorVisible(false);
-  if (FullyShown(farmKeyCodeCanvasGroup.Get())) {
-    Input::SetCursorLockState(CursorLockMode::None);
-    Input::SetCursorVisible(true);
-  } else if (Input::GetButtonDown("Interact")) {
+  // The farm's key code panel wants the cursor but leaves the body free to walk.
+  const bool keyCodeShown = FullyShown(farmKeyCodeCanvasGroup.Get());
+  SetCursorFree(keyCodeShown);
+  if (!keyCodeShown && Input::GetButtonDown("Interact")) {
     PlayerInteractor* hand = PlayerRig::Interactor();
     if (hand && cameraTransform) hand->UpdateInteraction(cameraTransform->transform().forward());
   }
@@ -132,11 +134,10 @@ void StandardControls::Update() {
   }
   if (!isPlayerTwo && Input::GetButtonDown("Crouch") && crouch) crouch->ToggleCrouch();
   glm::vec2 move(Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical"));
-  const float length = std::sqrt(move.x * move.x + move.y * move.y);
+  const float length = glm::length(move);
   move = length > MIN_MOVE_LENGTH ? move / length : glm::vec2(0);
   if (movement) movement->inputVector = move;
-  const float sensitivity = sensitivitySlider ? sensitivitySlider->Value()
-                                              : static_cast<float>(SensitivitySlider::DEFAULT_SENSITIVITY);
+  const float sensitivity = SensitivitySlider::ValueOf(sensitivitySlider.Get());
   if (look) look->lookVector = glm::vec2(Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Mouse Y")) * sensitivity * MOUSE_LOOK_SCALE;
 }
 

@@ -43,18 +43,17 @@ void TouchLookField::Update() {
     ResetTouchLook();
     return;
   }
+  // The finger that started the look; once it is gone, the first finger on the screen.
   Touch touch = Input::GetTouch(0);
-  bool found = false;
-  for (int i = 0; i < Input::touchCount() && !found; ++i) {
+  for (int i = 0; i < Input::touchCount(); ++i) {
     const Touch t = Input::GetTouch(i);
     if (t.fingerId == _fingerId) {
       touch = t;
-      found = true;
+      break;
     }
   }
-  if (!found) _fingerId = touch.fingerId;
-  const float sensitivity = sensitivitySlider ? sensitivitySlider->Value()
-                                              : static_cast<float>(SensitivitySlider::DEFAULT_SENSITIVITY);
+  _fingerId = touch.fingerId;
+  const float sensitivity = SensitivitySlider::ValueOf(sensitivitySlider.Get());
   if (CameraLook* look = PlayerRig::Look()) look->lookVector = GetScaledDeltaPos(touch) * (sensitivity * SENSITIVITY_SCALE);
 }
 

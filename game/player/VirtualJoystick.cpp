@@ -46,7 +46,7 @@ void VirtualJoystick::OnPointerDown(const PointerEventData& event) {
 
 void VirtualJoystick::OnDrag(const PointerEventData& event) {
   const glm::vec2 d = event.position - _pivot;
-  SetKnob(_pivot + glm::vec2(Mathf::ClampMagnitude(glm::vec3(d, 0), MOVE_RANGE)), _knobColor.a);
+  SetKnob(_pivot + Mathf::ClampMagnitude(d, MOVE_RANGE), _knobColor.a);
   SimplePlayerMovement* movement = PlayerRig::Movement();
   if (movement) movement->inputVector = InputFromDrag(glm::vec2(d.x, -d.y));
   const PlayerStatus status = PlayerRig::Status();

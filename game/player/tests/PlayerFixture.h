@@ -45,19 +45,11 @@ class PlayerTest : public HubTest {
     engine->AddSystem(&input);
   }
 
-  ~PlayerTest() override {
-    engine->RemoveSystem(&input);
-    engine.reset();
-    physics.reset();
-    Input::state().Reset();
-  }
+  ~PlayerTest() override { CloseWorld(); }
 
   // A fresh engine and world, for tables of cases that each need a new level.
   void Restart() {
-    engine->RemoveSystem(&input);
-    engine.reset();
-    physics.reset();
-    Input::state().Reset();
+    CloseWorld();
     Input::state().SetScreenSize(1920, 1080);
     engine = std::make_unique<Engine>();
     physics = std::make_unique<PhysicsSystem>();
@@ -105,6 +97,14 @@ class PlayerTest : public HubTest {
   glm::vec3 Position() const { return body->transform().position(); }
   float Planar(const glm::vec3& a, const glm::vec3& b) const { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
   PlayerStatus Status() const { return hub->CurrentPlayerStatus; }
+
+  // Tears the level down: the engine and its scene first, then the physics world.
+  void CloseWorld() {
+    engine->RemoveSystem(&input);
+    engine.reset();
+    physics.reset();
+    Input::state().Reset();
+  }
 
   std::unique_ptr<PhysicsSystem> physics = std::make_unique<PhysicsSystem>();
   InputSystem input{false};
