@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/QualitySettings.h"
-#include "engine/render/EnabledList.h"
+#include "engine/core/EnabledList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"

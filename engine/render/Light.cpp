@@ -1,7 +1,7 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/render/EnabledList.h"
+#include "engine/core/EnabledList.h"
 
 namespace lurk {
 

@@ -1,7 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/render/EnabledList.h"
+#include "engine/core/EnabledList.h"
 #include "engine/render/Shader.h"
 
 namespace lurk {

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/EnabledList.h"
+#include "engine/core/EnabledList.h"
 
 namespace lurk {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/render/EnabledList.h"
+#include "engine/core/EnabledList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"

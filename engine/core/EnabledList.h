@@ -1,6 +1,6 @@
 #pragma once
-// The live, enabled components of one kind, kept by their OnEnable/OnDisable so the renderer
-// walks short lists instead of every object of every scene. Entries are checked handles: a
+// The live, enabled components of one kind, kept by their OnEnable/OnDisable so the renderer and
+// the terrain walk short lists instead of every object of every scene. Entries are checked handles: a
 // component freed without being disabled (its engine went away) simply drops out.
 #include <algorithm>
 #include <vector>
