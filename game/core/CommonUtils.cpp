@@ -97,8 +97,7 @@ Transform& CommonUtils::CreateBoneController(Transform& bone) {
 
 void CommonUtils::SelectOnlyOne(const std::vector<Handle<GameObject>>& objects) {
   if (objects.empty()) return;
-  const int index = Random::Range(0, static_cast<int>(objects.size()));
-  SelectOnlyThisObject(objects, objects[static_cast<size_t>(index)].Get());
+  SelectOnlyThisObject(objects, RandomItem(objects).Get());
 }
 
 void CommonUtils::SelectOnlyThisObject(const std::vector<Handle<GameObject>>& objects, const GameObject* selected) {

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Random.h"
 #include "game/core/MinMaxRange.h"
 #include "game/core/NavigationQuery.h"
 
@@ -56,6 +57,13 @@ class CommonUtils {
   // Inserts an empty object between a bone and its parent so the bone can be turned on top of
   // its animation; returns the new object's transform.
   static Transform& CreateBoneController(Transform& bone);
+
+  // An entry picked at random; an empty value (null clip, empty handle) when there is none.
+  template <class T>
+  static T RandomItem(const std::vector<T>& items) {
+    if (items.empty()) return T{};
+    return items[static_cast<size_t>(Random::Range(0, static_cast<int>(items.size())))];
+  }
 
   // Keeps one object picked at random and switches the others off (the host decides; the
   // second player's instance leaves its objects alone).

@@ -214,7 +214,7 @@ Routine DeathAnimation::Respawn() {
   }
 
   if (!getUpClips.empty() && getUpAudioSource) {
-    getUpAudioSource->clip = getUpClips[static_cast<size_t>(Random::Range(0, static_cast<int>(getUpClips.size())))];
+    getUpAudioSource->clip = CommonUtils::RandomItem(getUpClips);
     getUpAudioSource->Play();
   }
   const glm::vec3 targetPosition = myParent ? myParent->transform().position() : transform().position();
@@ -393,8 +393,7 @@ void DeathAnimation::RequestPlayer2Configurations() {
   root->gameObject().SetActive(false);
   if (THManagerBase* tension = enemyManager.Get()) tension->gameObject().SetActive(false);
   if (GameNetworking::HorrificOnline() && !secondPlayerHorrificPositions.empty()) {
-    GameObject* spot = secondPlayerHorrificPositions[static_cast<size_t>(
-        Random::Range(0, static_cast<int>(secondPlayerHorrificPositions.size())))].Get();
+    GameObject* spot = CommonUtils::RandomItem(secondPlayerHorrificPositions).Get();
     SimplePlayerMovement* movement = manager ? manager->playerController2.Get() : nullptr;
     if (spot && movement) {
       movement->transform().SetPosition(spot->transform().position());

@@ -5,7 +5,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Rotation.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -31,12 +30,6 @@ const std::int32_t IN_DESTINATION_HASH = AnimatorHash("In Destination");
 const std::int32_t SPEED_MULT_HASH = AnimatorHash("Speed Mult");
 
 GenericManager* Manager() { return GenericManager::Instance.Get(); }
-
-// A random entry; null when there is none.
-AudioClipRef RandomClip(const std::vector<AudioClipRef>& clips) {
-  if (clips.empty()) return nullptr;
-  return clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))];
-}
 
 }  // namespace
 
@@ -301,7 +294,7 @@ MinMaxRange DuzadArizevBase::GetWanderWadiusWithDecrement() {
 
 void DuzadArizevBase::PlayRandom(AudioSource* source, const std::vector<AudioClipRef>& clips) {
   if (!source || clips.empty()) return;
-  source->clip = RandomClip(clips);
+  source->clip = CommonUtils::RandomItem(clips);
   source->Play();
 }
 
@@ -324,7 +317,7 @@ void DuzadArizevBase::UpdateSounds() {
 
 void DuzadArizevBase::PlayWanderSound() { PlayRandom(mouthAudioSource.Get(), wanderSounds); }
 
-AudioClipRef DuzadArizevBase::GetFootstepPlayAudio() { return RandomClip(stepSounds); }
+AudioClipRef DuzadArizevBase::GetFootstepPlayAudio() { return CommonUtils::RandomItem(stepSounds); }
 
 void DuzadArizevBase::FadeOutVolumes() {
   if (gameObject().activeInHierarchy()) StartRoutine(FadeOutVolumesRoutine());

@@ -1,6 +1,7 @@
 #include "game/player/PlayerFootstepSound.h"
 
 #include "engine/audio/AudioSource.h"
+#include "game/core/CommonUtils.h"
 #include "game/player/Crouch.h"
 #include "game/player/PlayerRig.h"
 
@@ -17,7 +18,7 @@ bool PlayerFootstepSound::MayPlay() const {
 AudioClipRef PlayerFootstepSound::ChooseClip() {
   if (PlayerRig::Status() == PlayerStatus::CLIMBING) {
     if (audioSource) audioSource->volume = 1;
-    return PickFrom(ladderSounds.empty() ? GeneratedSteps("metal") : ladderSounds);
+    return CommonUtils::RandomItem(ladderSounds.empty() ? GeneratedSteps("metal") : ladderSounds);
   }
   if (audioSource) audioSource->volume = _defaultVolume;
   return BaseChoice();
@@ -25,7 +26,7 @@ AudioClipRef PlayerFootstepSound::ChooseClip() {
 
 void PlayerFootstepSound::PlayDownLadderClip() {
   if (!audioSource) return;
-  AudioClipRef clip = downToLadderClip ? downToLadderClip : PickFrom(GeneratedSteps("metal"));
+  AudioClipRef clip = downToLadderClip ? downToLadderClip : CommonUtils::RandomItem(GeneratedSteps("metal"));
   if (!clip) return;
   audioSource->volume = _defaultVolume;
   PlayAtRandomPitch(audioSource.Get(), clip);

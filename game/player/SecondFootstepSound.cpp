@@ -1,6 +1,7 @@
 #include "game/player/SecondFootstepSound.h"
 
 #include "engine/audio/AudioSource.h"
+#include "game/core/CommonUtils.h"
 
 namespace lurk {
 
@@ -10,7 +11,7 @@ void SecondFootstepSound::SetSoundProfile(bool isDuzadArizev) {
 }
 
 void SecondFootstepSound::PlayRandomAudioAsSmall(AudioSource* source) const {
-  PlayAtRandomPitch(source, PickFrom(smallStepSounds));
+  PlayAtRandomPitch(source, CommonUtils::RandomItem(smallStepSounds));
 }
 
 }  // namespace lurk

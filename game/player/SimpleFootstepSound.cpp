@@ -2,9 +2,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
+#include "game/core/CommonUtils.h"
 #include "game/core/GenericManager.h"
 #include "game/player/GroundTypeLookup.h"
 #include "game/player/PlayerRig.h"
@@ -18,11 +18,6 @@ std::vector<AudioClipRef> SimpleFootstepSound::GeneratedSteps(const std::string&
   for (int i = 0; i < GENERATED_VARIANTS; ++i)
     if (auto clip = AudioClip::Find("footstep_" + groundType + "_" + std::to_string(i))) clips.push_back(clip);
   return clips;
-}
-
-AudioClipRef SimpleFootstepSound::PickFrom(const std::vector<AudioClipRef>& clips) {
-  if (clips.empty()) return nullptr;
-  return clips[static_cast<std::size_t>(Random::Range(0, static_cast<int>(clips.size())))];
 }
 
 glm::vec3 SimpleFootstepSound::Feet() const {
@@ -41,8 +36,8 @@ AudioClipRef SimpleFootstepSound::BaseChoice() {
   const GroundSample ground = GroundTypeLookup::Sample(Feet(), hub ? hub->LayerDefault : 0xFFFFFFFFu);
   const bool dirt = checkTerrain && ground.terrain && ground.groundType == GroundTypeLookup::DIRT_GROUND;
   const std::vector<AudioClipRef>& chosen = dirt ? dirtStepSounds : stepSounds;
-  if (!chosen.empty()) return PickFrom(chosen);
-  return PickFrom(GeneratedSteps(ground.groundType));
+  if (!chosen.empty()) return CommonUtils::RandomItem(chosen);
+  return CommonUtils::RandomItem(GeneratedSteps(ground.groundType));
 }
 
 AudioClipRef SimpleFootstepSound::ChooseClip() { return BaseChoice(); }

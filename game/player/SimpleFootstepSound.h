@@ -43,7 +43,6 @@ class SimpleFootstepSound : public Behaviour {
   virtual bool MayPlay() const;
   virtual AudioClipRef ChooseClip();
   AudioClipRef BaseChoice();
-  static AudioClipRef PickFrom(const std::vector<AudioClipRef>& clips);
   // Plays a step clip on a source at a random pitch; nothing without a source or a clip.
   static bool PlayAtRandomPitch(AudioSource* source, const AudioClipRef& clip);
   void PlayStep();
