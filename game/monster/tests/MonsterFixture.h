@@ -6,11 +6,7 @@
 // events), plus the hospital's tension manager with short delays.
 #include <memory>
 
-#include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationClip.h"
-#include "engine/audio/AudioComponents.h"
-#include "engine/nav/NavComponents.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -32,11 +28,9 @@
 #include "engine/render/PostProcess.h"
 #include "game/core/GameLayers.h"
 #include "game/core/tests/HubFixture.h"
-#include "game/death/DeathComponents.h"
 #include "game/death/HospitalDeathAnimation.h"
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/EnemySense.h"
-#include "game/monster/MonsterComponents.h"
 #include "game/monster/THHospitalManager.h"
 
 namespace lurk {
@@ -46,13 +40,6 @@ class MonsterTest : public HubTest {
   static constexpr int PLAYER_LAYER = 2;
 
   MonsterTest() {
-    ComponentRegistry& registry = ComponentRegistry::Global();
-    RegisterPhysicsComponents(registry);
-    RegisterNavComponents(registry);
-    RegisterAnimComponents(registry);
-    RegisterAudioComponents(registry);
-    RegisterMonsterComponents(registry);
-    RegisterDeathComponents(registry);
     Random::Seed(7);
     engine->AddSystem(&animation);
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/monster/MonsterComponents.h"
 #include "game/monster/tests/MonsterFixture.h"
 
 namespace lurk {

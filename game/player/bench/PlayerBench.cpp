@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,19 +17,14 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/ui/UiComponents.h"
-#include "engine/ui/UiModelComponents.h"
 #include "game/GameComponents.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 #include "game/player/CameraLook.h"
-#include "game/player/PlayerComponents.h"
 #include "game/player/PlayerMovement.h"
 
 namespace {
@@ -44,13 +38,7 @@ int main() {
   if (const char* root = std::getenv("LURK_SOURCE_DIR")) SceneManager::SetContentRoot(std::string(root) + "/content");
   Preferences preferences("/tmp/lurk-player-bench-prefs");
   ComponentRegistry& registry = ComponentRegistry::Global();
-  RegisterUiModelComponents(registry);
   InstallGame(registry, preferences);
-  RegisterPhysicsComponents(registry);
-  RegisterRenderComponents(registry);
-  RegisterAudioComponents(registry);
-  RegisterUiComponents(registry);
-  RegisterPlayerComponents(registry);
   DeviceInfo::Current().SetDeviceType(DeviceType::Desktop);
   Time::SetFixedDeltaTime(1.0f / 60);
 

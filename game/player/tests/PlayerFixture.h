@@ -6,7 +6,6 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Transform.h"
@@ -15,16 +14,12 @@
 #include "engine/input/InputTimeline.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/UiComponents.h"
 #include "game/core/tests/HubFixture.h"
 #include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
-#include "game/player/PlayerComponents.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/RunLoader.h"
 #include "game/player/VirtualJoystick.h"
@@ -36,12 +31,6 @@ class PlayerTest : public HubTest {
   PlayerTest() {
     Input::state().Reset();
     Input::state().SetScreenSize(1920, 1080);
-    ComponentRegistry& registry = ComponentRegistry::Global();
-    RegisterPhysicsComponents(registry);
-    RegisterRenderComponents(registry);
-    RegisterAudioComponents(registry);
-    RegisterUiComponents(registry);
-    RegisterPlayerComponents(registry);
     engine->AddSystem(&input);
   }
 
