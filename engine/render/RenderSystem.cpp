@@ -91,7 +91,7 @@ void RenderSystem::ApplyScreenAndQuality() {
   _pacer.SetTargetFrameRate(QualitySettings::targetFrameRate);
 }
 
-void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame) {
+void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool marksVisibility) {
   frame.draws.clear();
   frame.lights.clear();
   frame.particles.clear();
@@ -99,11 +99,16 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame) {
   if (camera != nullptr) frame.camera = camera->View();
   frame.camera.pixelWidth = std::max(frame.camera.pixelWidth, 1);
   frame.camera.pixelHeight = std::max(frame.camera.pixelHeight, 1);
+  // Visibility, the same with and without a GPU, from the bounds each draw carries anyway.
+  const Frustum frustum = frame.camera.frustum();
   for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
-    if (!r->mesh || r->materials.empty() || !r->materials.front()) continue;
-    glm::mat4 model = r->transform().localToWorldMatrix();
-    frame.draws.push_back({r->mesh.get(), r->materials.front().get(), model, r->mesh->bounds().Transformed(model),
-                           r->castShadows});
+    if (marksVisibility) r->_visible = false;
+    if (!r->mesh) continue;
+    const glm::mat4 model = r->transform().localToWorldMatrix();
+    const Bounds bounds = r->mesh->bounds().Transformed(model);
+    if (marksVisibility) r->_visible = camera != nullptr && frustum.Intersects(bounds);
+    if (r->materials.empty() || !r->materials.front()) continue;
+    frame.draws.push_back({r->mesh.get(), r->materials.front().get(), model, bounds, r->castShadows});
   }
   for (Light* l : Light::enabledLights()) frame.lights.push_back(l->Item());
   for (ParticleSystem* p : ParticleSystem::enabledSystems()) {
@@ -127,7 +132,7 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame) {
 void RenderSystem::RenderCamera(Camera& camera) {
   if (!camera.targetTexture || !_renderer) return;
   RenderFrame frame;
-  BuildFrame(&camera, frame);
+  BuildFrame(&camera, frame, false);
   frame.ui = nullptr;
   _renderer->RenderToTexture(frame, *camera.targetTexture);
 }
@@ -138,13 +143,8 @@ void RenderSystem::DrawScreen() {
     if (c->targetTexture) continue;
     if (view == nullptr || c->depth > view->depth) view = c;
   }
-  BuildFrame(view, _frame);
+  BuildFrame(view, _frame, true);
   DebugLines::TakeInto(_frame.lines);
-  // Visibility, the same with and without a GPU.
-  Frustum frustum = _frame.camera.frustum();
-  for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
-    r->_visible = view != nullptr && r->mesh && frustum.Intersects(r->bounds());
-  }
   if (!_renderer || _drawOnRequest) {
     _headlessStats = {};
     _headlessStats.visibleDraws = view != nullptr ? static_cast<int>(CullVisible(_frame.draws, _frame.camera).size()) : 0;

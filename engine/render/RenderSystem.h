@@ -60,8 +60,9 @@ class RenderSystem : public EngineSystem {
 
  private:
   RenderSystem() = default;
-  // The frame as `camera` sees it; null camera: no camera in the scene.
-  void BuildFrame(const Camera* camera, RenderFrame& frame);
+  // The frame as `camera` sees it; null camera: no camera in the scene. `marksVisibility`:
+  // this is the screen's view, which decides every MeshRenderer's isVisible().
+  void BuildFrame(const Camera* camera, RenderFrame& frame, bool marksVisibility);
   void ApplyScreenAndQuality();
   void DrawScreen();
   void DrawTargets();
