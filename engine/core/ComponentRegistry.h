@@ -275,8 +275,15 @@ class FieldSet {
   FieldSet& Method(const std::string& name, void (T::*m)(A)) {
     using Plain = std::remove_cv_t<std::remove_reference_t<A>>;
     _type.methods[name] = [m](Component& c, const MethodArg& arg) {
-      if (const Plain* p = std::get_if<Plain>(&arg)) (static_cast<T&>(c).*m)(*p);
-      else (static_cast<T&>(c).*m)(Plain{});
+      if constexpr (std::is_same_v<Plain, bool>) {
+        // Scene events carry a flag as an int: non-zero is true.
+        const int* p = std::get_if<int>(&arg);
+        (static_cast<T&>(c).*m)(p != nullptr && *p != 0);
+      } else if (const Plain* p = std::get_if<Plain>(&arg)) {
+        (static_cast<T&>(c).*m)(*p);
+      } else {
+        (static_cast<T&>(c).*m)(Plain{});
+      }
     };
     return *this;
   }

@@ -50,8 +50,6 @@ class LadderClimb : public Behaviour {
 
   void NotifyPlayerDead();
   void SetPlayerOnFloor(bool onFloor);
-  // The same for scene events, which pass integers (0 or 1).
-  void SetPlayerOnFloorFlag(int onFloor) { SetPlayerOnFloor(onFloor != 0); }
   void PlayerStayInDownTrigger();
   void PlayerExitInDownTrigger();
 

@@ -110,7 +110,7 @@ void RegisterPlayerComponents(ComponentRegistry& registry) {
     f.Field("playerGoingToLadderAngle", &L::playerGoingToLadderAngle);
     f.Field("reachConsiderationDistance", &L::reachConsiderationDistance).Field("climbSpeed", &L::climbSpeed);
     f.Field("sensitivity", &L::sensitivity).Field("lerpToCenterSpeed", &L::lerpToCenterSpeed);
-    f.Method("SetPlayerOnFloor", &L::SetPlayerOnFloorFlag).Method("NotifyPlayerDead", &L::NotifyPlayerDead);
+    f.Method("SetPlayerOnFloor", &L::SetPlayerOnFloor).Method("NotifyPlayerDead", &L::NotifyPlayerDead);
   });
   registry.Add<LadderDownTrigger>("LadderDownTrigger", [](FieldSet<LadderDownTrigger>& f) {
     f.Field("ladder", &LadderDownTrigger::ladder);

@@ -153,8 +153,24 @@ TEST_F(LifecycleTest, PersistentObjectsSurviveSceneChange) {
 
 struct Caller : Behaviour {
   int hits = 0;
+  bool on = false;
   void Hit() { ++hits; }
+  void Switch(bool value) { on = value; }
 };
+
+TEST_F(LifecycleTest, AFlagMethodTakesTheIntegerAScenePasses) {
+  ComponentRegistry& registry = ComponentRegistry::Global();
+  registry.Add<Caller>("Caller", [](FieldSet<Caller>& f) { f.Method("Hit", &Caller::Hit).Method("Switch", &Caller::Switch); });
+  auto* c = scene().CreateObject("C")->AddComponent<Caller>();
+  EXPECT_TRUE(registry.CallMethod(*c, "Switch", MethodArg(1)));
+  EXPECT_TRUE(c->on);
+  registry.CallMethod(*c, "Switch", MethodArg(0));
+  EXPECT_FALSE(c->on);
+  registry.CallMethod(*c, "Switch", MethodArg(5));
+  EXPECT_TRUE(c->on);
+  registry.CallMethod(*c, "Switch");
+  EXPECT_FALSE(c->on) << "no argument is false";
+}
 
 TEST_F(LifecycleTest, InvokeByNameWithCancel) {
   ComponentRegistry::Global().Add<Caller>("Caller", [](FieldSet<Caller>& f) { f.Method("Hit", &Caller::Hit); });
