@@ -11,12 +11,18 @@
 #include "game/player/Crouch.h"
 #include "game/core/GenericManager.h"
 #include "game/death/DeathAnimation.h"
+#include "game/levels/LightController.h"
+#include "game/levels/NoSpawnLamp.h"
+#include "game/monster/Badass.h"
+#include "game/monster/BadassSense.h"
 #include "game/monster/DuzadArizevBase.h"
+#include "game/monster/DuzadArizevHospital.h"
 #include "game/monster/EnemySense.h"
 #include "game/monster/MinMaxRangeCodec.h"
 #include "game/monster/MonsterDebugOverlay.h"
 #include "game/monster/NavMeshNavigationQuery.h"
 #include "game/monster/THHospitalManager.h"
+#include "game/world/FuseBox.h"
 
 namespace lurk {
 
@@ -57,8 +63,27 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
     f.Field("playerTransform", &THManagerBase::playerTransform);
     f.Method("Disappear", &THManagerBase::Disappear);
   });
-  registry.Add<THHospitalManager, THManagerBase>("THHospitalManager", [](FieldSet<THHospitalManager>& f) {
-    f.Field("badass", &THHospitalManager::badass).Field("badassPlaces", &THHospitalManager::badassPlaces);
+  registry.Add<DuzadArizevHospital, DuzadArizevBase>("DuzadArizevHospital", [](FieldSet<DuzadArizevHospital>& f) {
+    f.Field("withoutFlashlightRange", &DuzadArizevHospital::withoutFlashlightRange);
+    f.Field("fuseBox", &DuzadArizevHospital::fuseBox);
+  });
+  registry.Add<BadassSense>("BadassSense", [](FieldSet<BadassSense>& f) {
+    f.Field("viewDistance", &BadassSense::viewDistance).Field("farViewDistance", &BadassSense::farViewDistance);
+    f.Field("fov", &BadassSense::fov).Field("playerColliderToRaycast", &BadassSense::playerColliderToRaycast);
+    f.Field("headTransform", &BadassSense::headTransform).Field("playerTransform", &BadassSense::playerTransform);
+  });
+  registry.Add<Badass>("Badass", [](FieldSet<Badass>& f) {
+    f.Field("animator", &Badass::animator).Field("agent", &Badass::agent).Field("badassSense", &Badass::badassSense);
+    f.Field("camTransform", &Badass::camTransform).Field("audioSource", &Badass::audioSource);
+    f.Field("shitAudioSource", &Badass::shitAudioSource);
+    f.Field("offsetFromPlayerFace", &Badass::offsetFromPlayerFace).Field("lerpStopPoint", &Badass::lerpStopPoint);
+    f.Field("attackDistance", &Badass::attackDistance).Field("moveTowardsSpeed", &Badass::moveTowardsSpeed);
+    f.Field("distanceAheadToFirstWalk", &Badass::distanceAheadToFirstWalk).Field("lerpSpeed", &Badass::lerpSpeed);
+  });
+  ComponentType& hospital = registry.Add<THHospitalManager, THManagerBase>("THHospitalManager", [](FieldSet<THHospitalManager>& f) {
+    f.Field("badassPlaces", &THHospitalManager::badassPlaces);
+    f.Field("fuseBox", &THHospitalManager::fuseBox).Field("lightController", &THHospitalManager::lightController);
+    f.Field("nearLightTrigger", &THHospitalManager::nearLightTrigger);
     f.Field("appearShortDistanceRange", &THHospitalManager::appearShortDistanceRange);
     f.Field("fastAppearDelayRange", &THHospitalManager::fastAppearDelayRange);
     f.Field("firstTenseDelayRange", &THHospitalManager::firstTenseDelayRange);
@@ -68,6 +93,20 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
     f.Field("safeboxMethodTenseDelayWaveDecrementMult", &THHospitalManager::safeboxMethodTenseDelayWaveDecrementMult);
     f.Method("ShowWarning", &THHospitalManager::ShowWarning);
   });
+  // A second creature is put at one of its places at every wave: a level that has one and
+  // no places for it is refused here rather than failing when the first wave comes.
+  hospital.fields.push_back({"badass", [](Component& c, const JsonValue& v, LoadContext& ctx, std::string& error) {
+                               auto& manager = static_cast<THHospitalManager&>(c);
+                               if (!FieldCodec<Handle<GameObject>>::Read(v, manager.badass, ctx, error)) return false;
+                               if (v.IsNull() || (v.IsString() && v.string.empty())) return true;
+                               // Fixes run once every field is read: the list has its final size.
+                               ctx.Defer(v, [&manager](LoadContext&, std::string& e) {
+                                 if (!manager.badassPlaces.empty()) return true;
+                                 e = "the second creature has no badassPlaces to be put at";
+                                 return false;
+                               });
+                               return true;
+                             }});
   registry.Add<MonsterDebugOverlay>("MonsterDebugOverlay", [](FieldSet<MonsterDebugOverlay>& f) {
     f.Field("monster", &MonsterDebugOverlay::monster).Field("sense", &MonsterDebugOverlay::sense);
     f.Field("tensionManager", &MonsterDebugOverlay::tensionManager).Field("label", &MonsterDebugOverlay::label);

@@ -11,6 +11,10 @@
 #include "game/core/CommonUtils.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
+#include "game/levels/LightController.h"
+#include "game/levels/NoSpawnLamp.h"
+#include "game/monster/Badass.h"
+#include "game/world/FuseBox.h"
 
 namespace lurk {
 
@@ -24,14 +28,27 @@ bool THHospitalManager::FlashlightOn() const {
   return true;
 }
 
-bool THHospitalManager::InLampArea(const glm::vec3&) const { return false; }
-
-bool THHospitalManager::PlayerHavesAProblem() const {
-  // The building stays dark only once the fuse box has used up its restarts.
-  return false;
+bool THHospitalManager::InLampArea(const glm::vec3& point) const {
+  const NoSpawnLamp* lamp = nearLightTrigger.Get();
+  return lamp && lamp->GetTriggerBounds().Contains(point);
 }
 
-bool THHospitalManager::PlayerHavesALight() const { return false; }
+bool THHospitalManager::FuseBoxBroken() const {
+  const FuseBox* box = fuseBox.Get();
+  return box && box->IsBroken();
+}
+
+bool THHospitalManager::PlayerHavesAProblem() const {
+  // The building stays dark for good once the fuse box has used up its restarts; the
+  // flashlight in hand with battery left joins here once the player can carry one.
+  return FuseBoxBroken();
+}
+
+bool THHospitalManager::PlayerHavesALight() const {
+  // The flashlight switched on joins the lamp here once the player can carry one.
+  const NoSpawnLamp* lamp = nearLightTrigger.Get();
+  return lamp && lamp->PlayerNearFromLight();
+}
 
 float THHospitalManager::GetRandomNextTensionDelay() const {
   float r = tenseDelayRange.GetRandomValue();
@@ -80,6 +97,7 @@ void THHospitalManager::SkipWarningDelay(float newRemainingSec) {
 }
 
 void THHospitalManager::ShowWarning() {
+  if (LightController* lights = lightController.Get()) lights->StartJBlink();
   // A cycle already under way (started by a death or the lights before the warning came)
   // goes on; the warning does not start a second one beside it.
   if (running) return;
@@ -89,7 +107,9 @@ void THHospitalManager::ShowWarning() {
 bool THHospitalManager::TryAppear(bool useVerification) {
   const MinMaxRange range = PlayerHavesALight() ? appearDistanceRange : appearShortDistanceRange;
   NavigationHit hit;
-  if (!CandidatePoint(range, hit) || InLampArea(hit.position)) return false;
+  if (!CandidatePoint(range, hit)) return false;
+  const NoSpawnLamp* lamp = nearLightTrigger.Get();
+  if (lamp && lamp->Working() && InLampArea(hit.position)) return false;
   const GenericManager* manager = GenericManager::Instance.Get();
   if (!manager) return false;
   if (!(useVerification ? manager->CanReachPlayerFrom(hit, range) : manager->CanReachPlayerFrom(hit))) return false;
@@ -100,6 +120,18 @@ bool THHospitalManager::TryAppear(bool useVerification) {
 void THHospitalManager::GoneEnemy() {
   THManagerBase::GoneEnemy();
   if (GameObject* creature = badass.Get()) creature->SetActive(false);
+  if (FuseBoxBroken()) return;
+  if (LightController* lights = lightController.Get()) lights->StartEnableAnimation();
+}
+
+void THHospitalManager::PlaceCreature() {
+  GameObject* creature = badass.Get();
+  GameObject* place = creature ? GetRandomizedBadassPlace() : nullptr;
+  if (!place) return;
+  creature->transform().SetPosition(place->transform().position());
+  creature->transform().SetRotation(place->transform().rotation());
+  creature->SetActive(true);
+  if (Badass* behaviour = creature->GetComponent<Badass>()) behaviour->Spawned();
 }
 
 Routine THHospitalManager::StartTension(bool useFirstDelay) {
@@ -108,13 +140,9 @@ Routine THHospitalManager::StartTension(bool useFirstDelay) {
   co_await Seconds(useFirstDelay ? GetRandomFirstTenseDelay() : GetRandomNextTensionDelay());
   for (;;) {
     _phase = Phase::Delay;
-    if (GameObject* creature = badass.Get()) {
-      if (GameObject* place = GetRandomizedBadassPlace()) {
-        creature->transform().SetPosition(place->transform().position());
-        creature->transform().SetRotation(place->transform().rotation());
-      }
-      creature->SetActive(true);
-    }
+    LightController* lights = lightController.Get();
+    if (lights && !FuseBoxBroken()) lights->StartBlink();
+    PlaceCreature();
     co_await Seconds(PlayerHavesAProblem() ? GetRandomFastAppearDelay() : GetRandomAppearDelay());
     co_await AppearLoop();
     co_await Seconds(GetRandomDisappearDelay());

@@ -7,7 +7,8 @@
 // The flashlight, the fuse box, the building's lights, the lamp and the second creature are
 // optional: a missing fuse box never breaks, a missing lamp is never near, and without a
 // flashlight the player's view (the level camera's frustum) decides whether the monster is
-// seen.
+// seen. A second creature needs places to be put: a level that names one without them is
+// refused when it loads.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 
 namespace lurk {
 
+class FuseBox;
+class LightController;
+class NoSpawnLamp;
 class Transform;
 
 class THHospitalManager : public THManagerBase {
@@ -23,6 +27,9 @@ class THHospitalManager : public THManagerBase {
   // Editor-set.
   Handle<GameObject> badass;
   std::vector<Handle<GameObject>> badassPlaces;
+  Handle<lurk::FuseBox> fuseBox;
+  Handle<lurk::LightController> lightController;
+  Handle<NoSpawnLamp> nearLightTrigger;
   MinMaxRange appearShortDistanceRange{6, 10};
   MinMaxRange fastAppearDelayRange{3, 6};
   MinMaxRange firstTenseDelayRange{5, 10};
@@ -38,6 +45,8 @@ class THHospitalManager : public THManagerBase {
   float GetRandomFastAppearDelay() const { return fastAppearDelayRange.GetRandomValue(); }
   GameObject* GetRandomizedBadassPlace() const;
   bool IsEnemySeemByCamera(const Transform& target) const;
+  // Inside the lamp's area (whether or not it still works).
+  bool InLampArea(const glm::vec3& point) const;
   // Brings the warning forward to `newRemainingSec` from now if that is sooner.
   void SkipWarningDelay(float newRemainingSec);
   void ShowWarning();
@@ -52,7 +61,8 @@ class THHospitalManager : public THManagerBase {
 
  private:
   bool FlashlightOn() const;
-  bool InLampArea(const glm::vec3& point) const;
+  bool FuseBoxBroken() const;
+  void PlaceCreature();
 
   float _warningScheduledTime = 0;
 };

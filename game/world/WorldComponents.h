@@ -1,0 +1,9 @@
+#pragma once
+
+namespace lurk {
+
+class ComponentRegistry;
+
+void RegisterWorldComponents(ComponentRegistry& registry);
+
+}  // namespace lurk
