@@ -40,8 +40,11 @@ bool Badass::PlayerDeadOrWon() const {
 
 glm::vec3 Badass::PlayerPosition() const {
   const GenericManager* manager = GenericManager::Instance.Get();
-  const PlayerMovement* movement = manager ? manager->PlayerMovement().Get() : nullptr;
-  return movement ? movement->transform().position() : _targetPosition;
+  if (const PlayerMovement* movement = manager ? manager->PlayerMovement().Get() : nullptr)
+    return movement->transform().position();
+  const BadassSense* sense = badassSense.Get();
+  const GameObject* player = sense ? sense->playerTransform.Get() : nullptr;
+  return player ? player->transform().position() : _targetPosition;
 }
 
 void Badass::Spawned() {
@@ -94,6 +97,10 @@ void Badass::Update() {
   const bool seeing = sense && sense->SeeingPlayer();
   if (navAgent) {
     glm::vec3 direction = navAgent->desiredVelocity();
+    // Stopped at a door its agent wants nowhere: it keeps looking the way it would go, or it
+    // would take a step towards the player every other frame and creep through the doorway.
+    if (seeing && glm::dot(direction, direction) <= 1e-10f) direction = PlayerPosition() - transform().position();
+    direction.y = 0;
     const float length = std::sqrt(glm::dot(direction, direction));
     direction = length > 1e-5f ? direction / length : glm::vec3(0);
     if (sense && sense->CheckObstacle(direction))

@@ -28,7 +28,7 @@ glm::vec3 BadassSense::HeadPosition() const {
 
 bool BadassSense::CheckObstacle(const glm::vec3& direction) const {
   const GenericManager* manager = GenericManager::Instance.Get();
-  if (!manager || manager->LayerDoorTrigger == 0) return false;
+  if (!manager || manager->LayerDoorTrigger == 0 || glm::dot(direction, direction) < 1e-8f) return false;
   return Physics::Raycast(HeadPosition(), direction, OBSTACLE_CHECK_DISTANCE, manager->LayerDoorTrigger,
                           QueryTriggerInteraction::Collide);
 }
@@ -56,7 +56,7 @@ void BadassSense::EvalVision() {
   if (angle * 2 >= fov) return;
   glm::vec3 target = player;
   if (const BoxCollider* box = playerColliderToRaycast.Get())
-    target = box->bounds().center() - glm::vec3(0, box->size().y / 2, 0);
+    target = box->bounds().center() - glm::vec3(0, box->size().y / 2 - FLOOR_CLEARANCE, 0);
   const GenericManager* manager = GenericManager::Instance.Get();
   const std::uint32_t mask = manager ? manager->LayerDefault : Physics::ALL_LAYERS;
   if (Physics::Linecast(head, target, mask, QueryTriggerInteraction::Ignore)) return;

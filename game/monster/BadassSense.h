@@ -18,6 +18,9 @@ class BadassSense : public Behaviour {
   static constexpr float PROXIMITY_RANGE_TO_MAX_SENSOR = 2;
   // How far ahead of the head a door stops the creature.
   static constexpr float OBSTACLE_CHECK_DISTANCE = 1;
+  // The aim point sits this far above the bottom of the player's body: the bottom itself
+  // lies on the floor the player stands on, which would block every line of sight.
+  static constexpr float FLOOR_CLEARANCE = 0.05f;
 
   // Editor-set.
   float viewDistance = 6;      // before the first sighting

@@ -1,6 +1,7 @@
 #include "game/world/Computer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -151,7 +152,9 @@ Routine Computer::ValidationRoutine() {
       std::min(delayToLoadInfo * static_cast<float>(card->WaitingInfoNumber() + 1), maximumDelay);
   SetLoadingShown(true);
   _spinnerCounter = 0;
-  for (float timer = 0; timer < timeToLoad; timer += loadingTweenDelay) {
+  // Whole spinner steps, counted so that float sums do not add a step (3 s of 0.3 s steps is 10).
+  const int steps = loadingTweenDelay > 0 ? static_cast<int>(std::ceil(timeToLoad / loadingTweenDelay - 1e-4f)) : 0;
+  for (int step = 0; step < steps; ++step) {
     StepSpinner();
     co_await Seconds(loadingTweenDelay);
   }
