@@ -24,6 +24,8 @@ void ShowHintNow(const char* id) {
 }
 }  // namespace
 
+void LightController::Awake() { Instance = this; }
+
 void LightController::Start() {
   if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_2) _firstTime = false;
   if (GameNetworking::HorrificOnline()) {

@@ -28,6 +28,10 @@ class LightController : public Behaviour {
   static constexpr float NEED_FLASHLIGHT_HINT_DELAY = 3.25f;
   static constexpr float MUST_TURN_ON_HINT_DELAY = 0.5f;
 
+  // The building's light: one per level. Pieces placed from a level plan, whose prefabs
+  // cannot name scene objects, take it from here.
+  static inline Handle<LightController> Instance;
+
   // Editor-set.
   Handle<lurk::AmbientSound> ambientSound;
   std::vector<AudioClipRef> blinkSounds;
@@ -64,6 +68,7 @@ class LightController : public Behaviour {
   void ShowLightsWrongHint();
   void ShowNeedFlashlightHint();
 
+  void Awake() override;
   void Start() override;
   void OnDisable() override;
 

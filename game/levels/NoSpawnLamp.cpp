@@ -12,6 +12,7 @@
 namespace lurk {
 
 void NoSpawnLamp::Start() {
+  if (!lightController) lightController = LightController::Instance;
   _currentTime = timeToDisable.GetRandomValue();
   // Two players share no lamp: the area is open to the monster from the start.
   if (GameNetworking::CurrentNetworkStatus() != NetworkStatus::OFF) Die();

@@ -22,7 +22,7 @@ class NoSpawnLamp : public Behaviour {
   float reduceSpeed = 1;     // light intensity lost per second while dying
   Handle<GameObject> simpleTriggerObj;
   Handle<lurk::Light> lightObj;
-  Handle<lurk::LightController> lightController;
+  Handle<lurk::LightController> lightController;  // the building's when empty
   MinMaxRange timeToDisable{20, 40};
   Handle<ParticleSystem> lampPs;
 

@@ -7,7 +7,6 @@
 namespace lurk {
 
 class Collider;
-class LightController;
 class MeshRenderer;
 
 class CardInsert : public Behaviour {
@@ -19,7 +18,6 @@ class CardInsert : public Behaviour {
   float maxSpeed = 1;
   float smoothTime = 0.3f;
   float targetY = 0;  // the inserted local height
-  Handle<lurk::LightController> lightController;
   Handle<MeshRenderer> meshRenderer;  // the card model, shown while a card is in the slot
 
   void Insert();

@@ -32,6 +32,9 @@ void SetLedColor(const Handle<MeshRenderer>& renderer, const Color& color) {
 }  // namespace
 
 void Computer::Start() {
+  if (!lightController) lightController = LightController::Instance;
+  if (const LightController* building = lightController.Get(); building && !fuseBox) fuseBox = building->fuseBox;
+  if (!securityCard) securityCard = SecurityCard::Instance;
   _translatedCardFoundText = Localized("card_found_text");
   _translatedInsertCardText = Localized("card_needed_text");
   _translatedLoadingText = Localized("card_loading_text");

@@ -31,13 +31,13 @@ class Computer : public Behaviour {
   float openAppDelay = 2;
   float showHintDelay = 2;
   float turnOffDelay = 30;
-  Handle<lurk::FuseBox> fuseBox;
+  Handle<lurk::FuseBox> fuseBox;  // the building light's when empty
   Handle<MeshRenderer> backlight;  // the lit screen
-  Handle<lurk::LightController> lightController;
+  Handle<lurk::LightController> lightController;  // the building's when empty
   Color ledOff = Color::Black();
   Color ledOn{0.1f, 1.2f, 0.2f, 1};
   Handle<MeshRenderer> led;  // the power light
-  Handle<lurk::SecurityCard> securityCard;
+  Handle<lurk::SecurityCard> securityCard;  // the level's card when empty
   Handle<TextMesh> cardManagerLoading, cardManagerMiddle, cardManagerTitle;
 
   bool Active() const { return _active; }

@@ -15,6 +15,9 @@ FuseBox::FuseBox() : NetworkBehaviour("FuseBox") {
 }
 
 void FuseBox::Start() {
+  if (!lightController) lightController = LightController::Instance;
+  if (const GenericManager* manager = GenericManager::Instance.Get(); manager && !enemyManager)
+    enemyManager = manager->enemyManager;
   // The host of a two-player game cannot restore power: no hints about restarts.
   if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1) _hintDisplayed = true;
   // A Horrific two-player game plays in the dark from the start; a stored Horrific

@@ -29,14 +29,14 @@ class FuseBox : public NetworkBehaviour {
   Handle<lurk::AudioSource> audioSource;     // the hum while powered
   Handle<lurk::AudioSource> audioSourceZap;  // a failed start or a break
   int maximumAttempts = 3;
-  Handle<lurk::LightController> lightController;
+  Handle<lurk::LightController> lightController;  // the building's when empty
   // The indicator lights' glow, unpowered and powered.
   Color lightOffColor = Color::Black();
   Color lightOnColor{0.1f, 1.2f, 0.2f, 1};
   MinMaxRange brokeDelayRange{0.5f, 1.5f};
   Handle<ParticleSystem> particles;
   std::vector<Handle<MeshRenderer>> lights;
-  Handle<THManagerBase> enemyManager;
+  Handle<THManagerBase> enemyManager;  // the level hub's when empty
 
   FuseBox();
 

@@ -20,6 +20,7 @@ std::string SecurityCard::UnknownDefaultInfo() const {
 }
 
 void SecurityCard::Awake() {
+  Instance = this;
   const std::string unknown = UnknownDefaultInfo();
   ownerName = ownerDate = ownerID = ownerKey = unknown;
   const LocalizationManager* texts = LocalizationManager::Instance.Get();

@@ -20,6 +20,8 @@ class SecurityCard : public Behaviour {
   // The owner's join date, 17 January 2011, as the current language writes a short date.
   static inline std::string defaultDate;
   static std::string ShortDate(const std::string& culture);
+  // The level's card, for the pieces placed from a level plan that cannot name it.
+  static inline Handle<SecurityCard> Instance;
 
   std::string ownerName, ownerDate, ownerID, ownerKey;
   bool ownerNameValidated = false, ownerDateValidated = false, ownerIDValidated = false, ownerKeyValidated = false;

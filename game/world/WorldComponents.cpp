@@ -31,7 +31,7 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
   registry.Add<CardInsert>("CardInsert", [](FieldSet<CardInsert>& f) {
     f.Field("trigger", &CardInsert::trigger).Field("maxSpeed", &CardInsert::maxSpeed);
     f.Field("smoothTime", &CardInsert::smoothTime).Field("targetY", &CardInsert::targetY);
-    f.Field("lightController", &CardInsert::lightController).Field("meshRenderer", &CardInsert::meshRenderer);
+    f.Field("meshRenderer", &CardInsert::meshRenderer);
   });
   registry.Add<Computer>("Computer", [](FieldSet<Computer>& f) {
     f.Field("cardInsert", &Computer::cardInsert).Field("bootDelay", &Computer::bootDelay);
