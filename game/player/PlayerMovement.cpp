@@ -46,7 +46,8 @@ void PlayerMovement::FixedUpdate() {
     glm::vec3 origin = camTransform->transform().position();
     if (door->HasDownPart()) origin.y -= downReachSubtractor;
     RaycastHit hit;
-    if (Physics::Raycast(origin, LocalMove, hit, DOOR_REACH, hub->LayerDefault) && hit.tag() == DOOR_TAG)
+    if (Physics::Raycast(origin, LocalMove, hit, DOOR_REACH, hub->LayerDefault) && hit.tag() == DOOR_TAG &&
+        door->OwnsCollider(*hit.collider))
       door->PlayerPushing(doorPushForce * CurrentUsedSpeed);
   }
 }
