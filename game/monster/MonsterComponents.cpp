@@ -11,6 +11,7 @@
 #include "game/player/Crouch.h"
 #include "game/core/GenericManager.h"
 #include "game/death/DeathAnimation.h"
+#include "game/items/FlashlightController.h"
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/EnemySense.h"
 #include "game/monster/MinMaxRangeCodec.h"
@@ -59,6 +60,7 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
   });
   registry.Add<THHospitalManager, THManagerBase>("THHospitalManager", [](FieldSet<THHospitalManager>& f) {
     f.Field("badass", &THHospitalManager::badass).Field("badassPlaces", &THHospitalManager::badassPlaces);
+    f.Field("flashlightController", &THHospitalManager::flashlightController);
     f.Field("appearShortDistanceRange", &THHospitalManager::appearShortDistanceRange);
     f.Field("fastAppearDelayRange", &THHospitalManager::fastAppearDelayRange);
     f.Field("firstTenseDelayRange", &THHospitalManager::firstTenseDelayRange);

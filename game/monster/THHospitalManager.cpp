@@ -11,6 +11,8 @@
 #include "game/core/CommonUtils.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
+#include "game/items/FlashlightController.h"
+#include "game/items/HospitalPlayerHand.h"
 
 namespace lurk {
 
@@ -20,8 +22,9 @@ constexpr float MONSTER_VIEW_HALF_EXTENT = 0.5f;
 }  // namespace
 
 bool THHospitalManager::FlashlightOn() const {
-  // The flashlight's own state joins here when the flashlight is in the level.
-  return true;
+  // A level without a flashlight never holds the monster back for want of one.
+  const FlashlightController* flashlight = flashlightController.Get();
+  return !flashlight || flashlight->IsLightOn();
 }
 
 bool THHospitalManager::InLampArea(const glm::vec3&) const { return false; }
@@ -31,11 +34,17 @@ bool THHospitalManager::PlayerHavesAProblem() const {
   return false;
 }
 
-bool THHospitalManager::PlayerHavesALight() const { return false; }
+bool THHospitalManager::PlayerHavesALight() const {
+  const FlashlightController* flashlight = flashlightController.Get();
+  return flashlight && flashlight->IsLightOn();
+}
 
 float THHospitalManager::GetRandomNextTensionDelay() const {
   float r = tenseDelayRange.GetRandomValue();
-  r -= r * GetWave() * safeboxMethodTenseDelayWaveDecrementMult;
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const auto* hand = manager ? dynamic_cast<const HospitalPlayerHand*>(manager->playerHand.Get()) : nullptr;
+  const bool cardMethod = hand && hand->GetUserMethod() == HospitalPlayerHand::UserMethod::CARD_METHOD;
+  r -= r * GetWave() * (cardMethod ? cardMethodTenseDelayWaveDecrementMult : safeboxMethodTenseDelayWaveDecrementMult);
   const GameSettings* settings = GameSettings::Instance.Get();
   if (settings && settings->HardMode()) r *= 0.9f;
   return r;
@@ -57,6 +66,7 @@ GameObject* THHospitalManager::GetRandomizedBadassPlace() const {
 
 bool THHospitalManager::IsEnemySeemByCamera(const Transform& target) const {
   if (InLampArea(target.position())) return true;
+  if (const FlashlightController* flashlight = flashlightController.Get()) return flashlight->InFlashlightFrustum(target);
   const GenericManager* manager = GenericManager::Instance.Get();
   const Camera* camera = manager ? manager->cam.Get() : nullptr;
   if (!camera) return false;

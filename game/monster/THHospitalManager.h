@@ -16,11 +16,13 @@
 
 namespace lurk {
 
+class FlashlightController;
 class Transform;
 
 class THHospitalManager : public THManagerBase {
  public:
   // Editor-set.
+  Handle<FlashlightController> flashlightController;
   Handle<GameObject> badass;
   std::vector<Handle<GameObject>> badassPlaces;
   MinMaxRange appearShortDistanceRange{6, 10};
