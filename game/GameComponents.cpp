@@ -41,6 +41,7 @@
 #include "game/ui/GUILabelFromText.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/ShowcaseDirector.h"
+#include "game/world/WorldComponents.h"
 
 namespace lurk {
 
@@ -51,6 +52,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterPlayerComponents(registry);
   RegisterMonsterComponents(registry);
   RegisterDeathComponents(registry);
+  RegisterWorldComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
     f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);
@@ -204,6 +206,7 @@ std::string DumpGameState() {
   else
     out += "null";
   AppendMonsterState(out);
+  AppendDoorState(out);
   out += "}";
   return out;
 }
