@@ -42,6 +42,7 @@
 #include "game/ui/GUILabelFromText.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/ShowcaseDirector.h"
+#include "game/world/WorldComponents.h"
 
 namespace lurk {
 
@@ -52,6 +53,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterPlayerComponents(registry);
   RegisterMonsterComponents(registry);
   RegisterDeathComponents(registry);
+  RegisterWorldComponents(registry);
   RegisterItemsComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
@@ -207,6 +209,7 @@ std::string DumpGameState() {
   else
     out += "null";
   AppendMonsterState(out);
+  AppendDoorState(out);
   AppendItemsState(out);
   out += "}";
   return out;

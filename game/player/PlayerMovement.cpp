@@ -32,6 +32,12 @@ void PlayerMovement::RemoveDoor(Behaviour* door) {
               doors.end());
 }
 
+bool PlayerMovement::TouchesDoor(const Behaviour* door) const {
+  for (const TouchedDoor& d : currentCollidingDoorsComponents)
+    if (d.door == door) return true;
+  return false;
+}
+
 void PlayerMovement::FixedUpdate() {
   GenericManager* hub = PlayerRig::Hub();
   if (!hub) return;

@@ -14,7 +14,7 @@ class DoorTrigger : public ContactTrigger {
 
  protected:
   void OccupantEntered(Collider& other, bool first) override;
-  void OccupantLeft(Collider* other, bool last) override;
+  void OccupantLeft(const std::string& tag, bool last) override;
 
  private:
   void ReportContact(bool value);

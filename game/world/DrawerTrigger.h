@@ -12,7 +12,7 @@ class DrawerTrigger : public ContactTrigger {
 
  protected:
   void OccupantEntered(Collider& other, bool first) override;
-  void OccupantLeft(Collider* other, bool last) override;
+  void OccupantLeft(const std::string& tag, bool last) override;
 };
 
 }  // namespace lurk

@@ -166,6 +166,8 @@ class MovableDoor : public NetworkBehaviour, public PushableDoor {
 
  private:
   void DeclareRemoteCalls();
+  // Offline the body runs here; in a two-player game the host broadcasts it.
+  void RunEverywhere(const char* rpc, void (MovableDoor::*body)());
   void GenerateTriggers();
   Routine OpenRoutine(bool forcedOpen, bool useSlamSound);
   Routine CloseRoutine();

@@ -42,6 +42,7 @@ class Trapdoor : public Behaviour {
  private:
   Routine OpenRoutine();
   Routine CloseRoutine();
+  Routine Swing(float target);
   void Play(const AudioClipRef& clip, float volume);
   float PivotZ() const;
   void SetPivotZ(float z);
