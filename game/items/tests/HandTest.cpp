@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.h"
+#include "game/items/UnlockButtonEnabler.h"
 #include "game/items/tests/ItemsFixture.h"
 
 namespace lurk {
@@ -31,6 +33,32 @@ TEST_F(ItemsTest, AKeyTakenOpensItsDoorAndNoOther) {
   EXPECT_FALSE(own->Locked());
   EXPECT_EQ(inventory->keys(), 0);
   EXPECT_FALSE(inventory->keyItem->activeSelf());
+}
+
+TEST_F(ItemsTest, TheUnlockControlShowsInFrontOfItsDoorOnlyWithItsKeyAndUnlocksIt) {
+  BuildItems();
+  MovableDoor* door = PlaceDoor(3, 4);
+  GameObject* area = Box("Unlock Area", {0, 1, 2}, {2, 2, 1.2f}, true);
+  area->SetActive(false);
+  auto* enabler = area->AddComponent<UnlockButtonEnabler>();
+  auto* control = Make<Image>("Unlock Control");
+  control->SetEnabled(false);
+  enabler->controlButton = control;
+  enabler->door = door;
+  area->SetActive(true);
+  Script("at 0 key down W\nat 0.8 key up W\n");
+  Run(1.5f);
+  ASSERT_GT(Position().z, 1.5f);  // in the area, without the key: no control
+  EXPECT_FALSE(control->enabled());
+  hand->AddKey(4);
+  Frames(3);
+  EXPECT_TRUE(control->enabled());
+  EXPECT_EQ(hand->unlockButtonEnabler.Get(), enabler);
+  ClickAt({0, 1.2f, 3});  // using the door unlocks it through the control
+  EXPECT_FALSE(door->Locked());
+  EXPECT_FALSE(area->activeSelf());
+  EXPECT_EQ(hand->unlockButtonEnabler.Get(), nullptr);
+  EXPECT_EQ(inventory->keys(), 0);
 }
 
 TEST_F(ItemsTest, OnlyTheFirstDoorKeyHintsAndTheMasterKeyDoesNotCount) {
