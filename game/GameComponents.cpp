@@ -28,6 +28,7 @@
 #include "game/core/PostProcessVolume.h"
 #include "game/core/UiController.h"
 #include "game/death/DeathComponents.h"
+#include "game/items/ItemsComponents.h"
 #include "game/levels/LevelsComponents.h"
 #include "game/monster/MonsterComponents.h"
 #include "game/player/PlayerComponents.h"
@@ -53,6 +54,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterMonsterComponents(registry);
   RegisterDeathComponents(registry);
   RegisterWorldComponents(registry);
+  RegisterItemsComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
     f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);
@@ -103,6 +105,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     using G = GenericManager;
     AddPlayerHubFields(f);
     AddMonsterHubFields(f);
+    AddItemsHubFields(f);
     f.Field("postProcess", &G::postProcess).Field("postProcess2", &G::postProcess2);
     f.Field("enemies", &G::enemies).Field("secondAvatarTransform", &G::secondAvatarTransform);
     f.Field("networkLinkPrefab", &G::networkLinkPrefab);
@@ -206,6 +209,8 @@ std::string DumpGameState() {
   else
     out += "null";
   AppendMonsterState(out);
+  AppendDoorState(out);
+  AppendItemsState(out);
   out += "}";
   return out;
 }

@@ -56,6 +56,7 @@ void RegisterLevelsComponents(ComponentRegistry& registry) {
   registry.Add<LightController>("LightController", [](FieldSet<LightController>& f) {
     f.Field("ambientSound", &LightController::ambientSound).Field("blinkSounds", &LightController::blinkSounds);
     f.Field("blinkAudioSource", &LightController::blinkAudioSource).Field("computer", &LightController::computer);
+    f.Field("flashlightController", &LightController::flashlightController);
     f.Field("animationSpeed", &LightController::animationSpeed).Field("blinkSpeed", &LightController::blinkSpeed);
     f.Field("delayToCheckFlashlight", &LightController::delayToCheckFlashlight);
     f.Field("midIntensity", &LightController::midIntensity).Field("fuseBox", &LightController::fuseBox);

@@ -7,6 +7,8 @@
 #include "engine/render/Shader.h"
 #include "game/core/CommonUtils.h"
 #include "game/core/GenericManager.h"
+#include "game/items/FlashlightController.h"
+#include "game/items/HospitalPlayerHand.h"
 #include "game/levels/AmbientSound.h"
 #include "game/monster/THManagerBase.h"
 #include "game/net/GameNetworking.h"
@@ -73,11 +75,15 @@ void LightController::SetFuseBoxActive(bool active) {
 }
 
 bool LightController::HoldsFlashlight() const {
-  // The flashlight's own state joins here once the player can carry it.
-  return false;
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const auto* hand = manager ? dynamic_cast<const HospitalPlayerHand*>(manager->playerHand.Get()) : nullptr;
+  return hand && hand->HoldingFlashlight();
 }
 
-bool LightController::FlashlightOn() const { return false; }
+bool LightController::FlashlightOn() const {
+  const FlashlightController* flashlight = flashlightController.Get();
+  return flashlight && flashlight->IsLightOn();
+}
 
 void LightController::StopAnyAnimations() {
   if (IsRunning(_blinkRoutine)) {

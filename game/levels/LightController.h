@@ -17,6 +17,7 @@ namespace lurk {
 class AmbientSound;
 class AudioSource;
 class Computer;
+class FlashlightController;
 class FuseBox;
 class THManagerBase;
 
@@ -37,6 +38,7 @@ class LightController : public Behaviour {
   std::vector<AudioClipRef> blinkSounds;
   Handle<AudioSource> blinkAudioSource;
   Handle<lurk::Computer> computer;
+  Handle<lurk::FlashlightController> flashlightController;
   float animationSpeed = 0.5f;  // emission and hum volume per second while fading
   float blinkSpeed = 8;         // noise advance per second while flickering
   float delayToCheckFlashlight = 2;

@@ -11,6 +11,7 @@
 #include "game/player/Crouch.h"
 #include "game/core/GenericManager.h"
 #include "game/death/DeathAnimation.h"
+#include "game/items/FlashlightController.h"
 #include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
 #include "game/monster/Badass.h"
@@ -84,6 +85,7 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
     f.Field("badassPlaces", &THHospitalManager::badassPlaces);
     f.Field("fuseBox", &THHospitalManager::fuseBox).Field("lightController", &THHospitalManager::lightController);
     f.Field("nearLightTrigger", &THHospitalManager::nearLightTrigger);
+    f.Field("flashlightController", &THHospitalManager::flashlightController);
     f.Field("appearShortDistanceRange", &THHospitalManager::appearShortDistanceRange);
     f.Field("fastAppearDelayRange", &THHospitalManager::fastAppearDelayRange);
     f.Field("firstTenseDelayRange", &THHospitalManager::firstTenseDelayRange);

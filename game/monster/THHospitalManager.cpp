@@ -11,6 +11,8 @@
 #include "game/core/CommonUtils.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
+#include "game/items/FlashlightController.h"
+#include "game/items/HospitalPlayerHand.h"
 #include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
 #include "game/monster/Badass.h"
@@ -24,8 +26,9 @@ constexpr float MONSTER_VIEW_HALF_EXTENT = 0.5f;
 }  // namespace
 
 bool THHospitalManager::FlashlightOn() const {
-  // The flashlight's own state joins here when the flashlight is in the level.
-  return true;
+  // A level without a flashlight never holds the monster back for want of one.
+  const FlashlightController* flashlight = flashlightController.Get();
+  return !flashlight || flashlight->IsLightOn();
 }
 
 bool THHospitalManager::InLampArea(const glm::vec3& point) const {
@@ -39,20 +42,26 @@ bool THHospitalManager::FuseBoxBroken() const {
 }
 
 bool THHospitalManager::PlayerHavesAProblem() const {
-  // The building stays dark for good once the fuse box has used up its restarts; the
-  // flashlight in hand with battery left joins here once the player can carry one.
-  return FuseBoxBroken();
+  // The building stays dark for good and the player has no working flashlight in hand.
+  if (!FuseBoxBroken()) return false;
+  const FlashlightController* flashlight = flashlightController.Get();
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const auto* hand = manager ? dynamic_cast<const HospitalPlayerHand*>(manager->playerHand.Get()) : nullptr;
+  return !(flashlight && flashlight->BatteryLevel() > 0 && hand && hand->HoldingFlashlight());
 }
 
 bool THHospitalManager::PlayerHavesALight() const {
-  // The flashlight switched on joins the lamp here once the player can carry one.
+  const FlashlightController* flashlight = flashlightController.Get();
   const NoSpawnLamp* lamp = nearLightTrigger.Get();
-  return lamp && lamp->PlayerNearFromLight();
+  return (flashlight && flashlight->IsLightOn()) || (lamp && lamp->PlayerNearFromLight());
 }
 
 float THHospitalManager::GetRandomNextTensionDelay() const {
   float r = tenseDelayRange.GetRandomValue();
-  r -= r * GetWave() * safeboxMethodTenseDelayWaveDecrementMult;
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const auto* hand = manager ? dynamic_cast<const HospitalPlayerHand*>(manager->playerHand.Get()) : nullptr;
+  const bool cardMethod = hand && hand->GetUserMethod() == HospitalPlayerHand::UserMethod::CARD_METHOD;
+  r -= r * GetWave() * (cardMethod ? cardMethodTenseDelayWaveDecrementMult : safeboxMethodTenseDelayWaveDecrementMult);
   const GameSettings* settings = GameSettings::Instance.Get();
   if (settings && settings->HardMode()) r *= 0.9f;
   return r;
@@ -74,6 +83,7 @@ GameObject* THHospitalManager::GetRandomizedBadassPlace() const {
 
 bool THHospitalManager::IsEnemySeemByCamera(const Transform& target) const {
   if (InLampArea(target.position())) return true;
+  if (const FlashlightController* flashlight = flashlightController.Get()) return flashlight->InFlashlightFrustum(target);
   const GenericManager* manager = GenericManager::Instance.Get();
   const Camera* camera = manager ? manager->cam.Get() : nullptr;
   if (!camera) return false;
@@ -124,10 +134,18 @@ void THHospitalManager::GoneEnemy() {
   if (LightController* lights = lightController.Get()) lights->StartEnableAnimation();
 }
 
-void THHospitalManager::PlaceCreature() {
+Routine THHospitalManager::PlaceCreature() {
   GameObject* creature = badass.Get();
-  GameObject* place = creature ? GetRandomizedBadassPlace() : nullptr;
-  if (!place) return;
+  if (!creature) co_return;
+  GameObject* place = GetRandomizedBadassPlace();
+  // Never put where the player's beam would show it arriving.
+  for (const FlashlightController* flashlight = flashlightController.Get();
+       place && flashlight && flashlight->InFlashlightFrustum(place->transform());
+       flashlight = flashlightController.Get()) {
+    co_await NextFrame();
+    place = GetRandomizedBadassPlace();
+  }
+  if (!place) co_return;
   creature->transform().SetPosition(place->transform().position());
   creature->transform().SetRotation(place->transform().rotation());
   creature->SetActive(true);
@@ -142,7 +160,7 @@ Routine THHospitalManager::StartTension(bool useFirstDelay) {
     _phase = Phase::Delay;
     LightController* lights = lightController.Get();
     if (lights && !FuseBoxBroken()) lights->StartBlink();
-    PlaceCreature();
+    co_await PlaceCreature();
     co_await Seconds(PlayerHavesAProblem() ? GetRandomFastAppearDelay() : GetRandomAppearDelay());
     co_await AppearLoop();
     co_await Seconds(GetRandomDisappearDelay());

@@ -17,6 +17,7 @@
 
 namespace lurk {
 
+class FlashlightController;
 class FuseBox;
 class LightController;
 class NoSpawnLamp;
@@ -25,6 +26,7 @@ class Transform;
 class THHospitalManager : public THManagerBase {
  public:
   // Editor-set.
+  Handle<FlashlightController> flashlightController;
   Handle<GameObject> badass;
   std::vector<Handle<GameObject>> badassPlaces;
   Handle<lurk::FuseBox> fuseBox;
@@ -62,7 +64,7 @@ class THHospitalManager : public THManagerBase {
  private:
   bool FlashlightOn() const;
   bool FuseBoxBroken() const;
-  void PlaceCreature();
+  Routine PlaceCreature();
 
   float _warningScheduledTime = 0;
 };

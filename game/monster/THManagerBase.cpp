@@ -6,6 +6,7 @@
 #include "game/core/CommonUtils.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
+#include "game/items/PlayerHand.h"
 #include "game/monster/DuzadArizevBase.h"
 
 namespace lurk {
@@ -23,9 +24,11 @@ const char* THManagerBase::PhaseName(Phase phase) {
 }
 
 float THManagerBase::GetWave() {
-  // The player's hand reports the share of the level's objectives done; until a hand that
-  // counts them is in the level, the level counts as just begun.
-  return 0;
+  // The player's hand reports the share of the level's objectives done; without a hand that
+  // counts them the level counts as just begun.
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const auto* hand = manager ? dynamic_cast<const PlayerHand*>(manager->playerHand.Get()) : nullptr;
+  return hand ? hand->GetRawPercentage() : 0;
 }
 
 float THManagerBase::GetWanderRadiusWaveDecrement() {

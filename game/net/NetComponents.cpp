@@ -5,6 +5,7 @@
 #include "game/core/UiController.h"
 #include "game/net/GameNetworking.h"
 #include "game/net/MultiplayerPingScreen.h"
+#include "game/net/SyncedItemDisabler.h"
 
 namespace lurk {
 
@@ -15,6 +16,9 @@ void RegisterNetComponents(ComponentRegistry& registry) {
   registry.Add<MultiplayerPingScreen>("MultiplayerPingScreen", [](FieldSet<MultiplayerPingScreen>& f) {
     f.Field("canvasGroup", &MultiplayerPingScreen::canvasGroup);
     f.Field("uiController", &MultiplayerPingScreen::uiController);
+  });
+  registry.Add<SyncedItemDisabler>("SyncedItemDisabler", [](FieldSet<SyncedItemDisabler>& f) {
+    f.Field("sendInterval", &SyncedItemDisabler::sendInterval);
   });
 }
 

@@ -1,1 +1,1 @@
-list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp net/MultiplayerPingScreen.cpp net/NetComponents.cpp)
+list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp net/MultiplayerPingScreen.cpp net/NetComponents.cpp net/SyncedItemDisabler.cpp)

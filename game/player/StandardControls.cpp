@@ -12,6 +12,8 @@
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 #include "game/core/UiController.h"
+#include "game/items/FlashlightController.h"
+#include "game/items/HospitalPlayerHand.h"
 #include "game/net/GameNetworking.h"
 #include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
@@ -21,6 +23,7 @@
 #include "game/player/RunLoader.h"
 #include "game/player/SensitivitySlider.h"
 #include "game/player/SimplePlayerMovement.h"
+#include "game/world/EndDoor.h"
 
 namespace lurk {
 
@@ -68,6 +71,8 @@ void StandardControls::SetupFirst() {
   horrorLoader = scene.FindObjectOfType<HorrorLoader>(true);
   uiController = scene.FindObjectOfType<UiController>(true);
   runLoader = scene.FindObjectOfType<RunLoader>(true);
+  flashlightController = scene.FindObjectOfType<FlashlightController>(true);
+  if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
   if (farmReleaseButton)
     if (auto* group = farmReleaseButton->gameObject().GetComponent<CanvasGroup>()) group->alpha = 0;
@@ -106,6 +111,17 @@ bool StandardControls::HandlePanels() {
   return isWindowOpen();
 }
 
+void StandardControls::UseItem() {
+  if (biteButton && biteButton->enabled()) return;  // the monster player's bite comes with its avatar
+  if (woundButton && woundButton->enabled()) return;
+  if (isPlayerTwo) return;
+  const GenericManager* hub = PlayerRig::Hub();
+  const auto* hand = hub ? dynamic_cast<const HospitalPlayerHand*>(hub->playerHand.Get()) : nullptr;
+  // The flashlight may join the rig after the controls woke (a level that adds it later).
+  if (!flashlightController) flashlightController = gameObject().scene().FindObjectOfType<FlashlightController>(true);
+  if (flashlightController && hand && hand->HoldingFlashlight()) flashlightController->Toggle();
+}
+
 void StandardControls::Update() {
   const GenericManager* hub = PlayerRig::Hub();
   if (hub && hub->PlayerAlreadyWon) return;
@@ -125,6 +141,10 @@ void StandardControls::Update() {
     PlayerInteractor* hand = PlayerRig::Interactor();
     if (hand && cameraTransform) hand->UpdateInteraction(cameraTransform->transform().forward());
   }
+  if (Input::GetButton("Interact") && haltFarmButton && haltFarmButton->enabled() && endDoor &&
+      !(hub && hub->PlayerAlreadyWon))
+    endDoor->PlayerWin();
+  if (Input::GetButtonDown("Use")) UseItem();
   if (Input::GetButtonDown("Run")) {
     if (isPlayerTwo && GameNetworking::HorrificOnline() && horrorLoader && horrorLoader->CanHorror()) {
       horrorLoader->Reload();

@@ -10,6 +10,8 @@ namespace lurk {
 class CameraLook;
 class CanvasGroup;
 class Crouch;
+class EndDoor;
+class FlashlightController;
 class GameObject;
 class HorrorLoader;
 class Image;
@@ -37,6 +39,8 @@ class StandardControls : public Behaviour {
   Handle<RunLoader> runLoader;
   Handle<UiController> uiController;
   Handle<Crouch> crouch;
+  Handle<FlashlightController> flashlightController;
+  Handle<EndDoor> endDoor;  // the farm's way out, used by holding "Interact" on its halt button
   Handle<SensitivitySlider> sensitivitySlider;
   bool isPlayerTwo = false;
 
@@ -52,6 +56,7 @@ class StandardControls : public Behaviour {
  private:
   void UpdateStatus();
   bool HandlePanels();
+  void UseItem();
 };
 
 }  // namespace lurk

@@ -2,6 +2,8 @@
 // and the player's view holding it in place.
 #include <gtest/gtest.h>
 
+#include "game/items/FlashlightController.h"
+#include "game/items/HospitalPlayerHand.h"
 #include "game/monster/tests/HospitalFixture.h"
 
 namespace lurk {
@@ -57,8 +59,9 @@ TEST_F(HospitalTest, OnlyASeenOrHeardPlayerIsFoundThroughTheWardWall) {
 }
 
 // The tension cycle brings the monster; it never notices the player, so only the player's
-// view keeps it from leaving once its time is up.
-TEST_F(HospitalTest, AMonsterThePlayerLooksAtDoesNotVanish) {
+// lit flashlight keeps it from leaving once its time is up: it goes only while the light is on
+// and points elsewhere.
+TEST_F(HospitalTest, AMonsterThePlayerLightsUpDoesNotVanish) {
   ASSERT_TRUE(Load());
   tension->firstTenseDelayRange = {1, 1};
   tension->appearDelayRange = {1, 1};
@@ -68,11 +71,16 @@ TEST_F(HospitalTest, AMonsterThePlayerLooksAtDoesNotVanish) {
   tension->ShowWarning();
   ASSERT_TRUE(RunUntil([&] { return monster->activeSelf(); }, 20));
   sense->SetEnabled(false);
+  // The light comes on once the monster is there (in the dark it comes closer, within the ward).
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  hand->ForceFlashlightOnStart();
+  hand->flashlightController->ResetTo(true);
   const auto monsterBody = [&] { return monster->transform().position() + glm::vec3(0, 1, 0); };
   for (int i = 0; i < static_cast<int>(20 / DT); ++i) {
     LookAt(monsterBody());
     Frames(1);
-    ASSERT_TRUE(monster->activeSelf()) << "vanished in view after " << i << " frames";
+    ASSERT_TRUE(monster->activeSelf()) << "vanished in the beam after " << i << " frames";
   }
   EXPECT_TRUE(tension->WaitingToDisappear());
   EXPECT_EQ(tension->CurrentPhase(), THManagerBase::Phase::Vanishing);

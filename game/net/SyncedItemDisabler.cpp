@@ -1,0 +1,49 @@
+#include "game/net/SyncedItemDisabler.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/net/NetworkObject.h"
+#include "game/net/GameNetworking.h"
+
+namespace lurk {
+
+SyncedItemDisabler::SyncedItemDisabler() : NetworkBehaviour("SyncedItemDisabler") {
+  DeclareClientRpc("EnableObject", NetChannel::Reliable, &SyncedItemDisabler::EnableObject);
+  DeclareClientRpc("DisableObject", NetChannel::Reliable, &SyncedItemDisabler::DisableObject);
+}
+
+void SyncedItemDisabler::Awake() { SetEnabled(GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1); }
+
+void SyncedItemDisabler::SetObjectActiveSync(GameObject& obj, bool active) {
+  const NetworkObject* networked = enabled() ? obj.GetComponent<NetworkObject>() : nullptr;
+  if (!networked) {
+    // Objects without a network object exist on each instance from the scene alone.
+    obj.SetActive(active);
+    return;
+  }
+  _objectQueue.push_back({NetObjectRef{networked->sceneId}, active});
+}
+
+void SyncedItemDisabler::Update() {
+  _timer += Time::deltaTime();
+  if (_timer <= sendInterval || _objectQueue.empty()) return;
+  const SendingPair pair = _objectQueue.front();
+  _objectQueue.pop_front();
+  SendClientRpc(pair.Status ? "EnableObject" : "DisableObject", pair.Obj);
+  _timer = 0;
+}
+
+void SyncedItemDisabler::EnableObject(NetObjectRef obj) { Apply(obj, true); }
+void SyncedItemDisabler::DisableObject(NetObjectRef obj) { Apply(obj, false); }
+
+void SyncedItemDisabler::Apply(NetObjectRef obj, bool active) {
+  for (NetworkObject* candidate : gameObject().scene().FindObjectsOfType<NetworkObject>(true))
+    if (candidate->sceneId == obj.id) {
+      candidate->gameObject().SetActive(active);
+      return;
+    }
+  ++_droppedCalls;
+}
+
+}  // namespace lurk
