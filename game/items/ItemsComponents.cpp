@@ -27,6 +27,8 @@
 #include "game/player/SimplePerlinShake.h"
 #include "game/world/EndDoor.h"
 #include "game/world/MovableDoor.h"
+#include "engine/anim/Animator.h"
+#include "game/items/Crowbar.h"
 
 namespace lurk {
 
@@ -99,6 +101,10 @@ void RegisterItemsComponents(ComponentRegistry& registry) {
   registry.Add<UnlockButtonEnabler>("UnlockButtonEnabler", [](FieldSet<UnlockButtonEnabler>& f) {
     f.Field("controlButton", &UnlockButtonEnabler::controlButton).Field("door", &UnlockButtonEnabler::door);
     f.Method("Unlock", &UnlockButtonEnabler::Unlock);
+  });
+  registry.Add<Crowbar>("Crowbar", [](FieldSet<Crowbar>& f) {
+    f.Field("animator", &Crowbar::animator).Field("audioSource", &Crowbar::audioSource);
+    f.Method("Woosh", &Crowbar::Woosh).Method("BrokeWoodLocker", &Crowbar::BrokeWoodLocker);
   });
 }
 

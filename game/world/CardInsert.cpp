@@ -7,6 +7,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/GenericManager.h"
+#include "game/items/GlowObject.h"
+#include "game/items/HospitalInventoryMenu.h"
 
 namespace lurk {
 
@@ -24,6 +27,10 @@ bool CardInsert::IsInserted() const {
 void CardInsert::Insert() {
   if (MeshRenderer* model = meshRenderer.Get()) model->SetEnabled(true);
   _returned = false;
+  // The card is in the computer now, not in the player's pocket.
+  const GenericManager* manager = GenericManager::Instance.Get();
+  if (auto* inventory = manager ? dynamic_cast<HospitalInventoryMenu*>(manager->inventoryMenu.Get()) : nullptr)
+    inventory->SetCardIconActive(false);
   StopAllRoutines();
   StartRoutine(MoveTo(targetY));
 }
@@ -35,6 +42,7 @@ void CardInsert::Remove() {
 
 Routine CardInsert::SlideOut() {
   co_await MoveTo(_defaultY);
+  if (GlowObject* glow = glowObject.Get()) glow->SetEnabled(true);
   if (Collider* take = trigger.Get()) take->SetEnabled(true);
   _returned = true;
 }

@@ -7,6 +7,7 @@
 namespace lurk {
 
 class Collider;
+class GlowObject;
 class MeshRenderer;
 
 class CardInsert : public Behaviour {
@@ -19,6 +20,7 @@ class CardInsert : public Behaviour {
   float smoothTime = 0.3f;
   float targetY = 0;  // the inserted local height
   Handle<MeshRenderer> meshRenderer;  // the card model, shown while a card is in the slot
+  Handle<lurk::GlowObject> glowObject;  // marks the returned card
 
   void Insert();
   void Remove();

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "game/core/GenericManager.h"
+#include "game/items/HospitalInventoryMenu.h"
 #include "game/levels/LightController.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/world/CardInsert.h"
@@ -166,6 +167,9 @@ Routine Computer::ValidationRoutine() {
     SetText(cardManagerLoading, _translatedSucessfulValidatedText, true);
     if (CardInsert* slot = cardInsert.Get()) slot->Remove();
     if (FuseBox* box = fuseBox.Get()) box->Broke();
+    const GenericManager* manager = GenericManager::Instance.Get();
+    if (auto* inventory = manager ? dynamic_cast<HospitalInventoryMenu*>(manager->inventoryMenu.Get()) : nullptr)
+      inventory->ClearInfos();
   } else {
     SetLoadingShown(false);
   }

@@ -4,6 +4,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/core/GenericManager.h"
+#include "game/items/GlowObject.h"
 #include "game/levels/LightController.h"
 #include "game/monster/THManagerBase.h"
 #include "game/net/GameNetworking.h"
@@ -19,7 +20,10 @@ void FuseBox::Start() {
   if (const GenericManager* manager = GenericManager::Instance.Get(); manager && !enemyManager)
     enemyManager = manager->enemyManager;
   // The host of a two-player game cannot restore power: no hints about restarts.
-  if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1) _hintDisplayed = true;
+  if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1) {
+    if (GlowObject* glow = glowObject.Get()) glow->RemoveGlow();
+    _hintDisplayed = true;
+  }
   // A Horrific two-player game plays in the dark from the start; a stored Horrific
   // preference alone does not darken a one-player run.
   if (GameNetworking::HorrificOnline()) {
@@ -95,6 +99,7 @@ void FuseBox::Broke() {
 void FuseBox::BreakNow() {
   if (!_active) return;
   AlarmEffects();
+  if (GlowObject* glow = glowObject.Get()) glow->RemoveGlow();
   if (LightController* building = lightController.Get()) building->StartDisableAnimation();
 }
 

@@ -13,6 +13,7 @@
 namespace lurk {
 
 class AudioSource;
+class GlowObject;
 class LightController;
 class MeshRenderer;
 class ParticleSystem;
@@ -28,6 +29,7 @@ class FuseBox : public NetworkBehaviour {
   // Editor-set.
   Handle<lurk::AudioSource> audioSource;     // the hum while powered
   Handle<lurk::AudioSource> audioSourceZap;  // a failed start or a break
+  Handle<lurk::GlowObject> glowObject;
   int maximumAttempts = 3;
   Handle<lurk::LightController> lightController;  // the building's when empty
   // The indicator lights' glow, unpowered and powered.

@@ -31,6 +31,8 @@
 #include "engine/render/TextMesh.h"
 #include "game/levels/LightController.h"
 #include "game/monster/THManagerBase.h"
+#include "game/world/BoardBarrier.h"
+#include "game/world/BoardFallSound.h"
 #include "game/world/CardInsert.h"
 #include "game/world/Computer.h"
 #include "game/world/FuseBox.h"
@@ -125,8 +127,23 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
     f.Field("padlockBody", &W::padlockBody).Field("padlockUp", &W::padlockUp).Field("chainBodies", &W::chainBodies);
     f.Method("Broke", &W::Broke).Method("AllowOpenDoors", &W::AllowOpenDoors);
   });
+  registry.Add<BoardBarrier>("BoardBarrier", [](FieldSet<BoardBarrier>& f) {
+    f.Field("audioSource", &BoardBarrier::audioSource).Field("unitSphereMult", &BoardBarrier::unitSphereMult);
+    f.Field("plankA", &BoardBarrier::plankA).Field("plankB", &BoardBarrier::plankB);
+    f.Field("pitchRange", &BoardBarrier::pitchRange).Field("pushForceRange", &BoardBarrier::pushForceRange);
+    f.Field("startTorqueRange", &BoardBarrier::startTorqueRange).Field("unlockingDoor", &BoardBarrier::unlockingDoor);
+    f.Field("body", &BoardBarrier::body).Field("pushForceMult", &BoardBarrier::pushForceMult);
+    f.Method("Broke", &BoardBarrier::Broke);
+  });
+  registry.Add<BoardFallSound>("BoardFallSound", [](FieldSet<BoardFallSound>& f) {
+    f.Field("audioSource", &BoardFallSound::audioSource).Field("pitchRange", &BoardFallSound::pitchRange);
+    f.Field("volumeReduceRange", &BoardFallSound::volumeReduceRange).Field("body", &BoardFallSound::body);
+    f.Field("minimumVolume", &BoardFallSound::minimumVolume).Field("waitDelay", &BoardFallSound::waitDelay);
+    f.Method("AllowSound", &BoardFallSound::AllowSound);
+  });
   registry.Add<FuseBox>("FuseBox", [](FieldSet<FuseBox>& f) {
     f.Field("audioSource", &FuseBox::audioSource).Field("audioSourceZap", &FuseBox::audioSourceZap);
+    f.Field("glowObject", &FuseBox::glowObject);
     f.Field("maximumAttempts", &FuseBox::maximumAttempts).Field("lightController", &FuseBox::lightController);
     f.Field("lightOffColor", &FuseBox::lightOffColor).Field("lightOnColor", &FuseBox::lightOnColor);
     f.Field("brokeDelayRange", &FuseBox::brokeDelayRange).Field("particles", &FuseBox::particles);
@@ -139,7 +156,7 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
   registry.Add<CardInsert>("CardInsert", [](FieldSet<CardInsert>& f) {
     f.Field("trigger", &CardInsert::trigger).Field("maxSpeed", &CardInsert::maxSpeed);
     f.Field("smoothTime", &CardInsert::smoothTime).Field("targetY", &CardInsert::targetY);
-    f.Field("meshRenderer", &CardInsert::meshRenderer);
+    f.Field("meshRenderer", &CardInsert::meshRenderer).Field("glowObject", &CardInsert::glowObject);
   });
   registry.Add<Computer>("Computer", [](FieldSet<Computer>& f) {
     f.Field("cardInsert", &Computer::cardInsert).Field("bootDelay", &Computer::bootDelay);

@@ -3,4 +3,4 @@ list(APPEND LURK_GAME_SOURCES
   world/DrawerTrigger.cpp world/EndDoor.cpp world/MovableDoor.cpp world/MuteDoor.cpp world/SimpleDoor.cpp
   world/SlideDoor.cpp world/SlideDoorTrigger.cpp world/Trapdoor.cpp world/WoodLocker.cpp world/WorldComponents.cpp)
 list(APPEND LURK_GAME_SOURCES
-  world/CardInsert.cpp world/Computer.cpp world/FuseBox.cpp world/SecurityCard.cpp)
+  world/BoardBarrier.cpp world/BoardFallSound.cpp world/CardInsert.cpp world/Computer.cpp world/FuseBox.cpp world/SecurityCard.cpp)
