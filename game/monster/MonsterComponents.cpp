@@ -14,16 +14,31 @@
 #include "game/items/FlashlightController.h"
 #include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/items/ObjectOutline.h"
+#include "game/monster/AttackBlockedTrigger.h"
+#include "game/monster/AudioHearLimit.h"
 #include "game/monster/Badass.h"
 #include "game/monster/BadassSense.h"
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/DuzadArizevHospital.h"
+#include "game/monster/EnemyArmTrigger.h"
+#include "game/monster/EnemyOpenCabinetTrigger.h"
+#include "game/monster/EntityTrapdoorBlock.h"
+#include "game/monster/HospitalEnemyOpenCabinetTrigger.h"
+#include "game/monster/MoveCoarpseWhenBlink.h"
+#include "game/monster/OcclusionAreaView.h"
+#include "game/monster/OcclusionByCabinetCrouchTrigger.h"
+#include "game/monster/OcclusionByRoomTrigger.h"
+#include "game/monster/OcclusionTrigger.h"
 #include "game/monster/EnemySense.h"
 #include "game/monster/MinMaxRangeCodec.h"
 #include "game/monster/MonsterDebugOverlay.h"
 #include "game/monster/NavMeshNavigationQuery.h"
 #include "game/monster/THHospitalManager.h"
 #include "game/world/FuseBox.h"
+#include "game/world/MovableDoor.h"
 
 namespace lurk {
 
@@ -109,6 +124,51 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
                                });
                                return true;
                              }});
+  registry.Add<EnemyArmTrigger>("EnemyArmTrigger", [](FieldSet<EnemyArmTrigger>& f) {
+    f.Field("trigger", &EnemyArmTrigger::trigger).Field("idleCenterZ", &EnemyArmTrigger::idleCenterZ);
+    f.Field("idleSizeZ", &EnemyArmTrigger::idleSizeZ).Field("myBone", &EnemyArmTrigger::myBone);
+  });
+  registry.Add<AttackBlockedTrigger>("AttackBlockedTrigger",
+                                     [](FieldSet<AttackBlockedTrigger>& f) { f.Field("animator", &AttackBlockedTrigger::animator); });
+  registry.Add<EnemyOpenCabinetTrigger>("EnemyOpenCabinetTrigger", [](FieldSet<EnemyOpenCabinetTrigger>& f) {
+    f.Field("doors", &EnemyOpenCabinetTrigger::doors);
+  });
+  registry.Add<HospitalEnemyOpenCabinetTrigger, EnemyOpenCabinetTrigger>(
+      "HospitalEnemyOpenCabinetTrigger", [](FieldSet<HospitalEnemyOpenCabinetTrigger>& f) {
+        f.Field("flashlightController", &HospitalEnemyOpenCabinetTrigger::flashlightController);
+      });
+  registry.Add<EntityTrapdoorBlock>("EntityTrapdoorBlock", [](FieldSet<EntityTrapdoorBlock>& f) {
+    f.Field("trigger", &EntityTrapdoorBlock::trigger).Field("jerrycans", &EntityTrapdoorBlock::jerrycans);
+  });
+  registry.Add<MoveCoarpseWhenBlink>("MoveCoarpseWhenBlink", [](FieldSet<MoveCoarpseWhenBlink>& f) {
+    f.Field("manAnimator", &MoveCoarpseWhenBlink::manAnimator).Field("trigger", &MoveCoarpseWhenBlink::trigger);
+    f.Field("candles", &MoveCoarpseWhenBlink::candles);
+    f.Field("appearBlinkCounter", &MoveCoarpseWhenBlink::appearBlinkCounter);
+    f.Field("lightController", &MoveCoarpseWhenBlink::lightController);
+  });
+  registry.Add<OcclusionAreaView>("OcclusionAreaView", [](FieldSet<OcclusionAreaView>& f) {
+    f.Field("startDisabled", &OcclusionAreaView::startDisabled).Field("renderers", &OcclusionAreaView::renderers);
+  });
+  registry.Add<OcclusionTrigger>("OcclusionTrigger",
+                                 [](FieldSet<OcclusionTrigger>& f) { f.Field("occlusionArea", &OcclusionTrigger::occlusionArea); });
+  registry.Add<OcclusionByRoomTrigger>("OcclusionByRoomTrigger", [](FieldSet<OcclusionByRoomTrigger>& f) {
+    f.Field("movableDoor", &OcclusionByRoomTrigger::movableDoor);
+    f.Field("occlusionAreaView", &OcclusionByRoomTrigger::occlusionAreaView);
+  });
+  registry.Add<OcclusionByCabinetCrouchTrigger>("OcclusionByCabinetCrouchTrigger",
+                                                [](FieldSet<OcclusionByCabinetCrouchTrigger>& f) {
+                                                  using O = OcclusionByCabinetCrouchTrigger;
+                                                  f.Field("crouch", &O::crouch).Field("movableDoorA", &O::movableDoorA);
+                                                  f.Field("movableDoorB", &O::movableDoorB);
+                                                  f.Field("occlusionAreaView", &O::occlusionAreaView);
+                                                  f.Field("cardOutline", &O::cardOutline);
+                                                  f.Method("NotifyPlayerDead", &O::NotifyPlayerDead);
+                                                });
+  registry.Add<AudioHearLimit>("AudioHearLimit", [](FieldSet<AudioHearLimit>& f) {
+    f.Field("audioListener", &AudioHearLimit::audioListener).Field("audioSource", &AudioHearLimit::audioSource);
+    f.Field("linearReductionStart", &AudioHearLimit::linearReductionStart);
+    f.Field("linearReductionEnd", &AudioHearLimit::linearReductionEnd);
+  });
   registry.Add<MonsterDebugOverlay>("MonsterDebugOverlay", [](FieldSet<MonsterDebugOverlay>& f) {
     f.Field("monster", &MonsterDebugOverlay::monster).Field("sense", &MonsterDebugOverlay::sense);
     f.Field("tensionManager", &MonsterDebugOverlay::tensionManager).Field("label", &MonsterDebugOverlay::label);
