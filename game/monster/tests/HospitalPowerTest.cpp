@@ -2,6 +2,7 @@
 // the lamp wired to the tension cycle as the hospital scene wires them.
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneLoader.h"
 #include "engine/render/Light.h"
 #include "engine/render/Shader.h"
 #include "game/levels/LightController.h"
@@ -219,6 +220,40 @@ TEST_F(HospitalPowerTest, TheLampNeverBurnsOutWithThePowerOn) {
   Run(12);
   EXPECT_TRUE(lamp->Working());
   EXPECT_TRUE(lamp->PlayerNearFromLight());
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The stored Horrific preference alone (a one-player run after a Horrific two-player game)
+// leaves the fuse box working and the building lit.
+TEST_F(HospitalPowerTest, AOnePlayerRunAfterAHorrificGameStartsWithAWorkingFuseBox) {
+  prefs->SetInt(GameSettings::OBSCURE_MODE_KEY, 1);
+  BuildHospital();
+  ASSERT_TRUE(settings->HorrificMode());
+  Frames(1);
+  EXPECT_TRUE(box->Active());
+  EXPECT_FALSE(box->IsBroken());
+  EXPECT_EQ(lights->LightIntensity(), LightLevel::HIGH);
+  EXPECT_FLOAT_EQ(Emission(), 1);
+}
+
+TEST_F(HospitalPowerTest, ALevelWithASecondCreatureButNoPlacesForItIsRefused) {
+  const std::string level = R"({"objects": [
+    {"name": "Creature"},
+    {"name": "Tension", "components": [{"type": "THHospitalManager", "badass": "Creature", "badassPlaces": []}]}]})";
+  std::string error;
+  EXPECT_FALSE(LoadSceneText(level, "no_places.json", scene(), error));
+  EXPECT_NE(error.find("no_places.json:3:"), std::string::npos) << error;
+  EXPECT_NE(error.find("badassPlaces"), std::string::npos) << error;
+  EXPECT_EQ(scene().Find("Tension"), nullptr) << "nothing of a refused file goes live";
+  const std::string withPlace = R"({"objects": [
+    {"name": "Creature"}, {"name": "Place"},
+    {"name": "Tension", "components": [{"type": "THHospitalManager", "badass": "Creature", "badassPlaces": ["Place"]}]}]})";
+  EXPECT_TRUE(LoadSceneText(withPlace, "one_place.json", scene(), error)) << error;
 }
 
 }  // namespace
