@@ -111,6 +111,30 @@ TEST_F(HeadlessRunTest, ScriptedWalkEndsOnTheRoof) {
   EXPECT_EQ(state.Find("playerStatus")->string, "IDLE");
 }
 
+// The hospital's first moves through the real input path: the flashlight taken from the table
+// by the bed with a click, switched on with "Use", the inventory opened and closed with Tab,
+// and the ward's door opened.
+TEST_F(HeadlessRunTest, ScriptedHospitalStartTakesTheFlashlightAndOpensTheWardDoor) {
+  JsonValue state = Dump("--level hospital --frames 560 --fixed-dt 0.02 --input content/input/hospital_flashlight.txt");
+  const JsonValue* items = state.Find("items");
+  ASSERT_TRUE(items && items->IsObject());
+  EXPECT_EQ(items->Find("held")->string, "flashlight");
+  const JsonValue* flashlight = items->Find("flashlight");
+  ASSERT_TRUE(flashlight && flashlight->IsObject());
+  EXPECT_TRUE(flashlight->Find("on")->boolean);
+  EXPECT_LT(flashlight->Find("charge")->number, 1);
+  const JsonValue* inventory = items->Find("inventory");
+  ASSERT_TRUE(inventory && inventory->items.size() == 1);
+  EXPECT_EQ(inventory->items[0].string, "Flashlight");
+  bool inventoryOpen = false;
+  for (const JsonValue& panel : state.Find("openPanels")->items) inventoryOpen |= panel.string == "Inventory Menu";
+  EXPECT_FALSE(inventoryOpen);
+  bool wardDoorOpen = false;
+  for (const JsonValue& door : state.Find("doors")->items)
+    if (door.Find("name")->string == "door_single 1-1/Leaf/Panel") wardDoorOpen = door.Find("state")->string == "OPEN";
+  EXPECT_TRUE(wardDoorOpen);
+}
+
 // On a handheld the floating joystick walks the player: a scripted finger through the real
 // input and UI path.
 TEST_F(HeadlessRunTest, TouchJoystickWalksThePlayer) {
