@@ -120,7 +120,7 @@ TEST_F(WorldTest, ALockedDoorRattlesOnceThenRestsShut) {
 
 TEST_F(WorldTest, PushingMovesAnOpenLeafOnlyAndNeverPastItsLimit) {
   BuildDoorway("door_single");
-  MovableDoor* d = Leaf();
+  MovableDoor* d = SpareDoor("door_single", {0, 0, -10}, [](MovableDoor& door) { door.openStopPointRange = {76, 80}; });
   constexpr float POWER = 120;
   d->PlayerPushing(POWER);
   EXPECT_EQ(d->currentState, State::CLOSED) << "a shut door is opened by hand";
