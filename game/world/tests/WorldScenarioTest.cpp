@@ -8,6 +8,7 @@
 #include "game/monster/tests/HospitalFixture.h"
 #include "game/player/PlayerMovement.h"
 #include "game/world/Drawer.h"
+#include "game/world/EndDoor.h"
 #include "game/world/MovableDoor.h"
 
 namespace lurk {
@@ -107,6 +108,29 @@ TEST_F(HospitalTest, ThePlayerOpensAWardDoorAndWalksOutWhileShutDoorsKeepTheMons
   HoldAxis("Vertical", 0);
   EXPECT_TRUE(out) << "stopped at z " << player->transform().position().z;
   EXPECT_EQ(other->currentState, MovableDoor::State::CLOSED);
+}
+
+// The level's sidecar names which key opens which door; the keys lie where the plan hides them.
+TEST_F(HospitalTest, TheLockedDoorsWaitForTheKeysTheLevelNames) {
+  ASSERT_TRUE(Load());
+  struct Lock {
+    const char* door;
+    int key;
+  } locks[] = {{"Stairwell Door", 1}, {"Director's Office Door", 2}, {"Corpse Room Door North", 3},
+               {"Corpse Room Door South", 3}};
+  for (const Lock& l : locks) {
+    SCOPED_TRACE(l.door);
+    GameObject* o = scene().Find(std::string("Hospital/Placements/") + l.door + "/Leaf/Panel");
+    MovableDoor* door = o ? o->GetComponent<MovableDoor>() : nullptr;
+    ASSERT_TRUE(door);
+    EXPECT_TRUE(door->Locked());
+    EXPECT_EQ(door->KeyID(), l.key);
+    EXPECT_EQ(o->tag, "Door");
+    door->Unlock();
+    EXPECT_FALSE(door->Locked());
+  }
+  for (const char* exit : {"Main Entrance", "Emergency Exit"})
+    EXPECT_TRUE(scene().Find(std::string("Hospital/Placements/") + exit)->GetComponent<EndDoor>()) << exit;
 }
 
 TEST_F(HospitalTest, DrawersAndLockersOpenAndClose) {
