@@ -16,18 +16,19 @@ void DoubleMovableDoor::SetObstacle(bool enabled) {
 void DoubleMovableDoor::UpdateObstacle() {
   if (skipUpdateObstacle) return;
   DoubleMovableDoor* side = sideDoor.Get();
-  // The lock does not count here: a locked double door holds both leaves shut, which the
-  // small-door rule already covers.
-  const auto wanted = [](const DoubleMovableDoor& leaf, bool reasonablyOpen) {
-    return !leaf._isBigDoor || reasonablyOpen;
-  };
+  if (!_isBigDoor) {
+    // Each small leaf bars its half of the doorway while it is shut.
+    SetObstacle(!IsReasonablyOpen());
+    return;
+  }
+  // The lock does not count for a big double door.
   if (currentState == State::FORCED_OPENING) {
     if (side) side->SetObstacle(true);
-    SetObstacle(wanted(*this, IsReasonablyOpen()));
+    SetObstacle(IsReasonablyOpen());
   } else if (!side || side->currentState != State::FORCED_OPENING) {
     const bool eitherOpen = IsReasonablyOpen() || (side && side->IsReasonablyOpen());
-    SetObstacle(wanted(*this, eitherOpen));
-    if (side) side->SetObstacle(wanted(*side, eitherOpen));
+    SetObstacle(eitherOpen);
+    if (side) side->SetObstacle(eitherOpen);
   } else {
     SetObstacle(true);
   }

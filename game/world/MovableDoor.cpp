@@ -200,10 +200,10 @@ bool MovableDoor::IsActuallyOpen() const {
 }
 
 bool MovableDoor::ObstacleWanted(bool reasonablyOpen) const {
-  // The monster never opens a small door, so its leaf always stands in the monster's way: shut,
-  // it closes the doorway; open, it only takes its own place by the wall. A big door, which the
-  // monster forces, lets paths through while it is shut and unlocked.
-  return !_isBigDoor || _locked || reasonablyOpen;
+  // The monster never opens a small door: shut, it bars the doorway; open, it frees it (its
+  // leaf by the wall would take a one-metre doorway's last centimetres). A big door, which the
+  // monster forces, lets paths through while shut and carves its open leaf out of the way.
+  return _locked || (_isBigDoor ? reasonablyOpen : !reasonablyOpen);
 }
 
 void MovableDoor::UpdateObstacle() {

@@ -161,11 +161,10 @@ class MovableDoor : public NetworkBehaviour, public PushableDoor {
 
  protected:
   explicit MovableDoor(std::string componentName);
-  // The obstacle rule of one leaf, shared with the double door.
-  bool ObstacleWanted(bool reasonablyOpen) const;
 
  private:
   void DeclareRemoteCalls();
+  bool ObstacleWanted(bool reasonablyOpen) const;
   // Offline the body runs here; in a two-player game the host broadcasts it.
   void RunEverywhere(const char* rpc, void (MovableDoor::*body)());
   void GenerateTriggers();
