@@ -26,6 +26,8 @@
 #include "game/core/CommonUtils.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
+#include "game/items/PlayerHand.h"
+#include "game/items/UnlockButtonEnabler.h"
 #include "game/core/NavigationQuery.h"
 #include "game/core/UiController.h"
 #include "game/death/PosDeathDisplay.h"
@@ -339,7 +341,12 @@ void DeathAnimation::CheckPlayerInSky() { PlayerInTheSky = CurrentLifes <= 0; }
 
 bool DeathAnimation::CanShowDeadLives() { return CurrentLifes > 0; }
 
-void DeathAnimation::Killed() {}
+void DeathAnimation::Killed() {
+  // A dead player holds no unlock control beside a door.
+  const GenericManager* manager = Manager();
+  auto* hand = manager ? dynamic_cast<PlayerHand*>(manager->playerHand.Get()) : nullptr;
+  if (UnlockButtonEnabler* enabler = hand ? hand->unlockButtonEnabler.Get() : nullptr) enabler->RemoveUnlockButton();
+}
 
 void DeathAnimation::GoingRespawn() {
   GenericManager* manager = Manager();

@@ -111,6 +111,42 @@ TEST_F(HeadlessRunTest, ScriptedWalkEndsOnTheRoof) {
   EXPECT_EQ(state.Find("playerStatus")->string, "IDLE");
 }
 
+// A first walk through the hospital by the real input path (content/input/hospital_items.txt):
+// the flashlight taken with a click and switched on with "Use", the inventory opened and closed
+// with Tab, the ward's door opened, the stairwell key taken, the locked stairwell door unlocked
+// and opened with it, and a battery that refills the light.
+TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell) {
+  JsonValue state = Dump("--level hospital --frames 2480 --fixed-dt 0.02 --input content/input/hospital_items.txt");
+  const JsonValue* items = state.Find("items");
+  ASSERT_TRUE(items && items->IsObject());
+  EXPECT_EQ(items->Find("held")->string, "flashlight");
+  const JsonValue* flashlight = items->Find("flashlight");
+  ASSERT_TRUE(flashlight && flashlight->IsObject());
+  EXPECT_TRUE(flashlight->Find("on")->boolean);
+  EXPECT_GT(flashlight->Find("charge")->number, 0.9) << "the battery refilled it";
+  const JsonValue* keys = items->Find("keys");
+  ASSERT_TRUE(keys && keys->items.size() == 1);
+  EXPECT_EQ(keys->items[0].number, 1);
+  EXPECT_EQ(items->Find("usefulKeys")->number, 0) << "the key was used on its door";
+  const JsonValue* inventory = items->Find("inventory");
+  ASSERT_TRUE(inventory && inventory->items.size() == 1);
+  EXPECT_EQ(inventory->items[0].string, "Flashlight");
+  for (const JsonValue& panel : state.Find("openPanels")->items) EXPECT_NE(panel.string, "Inventory Menu");
+  std::string ward, stairwell;
+  bool stairwellLocked = true;
+  for (const JsonValue& door : state.Find("doors")->items) {
+    const std::string& name = door.Find("name")->string;
+    if (name == "door_single 1-1/Leaf/Panel") ward = door.Find("state")->string;
+    if (name == "Stairwell Door/Leaf/Panel") {
+      stairwell = door.Find("state")->string;
+      stairwellLocked = door.Find("locked")->boolean;
+    }
+  }
+  EXPECT_EQ(ward, "OPEN");
+  EXPECT_EQ(stairwell, "OPEN");
+  EXPECT_FALSE(stairwellLocked);
+}
+
 // On a handheld the floating joystick walks the player: a scripted finger through the real
 // input and UI path.
 TEST_F(HeadlessRunTest, TouchJoystickWalksThePlayer) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
 
+#include "game/GameComponents.h"
 #include "game/world/tests/WorldFixture.h"
 
 namespace lurk {
@@ -120,7 +123,7 @@ TEST_F(WorldTest, ALockedDoorRattlesOnceThenRestsShut) {
 
 TEST_F(WorldTest, PushingMovesAnOpenLeafOnlyAndNeverPastItsLimit) {
   BuildDoorway("door_single");
-  MovableDoor* d = Leaf();
+  MovableDoor* d = SpareDoor("door_single", {0, 0, -10}, [](MovableDoor& door) { door.openStopPointRange = {76, 80}; });
   constexpr float POWER = 120;
   d->PlayerPushing(POWER);
   EXPECT_EQ(d->currentState, State::CLOSED) << "a shut door is opened by hand";
@@ -262,6 +265,31 @@ TEST_F(WorldTest, EachBodyInAFaceTriggerIsReleasedWhenItLeaves) {
   Frames(3);
   EXPECT_FALSE(d->TouchingEntityByFront());
   EXPECT_FALSE(d->TouchingEntityByBack());
+}
+
+// A sound request from the network names its clip and volume: a volume out of range is refused
+// and counted; a name this machine does not know replays the current clip.
+TEST_F(WorldTest, RemoteSoundRequestsAreCheckedAndTheDumpReportsEachDoor) {
+  BuildDoorway("door_locked");
+  MovableDoor* d = Leaf();
+  const std::uint64_t refused = MovableDoor::RefusedRemoteCalls();
+  d->PlayAudioRPC("door_slam", 7);
+  EXPECT_EQ(MovableDoor::RefusedRemoteCalls(), refused + 1);
+  EXPECT_EQ(PlayingClip(*d), "");
+  d->PlayAudioRPC("door_slam", 0.5f);
+  EXPECT_EQ(PlayingClip(*d), "door_slam");
+  EXPECT_EQ(d->audioSource->volume, 0.5f);
+  Run(2);
+  d->PlayAudioRPC("kazoo", 0.5f);
+  EXPECT_EQ(PlayingClip(*d), "door_slam");
+  EXPECT_EQ(MovableDoor::RefusedRemoteCalls(), refused + 1);
+
+  d->TryingOpenLocked(false);
+  Frames(2);
+  const std::string dump = DumpGameState();
+  EXPECT_NE(dump.find("\"doors\": [{\"name\": \"Door/Leaf/Panel\", \"state\": \"LOCKED_ANIM\", \"angle\": "), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("\"locked\": true}]"), std::string::npos) << dump;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/world/SimpleDoor.h"
 #include "game/world/SlideDoor.h"
 #include "game/world/Trapdoor.h"
+#include "game/world/WoodLocker.h"
 #include "game/world/tests/WorldFixture.h"
 
 namespace lurk {
@@ -196,6 +197,38 @@ TEST_F(WorldPiecesTest, TheExitWinsAndTheRunawaySoundFollowsASecondLater) {
   EXPECT_FALSE(end->runawayAudio->isPlaying());
   Run(0.1f);
   EXPECT_TRUE(end->runawayAudio->isPlaying());
+}
+
+// The padlocked cabinet: its doors start without the "Door" tag and get it only after the
+// delay; breaking it again changes nothing.
+TEST_F(WorldPiecesTest, TheWoodLockerBreaksOnceAndItsDoorsOpenAfterTheDelay) {
+  BuildDoorway("door_single");
+  const auto untagged = [](MovableDoor& d) { d.gameObject().tag = "Untagged"; };
+  MovableDoor* a = SpareDoor("door_single", {-3, 0, -10}, untagged);
+  MovableDoor* b = SpareDoor("door_single", {3, 0, -10}, untagged);
+  GameObject* o = scene().CreateObject("Wood Locker");
+  auto* holder = o->AddComponent<BoxCollider>();
+  auto* chain = scene().CreateObject("Chain Link")->AddComponent<Rigidbody>();
+  chain->SetKinematic(true);
+  auto* locker = o->AddComponent<WoodLocker>();
+  locker->coll = holder;
+  locker->doorA = a;
+  locker->doorB = b;
+  locker->chainBodies = {chain};
+  locker->allowOpenDoorDelay = 1;
+  Frames(1);
+  locker->Broke();
+  EXPECT_TRUE(locker->Broken());
+  EXPECT_FALSE(chain->isKinematic()) << "the chain falls";
+  EXPECT_FALSE(holder->enabled());
+  Run(0.9f);
+  EXPECT_EQ(a->gameObject().tag, "Untagged");
+  Run(0.2f);
+  EXPECT_EQ(a->gameObject().tag, "Door");
+  EXPECT_EQ(b->gameObject().tag, "Door");
+  chain->SetKinematic(true);
+  locker->Broke();
+  EXPECT_TRUE(chain->isKinematic()) << "broken once only";
 }
 
 }  // namespace
