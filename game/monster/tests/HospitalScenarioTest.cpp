@@ -4,7 +4,9 @@
 
 #include "game/items/FlashlightController.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/levels/NoSpawnLamp.h"
 #include "game/monster/tests/HospitalFixture.h"
+#include "game/world/FuseBox.h"
 
 namespace lurk {
 namespace {
@@ -131,6 +133,34 @@ TEST_F(HospitalTest, DeathFallsThumpsFadesCountsAndWakesInTheWard) {
   EXPECT_NEAR(camera.position().y - player->transform().position().y, eyeHeight - FIRST_FLOOR, 0.2f);
   EXPECT_FALSE(blood->enabled()) << "the first wound does not stay";
   EXPECT_EQ(death->CurrentLifes, 3);
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The hospital's monster as the scene has it: prowling a player without light it stops right
+// at its points; by the lamp it keeps its distance; once the fuse box is broken for good it
+// always runs.
+TEST_F(HospitalTest, TheMonsterHuntsCloserInTheDarkAndRunsOnceThePowerIsGoneForGood) {
+  ASSERT_TRUE(Load());
+  auto* lamp = scene().Find("Hospital/Placements/Lamp")->GetComponent<NoSpawnLamp>();
+  auto* box = scene().Find("Hospital/Placements/Fuse Box")->GetComponent<FuseBox>();
+  ASSERT_TRUE(lamp && box);
+  PutPlayer(Cell(3, 4));
+  PutMonster(Cell(30, 10), Cell(3, 4));
+  sense->SetEnabled(false);
+  Frames(5);
+  EXPECT_FLOAT_EQ(agent->stoppingDistance, DuzadArizevBase::FOLLOWING_PLAYER_STOPPING_DISTANCE);
+  EXPECT_FLOAT_EQ(agent->speed, DuzadArizevBase::WALK_SPEED);
+  lamp->SetPlayerNear(true);
+  Frames(2);
+  EXPECT_FLOAT_EQ(agent->stoppingDistance, DuzadArizevBase::WANDERING_STOPPING_DISTANCE);
+  box->Broke();
+  Frames(2);
+  EXPECT_FLOAT_EQ(agent->speed, DuzadArizevBase::RUN_SPEED);
 }
 
 }  // namespace
