@@ -1,8 +1,14 @@
 // Runs the real program headless, as a player's script or CI would.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,16 +94,97 @@ TEST_F(HeadlessRunTest, PlayedTimesCountsEachRunAcrossProcesses) {
   EXPECT_EQ(preset.Find("TimesPlayed")->number, 42);
 }
 
-TEST_F(HeadlessRunTest, BadOptionsAndBadScenesExitWithStatusTwo) {
-  EXPECT_EQ(Run("--frames many"), 2);
-  EXPECT_NE(_stderr.find("--frames"), std::string::npos);
-  EXPECT_EQ(Run("--level no_such_level"), 2);
-  EXPECT_NE(_stderr.find("no_such_level"), std::string::npos);
+TEST_F(HeadlessRunTest, BadOptionsBadScenesAndBadTimelinesExitWithStatusTwo) {
   const fs::path bad = _dir / "bad.json";
   std::ofstream(bad) << "{ \"objects\": [ { \"name\": \"A\",\n  \"components\": [ { \"type\": \"NoSuchThing\" } ] } ] }";
-  EXPECT_EQ(Run("--scene " + bad.string()), 2);
-  EXPECT_NE(_stderr.find(bad.string() + ":2:"), std::string::npos) << _stderr;
-  EXPECT_NE(_stderr.find("NoSuchThing"), std::string::npos);
+  const fs::path empty = _dir / "empty.txt";
+  std::ofstream{empty};
+  const fs::path comments = _dir / "comments.txt";
+  std::ofstream(comments) << "# nothing but a comment\n\n";
+  const fs::path badLine = _dir / "bad_line.txt";
+  std::ofstream(badLine) << "at 1 key down W\nat 2 jump\n";
+  const fs::path folder = _dir / "timelines";
+  fs::create_directories(folder);
+  struct Case {
+    std::string args;
+    std::vector<std::string> messages;  // each must appear in the one error line
+  };
+  const Case cases[] = {
+      {"--frames many", {"--frames"}},
+      {"--level no_such_level", {"no_such_level"}},
+      {"--scene " + bad.string(), {bad.string() + ":2:", "NoSuchThing"}},
+      {"--level hub_test --frames 1 --input " + _dir.string() + "/missing.txt", {"missing.txt"}},
+      {"--level hub_test --frames 1 --input " + badLine.string(), {badLine.string() + ":2:", "jump"}},
+      {"--level hub_test --frames 1 --input " + empty.string(), {empty.string() + ": holds no input events"}},
+      {"--level hub_test --frames 1 --input " + comments.string(), {comments.string() + ": holds no input events"}},
+      {"--level hub_test --frames 1 --input " + folder.string(), {folder.string() + ": is a folder"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(c.args), 2);
+    for (const std::string& message : c.messages) EXPECT_NE(_stderr.find(message), std::string::npos) << _stderr;
+    EXPECT_EQ(std::count(_stderr.begin(), _stderr.end(), '\n'), 1) << "one line: " << _stderr;
+  }
+}
+
+// A run without --frames ends cleanly on SIGTERM and SIGINT, whether it has no window at all
+// or a window the offscreen video driver keeps: exit status 0, the dump and the preferences
+// written.
+TEST_F(HeadlessRunTest, StopSignalsEndARunCleanlyInEveryVideoMode) {
+  struct Case {
+    const char* mode;
+    std::string options;
+    int signal;
+  };
+  const Case cases[] = {
+      {"headless", "--headless", SIGTERM},
+      {"headless", "--headless", SIGINT},
+      {"offscreen window", "", SIGTERM},
+      {"offscreen window", "", SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + ", signal " + std::to_string(c.signal));
+    const fs::path prefs = _dir / "prefs";
+    const fs::path dump = _dir / "dump.json";
+    fs::remove_all(prefs);
+    fs::remove(dump);
+    const std::string command = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " +
+                                std::string(LURK_PATH) + " " + c.options + " --level hub_test --prefs-dir " +
+                                prefs.string() + " --dump-state " + dump.string() + " 2>/dev/null";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The level has started once it has counted the run in the preferences.
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    while (!fs::exists(prefs / "prefs.json") && Clock::now() - started < std::chrono::seconds(30))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(prefs / "prefs.json")) << "the level never started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(pid, c.signal);
+    int status = 0;
+    const auto signalled = Clock::now();
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() - signalled > std::chrono::seconds(5)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "still running 5 s after the signal";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    std::ifstream in(dump);
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonValue state;
+    JsonError error;
+    EXPECT_TRUE(ParseJson(text.str(), state, error)) << "the dump: " << error.message;
+    EXPECT_EQ(state.IsObject() && state.Find("TimesPlayed") ? state.Find("TimesPlayed")->number : -1, 1);
+  }
 }
 
 // The scripted walk of the player test range: walking, running, crouching under the low
