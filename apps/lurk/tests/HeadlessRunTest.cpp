@@ -75,6 +75,13 @@ class HeadlessRunTest : public ::testing::Test {
     return lines;
   }
 
+  // An input timeline written into the test's folder.
+  std::string Timeline(const std::string& name, const std::string& text) {
+    const fs::path file = _dir / name;
+    std::ofstream(file) << text;
+    return file.string();
+  }
+
   fs::path _dir;
   std::string _stderr;
 };
@@ -269,6 +276,25 @@ TEST_F(HeadlessRunTest, HospitalHardModeEndsAtTheFirstDeath) {
   bool gameOver = false;
   for (const JsonValue& p : panels->items) gameOver = gameOver || p.string == "Game Over";
   EXPECT_TRUE(gameOver) << "the game-over panel is open";
+}
+
+// The game-over screen's buttons (on the post-death panel, which shows after the game-over
+// music) answer a click and a tap at their place on the screen, through the real input and UI
+// path. Hard mode with this seed ends the game at the first death, and the panel is up well
+// before frame 6000. Screen coordinates are from the bottom-left of the 1280x720 window.
+TEST_F(HeadlessRunTest, TheGameOverButtonsAnswerAClickAndATap) {
+  const std::string hardMode = "--level hospital --seed 1 --fixed-dt 0.02 --frames 6150 --pref \"Hard Mode=1\"";
+  JsonValue again = Dump(hardMode + " --input " +
+                         Timeline("click_play_again.txt",
+                                  "frame 6000 mouse position 470 270\nframe 6000 mouse down 0\nframe 6002 mouse up 0\n"));
+  EXPECT_EQ(again.Find("CurrentTimesPlayed")->number, 1) << "the level started again";
+  EXPECT_FALSE(again.Find("totallyDead")->boolean);
+  EXPECT_EQ(Lives(again), 1);
+  EXPECT_EQ(DeathStage(again), "alive");
+
+  JsonValue menu = Dump(hardMode + " --device handheld --input " +
+                        Timeline("tap_main_menu.txt", "frame 6000 touch down 0 810 270\nframe 6003 touch up 0\n"));
+  EXPECT_TRUE(menu.Find("playerStatus")->IsNull()) << "the main menu has no level";
 }
 
 }  // namespace

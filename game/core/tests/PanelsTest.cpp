@@ -16,6 +16,7 @@ class PanelsTest : public HubTest {
 };
 
 TEST_F(PanelsTest, ToggleOpensAClosedPanelAndClosesAnOpenOne) {
+  panel->interactable = false;  // as a scene may leave a closed panel
   ui->TogglePanel(panel);
   Frames(1);
   EXPECT_NEAR(panel->alpha, 0.2f, 1e-5);  // 10 alpha per second
@@ -23,9 +24,11 @@ TEST_F(PanelsTest, ToggleOpensAClosedPanelAndClosesAnOpenOne) {
   Frames(5);  // a tenth of a second, give or take a frame of rounding
   EXPECT_EQ(panel->alpha, 1);
   EXPECT_TRUE(panel->blocksRaycasts);
+  EXPECT_TRUE(panel->interactable) << "an open panel's buttons answer";
 
   ui->TogglePanel(panel);
   EXPECT_FALSE(panel->blocksRaycasts) << "closing stops input before the fade";
+  EXPECT_FALSE(panel->interactable);
   EXPECT_EQ(panel->alpha, 1);
   Frames(6);
   EXPECT_FLOAT_EQ(panel->alpha, 0);
@@ -41,6 +44,9 @@ TEST_F(PanelsTest, ToggleOpensAClosedPanelAndClosesAnOpenOne) {
   Run(0.2f);
   EXPECT_FLOAT_EQ(panel->alpha, 1);
   EXPECT_FALSE(panel->blocksRaycasts) << "visible but not taking input";
+  EXPECT_FALSE(panel->interactable);
+  UiController::ForceStatus(panel, true);
+  EXPECT_TRUE(panel->interactable);
 }
 
 TEST_F(PanelsTest, ANewRequestReplacesTheFadeRunningOnThePanel) {
