@@ -77,7 +77,6 @@ void StandardControls::Setup() {
   if (Camera* camera = Camera::main()) cameraTransform = &camera->gameObject();
   cameraLook = PlayerRig::Look();
   if (SimplePlayerMovement* movement = PlayerRig::Movement()) crouch = movement->gameObject().GetComponent<Crouch>();
-  if (GenericManager* hub = PlayerRig::Hub(); hub && !sensitivitySlider) sensitivitySlider = hub->sensitivitySlider.Get();
 }
 
 bool StandardControls::isWindowOpen() const {
