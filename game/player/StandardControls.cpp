@@ -95,10 +95,13 @@ bool StandardControls::HandlePanels() {
   UiController* ui = uiController.Get();
   if (!ui) return isWindowOpen();
   const bool open = isWindowOpen();
-  if (Input::GetButtonDown("Cancel") && (!open || FullyShown(pauseMenu.Get()))) {
+  // A key whose panel the level lacks does nothing: hiding the controls for no panel would
+  // leave the player with no way back.
+  if (Input::GetButtonDown("Cancel") && pauseMenu && (!open || FullyShown(pauseMenu.Get()))) {
     ui->TogglePanel(touchControls.Get());
     ui->TogglePanel(pauseMenu.Get());
-  } else if (Input::GetButtonDown("Inventory") && (!open || FullyShown(inventoryMenu.Get())) && !isPlayerTwo) {
+  } else if (Input::GetButtonDown("Inventory") && inventoryMenu && (!open || FullyShown(inventoryMenu.Get())) &&
+             !isPlayerTwo) {
     ui->TogglePanel(touchControls.Get());
     ui->TogglePanel(inventoryMenu.Get());
   }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,21 @@ class HeadlessRunTest : public ::testing::Test {
 };
 
 std::string MonsterMode(const JsonValue& state) { return state.Find("monster")->Find("mode")->string; }
+bool PanelOpen(const JsonValue& state, const std::string& panel) {
+  for (const JsonValue& p : state.Find("openPanels")->items)
+    if (p.string == panel) return true;
+  return false;
+}
+// The trace line at a time of play, for runs at --fixed-dt 0.02 with --trace-every 10.
+const JsonValue& At(const std::vector<JsonValue>& trace, float seconds) {
+  return trace.at(static_cast<size_t>(seconds / 0.2f + 0.5f));
+}
+// How far the player went over the ground between two trace lines.
+double Walked(const JsonValue& from, const JsonValue& to) {
+  const JsonValue& a = *from.Find("playerPosition");
+  const JsonValue& b = *to.Find("playerPosition");
+  return std::hypot(b.items[0].number - a.items[0].number, b.items[2].number - a.items[2].number);
+}
 std::string DeathStage(const JsonValue& state) { return state.Find("death")->string; }
 double Lives(const JsonValue& state) { return state.Find("lives")->number; }
 
@@ -271,16 +287,12 @@ TEST_F(HeadlessRunTest, HospitalHardModeEndsAtTheFirstDeath) {
   EXPECT_TRUE(state.Find("totallyDead")->boolean);
   EXPECT_EQ(DeathStage(state), "over");
   EXPECT_EQ(MonsterMode(state), "absent");
-  const JsonValue* panels = state.Find("openPanels");
-  ASSERT_TRUE(panels && panels->IsArray());
-  bool gameOver = false;
-  for (const JsonValue& p : panels->items) gameOver = gameOver || p.string == "Game Over";
-  EXPECT_TRUE(gameOver) << "the game-over panel is open";
+  EXPECT_TRUE(PanelOpen(state, "Game Over")) << "the game-over panel is open";
 }
 
 // The game-over screen's buttons (on the post-death panel, which shows after the game-over
 // music) answer a click and a tap at their place on the screen, through the real input and UI
-// path. Hard mode with this seed ends the game at the first death, and the panel is up well
+// path, and Enter presses the focused one. Hard mode with this seed ends the game at the first death, and the panel is up well
 // before frame 6000. Screen coordinates are from the bottom-left of the 1280x720 window.
 TEST_F(HeadlessRunTest, TheGameOverButtonsAnswerAClickAndATap) {
   const std::string hardMode = "--level hospital --seed 1 --fixed-dt 0.02 --frames 6150 --pref \"Hard Mode=1\"";
@@ -292,9 +304,88 @@ TEST_F(HeadlessRunTest, TheGameOverButtonsAnswerAClickAndATap) {
   EXPECT_EQ(Lives(again), 1);
   EXPECT_EQ(DeathStage(again), "alive");
 
+  JsonValue byKey = Dump(hardMode + " --input " +
+                         Timeline("enter_play_again.txt", "frame 6000 key down Return\nframe 6002 key up Return\n"));
+  EXPECT_EQ(DeathStage(byKey), "alive") << "Enter pressed the focused first button, Play again";
+  EXPECT_FALSE(byKey.Find("totallyDead")->boolean);
+
   JsonValue menu = Dump(hardMode + " --device handheld --input " +
                         Timeline("tap_main_menu.txt", "frame 6000 touch down 0 810 270\nframe 6003 touch up 0\n"));
   EXPECT_TRUE(menu.Find("playerStatus")->IsNull()) << "the main menu has no level";
+}
+
+// The pause panel on a desktop, by keys and mouse, through the real input and UI path: Esc
+// opens it and the player stands still with W held; Esc closes it and the player walks
+// again. Tab, with no inventory panel in this level, changes nothing (no dead end). A click on
+// "Continue" closes it; the keys move the focus, move the sensitivity slider (stored at
+// once), press "Main menu", and Esc answers "No" to its question and then closes the panel.
+// Trace lines come every 0.2 s of play.
+TEST_F(HeadlessRunTest, ThePauseMenuOpensClosesAndPlayGoesOnOnADesktop) {
+  const std::string script =
+      "at 1 key down Escape\nat 1.05 key up Escape\n"
+      "at 1.5 key down W\nat 2.5 key up W\n"
+      "at 3 key down Escape\nat 3.05 key up Escape\n"
+      "at 3.5 key down W\nat 4.5 key up W\n"
+      "at 5 key down Tab\nat 5.05 key up Tab\n"
+      "at 5.5 key down S\nat 6.5 key up S\n"
+      "at 7 key down Escape\nat 7.05 key up Escape\n"
+      "at 7.5 mouse position 640 455\nat 7.5 mouse down 0\nat 7.55 mouse up 0\n"
+      "at 8 key down W\nat 9 key up W\n"
+      "at 9.5 key down Escape\nat 9.55 key up Escape\n"
+      "at 10 key down DownArrow\nat 10.05 key up DownArrow\n"
+      "at 10.2 key down RightArrow\nat 10.25 key up RightArrow\n"
+      "at 10.4 key down DownArrow\nat 10.45 key up DownArrow\n"
+      "at 10.6 key down Return\nat 10.65 key up Return\n"
+      "at 11 key down Escape\nat 11.05 key up Escape\n"
+      "at 11.5 key down Escape\nat 11.55 key up Escape\n"
+      "at 12 key down S\nat 13 key up S\n";
+  const std::vector<JsonValue> trace = Trace("--level hospital --seed 1 --fixed-dt 0.02 --frames 700 --trace-every 10 --input " +
+                                             Timeline("pause_desktop.txt", script));
+  ASSERT_GE(trace.size(), 70u);
+  auto at = [&](float seconds) -> const JsonValue& { return At(trace, seconds); };
+  auto moved = [&](float from, float to) { return Walked(at(from), at(to)); };
+  EXPECT_TRUE(PanelOpen(at(1.4f), "Pause Menu"));
+  EXPECT_FALSE(PanelOpen(at(1.4f), "Touch Controls"));
+  EXPECT_LT(moved(1.4f, 2.8f), 0.01) << "W held while paused";
+  EXPECT_FALSE(PanelOpen(at(3.4f), "Pause Menu"));
+  EXPECT_TRUE(PanelOpen(at(3.4f), "Touch Controls"));
+  EXPECT_GT(moved(3.4f, 4.8f), 1) << "walks again";
+  EXPECT_TRUE(PanelOpen(at(5.4f), "Touch Controls")) << "Tab without an inventory panel hides nothing";
+  EXPECT_GT(moved(5.4f, 6.8f), 1);
+  EXPECT_TRUE(PanelOpen(at(7.4f), "Pause Menu"));
+  EXPECT_FALSE(PanelOpen(at(7.8f), "Pause Menu")) << "the click on Continue closed it";
+  EXPECT_GT(moved(7.8f, 9.2f), 1);
+  EXPECT_TRUE(PanelOpen(at(10.8f), "Exit Menu")) << "Enter pressed the focused Main menu";
+  EXPECT_FALSE(PanelOpen(at(10.8f), "Pause Menu"));
+  EXPECT_TRUE(PanelOpen(at(11.4f), "Pause Menu")) << "Esc answered No";
+  EXPECT_FALSE(PanelOpen(at(11.4f), "Exit Menu"));
+  EXPECT_FALSE(PanelOpen(at(11.8f), "Pause Menu"));
+  EXPECT_GT(moved(11.8f, 13.2f), 1);
+  std::ifstream prefs(_dir / "prefs" / "prefs.json");
+  std::stringstream text;
+  text << prefs.rdbuf();
+  EXPECT_NE(text.str().find("\"Look Sensitivity\": 5"), std::string::npos) << "one step up from 4: " << text.str();
+}
+
+// On a handheld the options button opens the pause panel, "Continue" closes it and the
+// joystick walks again; "Main menu" and "Yes" leave for the main menu.
+TEST_F(HeadlessRunTest, ThePauseMenuAnswersTapsOnAHandheld) {
+  const std::string script =
+      "at 1 touch down 0 1210 650\nat 1.05 touch up 0\n"
+      "at 1.5 touch down 1 640 455\nat 1.55 touch up 1\n"
+      "at 2 touch down 2 200 200\nat 2.1 touch move 2 200 300\nat 3 touch up 2\n"
+      "at 3.5 touch down 3 1210 650\nat 3.55 touch up 3\n"
+      "at 4 touch down 4 640 245\nat 4.05 touch up 4\n"
+      "at 4.5 touch down 5 470 310\nat 4.55 touch up 5\n";
+  const std::vector<JsonValue> trace = Trace("--level hospital --device handheld --seed 1 --fixed-dt 0.02 --frames 300 "
+                                             "--trace-every 10 --input " + Timeline("pause_touch.txt", script));
+  ASSERT_GE(trace.size(), 30u);
+  EXPECT_TRUE(PanelOpen(At(trace, 1.4f), "Pause Menu"));
+  EXPECT_FALSE(PanelOpen(At(trace, 1.4f), "Touch Controls"));
+  EXPECT_TRUE(PanelOpen(At(trace, 1.8f), "Touch Controls"));
+  EXPECT_GT(Walked(At(trace, 1.8f), At(trace, 3.2f)), 1) << "the joystick walks again";
+  EXPECT_TRUE(PanelOpen(At(trace, 4.4f), "Exit Menu"));
+  EXPECT_TRUE(trace.back().Find("playerStatus")->IsNull()) << "the main menu has no level";
 }
 
 }  // namespace
