@@ -380,8 +380,10 @@ TEST_F(HeadlessRunTest, ThePauseMenuAnswersTapsOnAHandheld) {
   const std::vector<JsonValue> trace = Trace("--level hospital --device handheld --seed 1 --fixed-dt 0.02 --frames 300 "
                                              "--trace-every 10 --input " + Timeline("pause_touch.txt", script));
   ASSERT_GE(trace.size(), 30u);
+  EXPECT_TRUE(PanelOpen(At(trace, 0.8f), "Options Button"));
   EXPECT_TRUE(PanelOpen(At(trace, 1.4f), "Pause Menu"));
   EXPECT_FALSE(PanelOpen(At(trace, 1.4f), "Touch Controls"));
+  EXPECT_FALSE(PanelOpen(At(trace, 1.4f), "Options Button")) << "it follows the touch controls";
   EXPECT_TRUE(PanelOpen(At(trace, 1.8f), "Touch Controls"));
   EXPECT_GT(Walked(At(trace, 1.8f), At(trace, 3.2f)), 1) << "the joystick walks again";
   EXPECT_TRUE(PanelOpen(At(trace, 4.4f), "Exit Menu"));
