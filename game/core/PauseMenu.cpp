@@ -37,6 +37,14 @@ void PauseMenu::AskMainMenu() { Swap(pauseMenu.Get(), exitMenu.Get()); }
 void PauseMenu::CancelMainMenu() { Swap(exitMenu.Get(), pauseMenu.Get()); }
 
 void PauseMenu::ConfirmMainMenu() {
+  UiController* ui = uiController.Get();
+  if (!ui || !exitMenu || !UiController::IsOpen(*exitMenu)) return;
+  ui->TogglePanel(exitMenu.Get());
+  StartRoutine(LeaveForMainMenu());
+}
+
+Routine PauseMenu::LeaveForMainMenu() {
+  if (GenericManager* hub = GenericManager::Instance.Get()) co_await hub->FadeInCoroutine(GenericManager::FADE_SPEED);
   if (GenericManager* hub = GenericManager::Instance.Get()) hub->BackToMainMenu();
 }
 

@@ -7,6 +7,7 @@
 // while they are (not while dead, waking up or in another panel).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 
 namespace lurk {
 
@@ -30,7 +31,8 @@ class PauseMenu : public Behaviour {
   void AskMainMenu();
   // "No": back to the pause panel.
   void CancelMainMenu();
-  // "Yes": the level hub's way back to the main menu, with its loading screen.
+  // "Yes": the question closes, the screen fades to black, and the level hub's way back to
+  // the main menu follows.
   void ConfirmMainMenu();
 
   void Start() override;
@@ -39,6 +41,7 @@ class PauseMenu : public Behaviour {
  private:
   bool PlayGoesOn() const;
   void Swap(CanvasGroup* closing, CanvasGroup* opening);
+  Routine LeaveForMainMenu();
 };
 
 }  // namespace lurk
