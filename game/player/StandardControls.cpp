@@ -95,12 +95,15 @@ bool StandardControls::HandlePanels() {
   UiController* ui = uiController.Get();
   if (!ui) return isWindowOpen();
   const bool open = isWindowOpen();
+  const bool cancel = Input::GetButtonDown("Cancel");
+  const bool inventoryShown = FullyShown(inventoryMenu.Get());
   // A key whose panel the level lacks does nothing: hiding the controls for no panel would
-  // leave the player with no way back.
-  if (Input::GetButtonDown("Cancel") && pauseMenu && (!open || FullyShown(pauseMenu.Get()))) {
+  // leave the player with no way back. Esc also backs out of the inventory.
+  if (cancel && pauseMenu && (!open || FullyShown(pauseMenu.Get()))) {
     ui->TogglePanel(touchControls.Get());
     ui->TogglePanel(pauseMenu.Get());
-  } else if (Input::GetButtonDown("Inventory") && inventoryMenu && (!open || FullyShown(inventoryMenu.Get())) &&
+  } else if (((Input::GetButtonDown("Inventory") && inventoryMenu && (!open || inventoryShown)) ||
+              (cancel && inventoryShown)) &&
              !isPlayerTwo) {
     ui->TogglePanel(touchControls.Get());
     ui->TogglePanel(inventoryMenu.Get());
