@@ -3,10 +3,10 @@
 // open and fully shown: Up and Down move the focus among its controls (in the order the
 // panel lists them), so do Left and Right except on a slider, which they move by a step;
 // "Submit" (Enter or Space) presses the focused button, and "Cancel" (Esc) presses the
-// panel's cancel button when
-// it has one (panels that Esc already closes, such as the pause panel, have none). The focus
-// starts on the first control each time the panel opens and is marked by the control's
-// Outline, when it has one. Mouse and touch keep working beside the keys.
+// panel's cancel button when it has one (panels that Esc already closes, such as the pause
+// panel, have none). The focus starts on the first control each time the panel opens and is
+// marked by the control's Outline, when it has one. Mouse and touch keep working beside the
+// keys.
 #include <vector>
 
 #include "engine/core/Behaviour.h"

@@ -21,7 +21,7 @@ bool PauseMenu::PlayGoesOn() const {
 
 void PauseMenu::Swap(CanvasGroup* closing, CanvasGroup* opening) {
   UiController* ui = uiController.Get();
-  if (!ui || !closing || !UiController::IsOpen(*closing)) return;
+  if (!ui || !closing || !opening || !UiController::IsOpen(*closing)) return;
   ui->TogglePanel(closing);
   ui->TogglePanel(opening);
 }
