@@ -14,7 +14,7 @@ void ContactTrigger::OnTriggerEnter(Collider* other) {
   const bool first = _occupants.empty();
   _occupants.push_back({Handle<Collider>(other), other, other->gameObject().tag, true});
   OccupantEntered(*other, first);
-  if (!_exitDetectionRunning && isActiveAndEnabled()) StartRoutine(ExitWatch());
+  if (!_exitDetectionRunning && isActiveAndEnabled()) _exitWatch = StartRoutine(ExitWatch());
 }
 
 void ContactTrigger::OnTriggerStay(Collider* other) {
@@ -23,7 +23,10 @@ void ContactTrigger::OnTriggerStay(Collider* other) {
 }
 
 void ContactTrigger::OnDisable() {
-  // Nothing reports from a switched-off volume: whoever was inside is let go.
+  // Nothing reports from a switched-off volume: whoever was inside is let go, and the watch
+  // (which deactivating the object would stop half-way) ends.
+  StopRoutine(_exitWatch);
+  _exitDetectionRunning = false;
   std::vector<Occupant> leaving;
   leaving.swap(_occupants);
   for (size_t i = 0; i < leaving.size(); ++i) OccupantLeft(leaving[i].tag, i + 1 == leaving.size());

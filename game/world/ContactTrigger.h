@@ -36,6 +36,7 @@ class ContactTrigger : public Behaviour {
   };
   Routine ExitWatch();
   std::vector<Occupant> _occupants;
+  RoutineHandle _exitWatch;
   bool _exitDetectionRunning = false;
 };
 

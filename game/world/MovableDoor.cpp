@@ -300,8 +300,7 @@ void MovableDoor::PlayerPushing(float currentPushPower) {
 void MovableDoor::StartDoorRoutine(Routine routine) { _currentRoutine = StartRoutine(std::move(routine)); }
 
 void MovableDoor::StopDoorRoutine() {
-  if (_currentRoutine) StopRoutine(_currentRoutine);
-  _currentRoutine = {};
+  StopRoutine(_currentRoutine);
 }
 
 void MovableDoor::StartOpen(bool forcedOpen, bool useSlamSound) {

@@ -22,8 +22,7 @@ void SlideDoor::Start() {
 
 void SlideDoor::StopMovingStatus() {
   if (_currentState != State::OPENING && _currentState != State::CLOSING) return;
-  if (_currentRoutine) StopRoutine(_currentRoutine);
-  _currentRoutine = {};
+  StopRoutine(_currentRoutine);
 }
 
 void SlideDoor::OpenOrClose() {
@@ -51,8 +50,7 @@ void SlideDoor::SetEntityBlocking() {
   if (_currentState != State::CLOSING) return;
   // Someone in the way: the door stops where it is and counts as open.
   SoundOff();
-  if (_currentRoutine) StopRoutine(_currentRoutine);
-  _currentRoutine = {};
+  StopRoutine(_currentRoutine);
   _currentState = State::OPEN;
 }
 

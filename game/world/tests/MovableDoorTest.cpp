@@ -105,6 +105,7 @@ TEST_F(WorldTest, ALockedDoorRattlesOnceThenRestsShut) {
     d->TryingOpenLocked(r.slam);
     EXPECT_EQ(d->currentState, State::LOCKED_ANIM);
     EXPECT_EQ(PlayingClip(*d), r.clip);
+    EXPECT_TRUE(MovableDoor::PITCH_RANGE.InRange(d->audioSource->pitch)) << d->audioSource->pitch;
     float peak = 0;
     int frames = 0;
     for (; d->currentState == State::LOCKED_ANIM && frames < 200; ++frames) {

@@ -143,6 +143,7 @@ TEST_F(WorldPiecesTest, ASafeLidPlacedAjarStillCountsAsShut) {
   lid->OpenOrClose();
   EXPECT_EQ(lid->CurrentState(), SimpleDoor::State::OPENING);
   EXPECT_EQ(Clip(lid->audioSource.Get()), "door_squeak");
+  EXPECT_TRUE(lid->_pitchRange.InRange(lid->audioSource->pitch));
   lid->OpenOrClose();  // ignored while it moves
   ASSERT_TRUE(RunUntil([&] { return lid->CurrentState() == SimpleDoor::State::OPEN; }, 5));
   EXPECT_TRUE(lid->_openStopPointRange.InRange(lid->CurrentAngle()));

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "engine/core/SceneLoader.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "game/monster/tests/HospitalFixture.h"
 #include "game/player/PlayerMovement.h"
 #include "game/world/Drawer.h"
@@ -75,6 +77,42 @@ TEST_F(WorldSceneTest, ThePlayerPushesADoorOpenByWalkingIntoIt) {
   EXPECT_GT(door->CurrentAngle(), least + 30) << "pushed open again from " << least;
   EXPECT_LT(Feet().z, -11) << "into the doorway";
   EXPECT_NE(door->currentState, MovableDoor::State::CLOSED);
+}
+
+// The range's big door (door_big 0-1, x = 12 in the hall's south wall) between the chasing
+// monster in the hall and the player in the bay behind it: the monster forces the door
+// through the leaf beside the one its ray meets, and runs through.
+TEST_F(WorldSceneTest, TheChasingMonsterForcesTheRangesBigDoorAndRunsThrough) {
+  ASSERT_TRUE(LoadRange());
+  std::string error;
+  GameObject* rig = InstantiatePrefab("monster_rig", nullptr, error);
+  ASSERT_TRUE(rig) << error;
+  auto* brain = rig->GetComponent<DuzadArizevBase>();
+  auto* sense = rig->GetComponent<EnemySense>();
+  brain->playerTransform = player;
+  sense->playerTransform = player;
+  brain->canOpenDoubleDoors = true;
+  rig->GetComponent<CapsuleCollider>()->SetEnabled(false);  // no kill on contact
+  hub->realEnemy = brain;
+  hub->realEnemySense = sense;
+  PutPlayer({12, 0, -13.8f});
+  rig->SetActive(false);
+  rig->transform().SetPosition({12, 0, -6});
+  rig->SetActive(true);
+  Frames(5);
+  brain->Alert();
+  std::vector<MovableDoor*> leaves = scene().Find("Test Range/Placements/door_big 0-1")->GetComponentsInChildren<MovableDoor>();
+  ASSERT_EQ(leaves.size(), 2u);
+  bool forced = false;
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        for (MovableDoor* d : leaves) forced = forced || d->currentState == MovableDoor::State::FORCED_OPENING;
+        return rig->transform().position().z < -12.1f;  // past the wall, into the bay
+      },
+      10))
+      << "the monster stopped at z " << rig->transform().position().z;
+  EXPECT_TRUE(forced);
+  EXPECT_TRUE(leaves[0]->IsReasonablyOpen() || leaves[1]->IsReasonablyOpen());
 }
 
 // Ward 1's west door (door_single 1-1) is shut when the player wakes: the monster's paths
