@@ -119,7 +119,13 @@ Routine THHospitalManager::StartTension(bool useFirstDelay) {
   for (;;) {
     _phase = Phase::Delay;
     if (GameObject* creature = badass.Get()) {
-      if (GameObject* place = GetRandomizedBadassPlace()) {
+      // The creature never appears where the player's light is pointing: choose again next frame.
+      GameObject* place = GetRandomizedBadassPlace();
+      while (place && flashlightController && flashlightController->InFlashlightFrustum(place->transform())) {
+        co_await NextFrame();
+        place = GetRandomizedBadassPlace();
+      }
+      if (place) {
         creature->transform().SetPosition(place->transform().position());
         creature->transform().SetRotation(place->transform().rotation());
       }
