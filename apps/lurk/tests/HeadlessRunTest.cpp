@@ -362,7 +362,8 @@ TEST_F(HeadlessRunTest, ThePauseMenuOpensClosesAndPlayGoesOnOnADesktop) {
       "at 1.5 key down W\nat 2.5 key up W\n"
       "at 3 key down Escape\nat 3.05 key up Escape\n"
       "at 3.5 key down W\nat 4.5 key up W\n"
-      "at 5 key down Tab\nat 5.05 key up Tab\n"
+      "at 4.8 key down Tab\nat 4.85 key up Tab\n"
+      "at 5.05 key down Tab\nat 5.1 key up Tab\n"
       "at 5.5 key down S\nat 6.5 key up S\n"
       "at 7 key down Escape\nat 7.05 key up Escape\n"
       "at 7.5 mouse position 640 455\nat 7.5 mouse down 0\nat 7.55 mouse up 0\n"
@@ -386,7 +387,9 @@ TEST_F(HeadlessRunTest, ThePauseMenuOpensClosesAndPlayGoesOnOnADesktop) {
   EXPECT_FALSE(PanelOpen(at(3.4f), "Pause Menu"));
   EXPECT_TRUE(PanelOpen(at(3.4f), "Touch Controls"));
   EXPECT_GT(moved(3.4f, 4.8f), 1) << "walks again";
-  EXPECT_TRUE(PanelOpen(at(5.4f), "Touch Controls")) << "Tab without an inventory panel hides nothing";
+  EXPECT_TRUE(PanelOpen(at(5.0f), "Inventory Menu")) << "Tab opens the inventory";
+  EXPECT_FALSE(PanelOpen(at(5.0f), "Touch Controls"));
+  EXPECT_TRUE(PanelOpen(at(5.4f), "Touch Controls")) << "and Tab again closes it";
   EXPECT_GT(moved(5.4f, 6.8f), 1);
   EXPECT_TRUE(PanelOpen(at(7.4f), "Pause Menu"));
   EXPECT_FALSE(PanelOpen(at(7.8f), "Pause Menu")) << "the click on Continue closed it";

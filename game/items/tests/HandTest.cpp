@@ -3,6 +3,8 @@
 #include "engine/ui/Image.h"
 #include "game/items/UnlockButtonEnabler.h"
 #include "game/items/tests/ItemsFixture.h"
+#include "game/world/EndDoor.h"
+#include "game/world/SimpleDoor.h"
 
 namespace lurk {
 namespace {
@@ -181,6 +183,58 @@ TEST_F(ItemsTest, TheFlashlightAndABatteryAreTakenAndTheProgressFollowsThePapers
   EXPECT_EQ(inventory->papersText->text.find("47__") != std::string::npos, true);
   EXPECT_FLOAT_EQ(hand->GetRawPercentage(), 0.5f);
   EXPECT_FLOAT_EQ(THManagerBase::GetWave(), 0.5f);
+}
+
+TEST_F(ItemsTest, TheHospitalsFixturesAnswerTheHandAndTheSafeWantsTheWholeCode) {
+  struct Case {
+    const char* prefab;
+    const char* hint;  // what using it says, "" for nothing
+  };
+  const std::vector<Case> cases = {{"door_heavy", "heavy_door"},
+                                   {"door_permanent", "permanent_door"},
+                                   {"cabinet_locked", "cabinet_locked"},
+                                   {"door_final", "need_key"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefab);
+    Restart();
+    BuildItems();
+    std::string error;
+    GameObject* fixture = InstantiatePrefab(c.prefab, nullptr, error);
+    ASSERT_NE(fixture, nullptr) << error;
+    fixture->transform().SetPosition({0, 0, 1.8f});
+    Frames(1);
+    ClickAt({0.25f, 1.0f, 1.8f});
+    EXPECT_EQ(Hint(), Text(c.hint));
+  }
+
+  // The way out: the master key wins the level.
+  auto* exit = scene().FindObjectOfType<EndDoor>();
+  ASSERT_NE(exit, nullptr);
+  hand->woodDoor = exit;
+  hand->AddMasterKey(hand->masterKeyLockID);
+  ClickAt({0.25f, 1.0f, 1.8f});
+  EXPECT_TRUE(hub->PlayerAlreadyWon);
+
+  // The safe: too few digits show the code found so far; the whole code opens it.
+  Restart();
+  BuildItems();
+  hand->maxDigits = 2;
+  std::string error;
+  GameObject* safe = InstantiatePrefab("safe_box", nullptr, error);
+  ASSERT_NE(safe, nullptr) << error;
+  safe->transform().SetPosition({0, 0, 1.3f});
+  auto* lid = safe->GetComponentInChildren<SimpleDoor>();
+  Frames(1);
+  const glm::vec3 dial = lid->transform().TransformPoint({0.3f, 0.4f, -0.05f});
+  hand->SetPasswordViewText("4");
+  ClickAt(dial);
+  EXPECT_EQ(Hint(), Text("need_password"));
+  EXPECT_EQ(lid->CurrentState(), SimpleDoor::State::CLOSED);
+  hand->SetPasswordViewText("47");
+  ASSERT_TRUE(inventory->papersItem->activeSelf());
+  ClickAt(dial);
+  EXPECT_EQ(lid->CurrentState(), SimpleDoor::State::OPENING);
+  EXPECT_FALSE(inventory->papersItem->activeSelf());
 }
 
 }  // namespace
