@@ -46,7 +46,8 @@ Routine NoSpawnLamp::DyingRoutine() {
     if (!light) co_return;
     light->intensity = CommonUtils::LinearApproximationDown(light->intensity, 0, reduceSpeed);
     if (light->intensity <= 0) {
-      gameObject().SetActive(false);
+      // The light goes out with its glow; the lamp's fitting stays where it hangs.
+      light->gameObject().SetActive(false);
       co_return;
     }
     co_await NextFrame();

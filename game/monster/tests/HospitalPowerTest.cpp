@@ -49,7 +49,7 @@ class HospitalPowerTest : public MonsterTest {
     lamp = lampObject->AddComponent<NoSpawnLamp>();
     lamp->coll = lampBox;
     lamp->lightController = lights;
-    lamp->lightObj = lampObject->AddComponent<Light>();
+    lamp->lightObj = scene().CreateObject("Lamp Light", &lampObject->transform())->AddComponent<Light>();
     lamp->timeToDisable = {5, 5};
     lampObject->SetActive(true);
 
@@ -210,7 +210,7 @@ TEST_F(HospitalPowerTest, TheMonsterNeverAppearsInAWorkingLampsArea) {
   tension->appearDistanceRange = {8, 12};
   countAppearances(24);
   EXPECT_GT(inLampArea, 0);
-  EXPECT_TRUE(RunUntil([&] { return !lamp->gameObject().activeSelf(); }, 5));
+  EXPECT_TRUE(RunUntil([&] { return !lamp->lightObj->gameObject().activeSelf(); }, 5)) << "the light fades out";
 }
 
 TEST_F(HospitalPowerTest, TheLampNeverBurnsOutWithThePowerOn) {
