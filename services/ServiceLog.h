@@ -1,5 +1,8 @@
 #pragma once
 // One line per event on stderr: time, service, message. Safe from several threads.
+#include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <string_view>
 
 namespace lurk {
@@ -7,5 +10,21 @@ namespace lurk {
 void ServiceLog(std::string_view service, std::string_view message);
 // Tests and benchmarks silence the log; the program never does.
 void SetServiceLogQuiet(bool quiet);
+
+// Lets at most `linesPerMinute` lines of one kind (refusals, say) through each minute and
+// counts the rest, which the next line that gets through reports: a flood of bad requests
+// cannot flood the log. Safe from several threads.
+class ServiceLogLimiter {
+ public:
+  explicit ServiceLogLimiter(int linesPerMinute = 20) : _linesPerMinute(linesPerMinute) {}
+  void Log(std::string_view service, std::string_view message);
+
+ private:
+  int _linesPerMinute;
+  std::mutex _lock;
+  std::chrono::steady_clock::time_point _windowStart;
+  int _linesInWindow = 0;
+  uint64_t _suppressed = 0;
+};
 
 }  // namespace lurk
