@@ -1,8 +1,6 @@
 #include "services/lobby/LobbyServer.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -11,9 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "engine/wire/LobbyRequest.h"
 #include "engine/wire/LobbyResponse.h"
 #include "services/ServiceLog.h"
+#include "services/TcpListener.h"
 #include "services/lobby/MatchFilter.h"
 #include "services/lobby/MemoryMatchStore.h"
 
@@ -55,21 +54,6 @@ void RaiseDescriptorLimit(size_t wanted) {
 bool HasUnreadData(int fd) {
   int waiting = 0;
   return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0;
-}
-
-std::string PeerText(const sockaddr_storage& address) {
-  char host[INET6_ADDRSTRLEN] = "?";
-  uint16_t port = 0;
-  if (address.ss_family == AF_INET) {
-    auto* in = reinterpret_cast<const sockaddr_in*>(&address);
-    inet_ntop(AF_INET, &in->sin_addr, host, sizeof host);
-    port = ntohs(in->sin_port);
-  } else if (address.ss_family == AF_INET6) {
-    auto* in = reinterpret_cast<const sockaddr_in6*>(&address);
-    inet_ntop(AF_INET6, &in->sin6_addr, host, sizeof host);
-    port = ntohs(in->sin6_port);
-  }
-  return std::string(host) + ":" + std::to_string(port);
 }
 
 // The transaction id at the start of a line that is too long to read whole, so the refusal
@@ -126,48 +110,17 @@ LobbyServer::LobbyServer(LobbyOptions options, std::unique_ptr<MatchStore> store
 
 LobbyServer::~LobbyServer() {
   for (auto& [id, connection] : _connections) ::close(connection->fd);
-  if (_listenFd >= 0) ::close(_listenFd);
-  if (_epollFd >= 0) ::close(_epollFd);
 }
 
 bool LobbyServer::Start(std::string& error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  std::string port = std::to_string(_options.port);
-  if (int status = getaddrinfo(_options.bind.c_str(), port.c_str(), &hints, &found); status != 0) {
-    error = "lobby: bad bind address \"" + _options.bind + "\": " + gai_strerror(status);
+  if (!_listener.Open(_options.bind, _options.port, LISTEN_BACKLOG, error)) {
+    error = "lobby: " + error;
     return false;
   }
-  _listenFd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  int yes = 1;
-  bool ok = _listenFd >= 0 &&
-            setsockopt(_listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
-            ::bind(_listenFd, found->ai_addr, found->ai_addrlen) == 0 &&
-            ::listen(_listenFd, LISTEN_BACKLOG) == 0;
-  freeaddrinfo(found);
-  if (!ok) {
-    error = "lobby: cannot listen on " + _options.bind + ":" + port + ": " + std::strerror(errno);
-    if (_listenFd >= 0) ::close(_listenFd);
-    _listenFd = -1;
-    return false;
-  }
-  _epollFd = ::epoll_create1(EPOLL_CLOEXEC);
-  epoll_event listening{};
-  listening.events = EPOLLIN;
-  listening.data.u64 = 0;
-  if (_epollFd < 0 || ::epoll_ctl(_epollFd, EPOLL_CTL_ADD, _listenFd, &listening) != 0) {
-    error = std::string("lobby: epoll: ") + std::strerror(errno);
-    return false;
-  }
+  _listenFd = _listener.ListenFd();
+  _epollFd = _listener.EpollFd();
+  _port = _listener.Port();
   RaiseDescriptorLimit(_options.limits.maxConnections + SPARE_DESCRIPTORS);
-  sockaddr_storage bound{};
-  socklen_t length = sizeof bound;
-  getsockname(_listenFd, reinterpret_cast<sockaddr*>(&bound), &length);
-  _port = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                                      : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
   _nextReport = std::chrono::steady_clock::now() + REPORT_PERIOD;
   ServiceLog(SERVICE, "listening on TCP " + _options.bind + ":" + std::to_string(_port));
   return true;
@@ -234,8 +187,8 @@ void LobbyServer::Accept() {
       }
       return;
     }
-    std::string peer = PeerText(address);
-    std::string host = peer.substr(0, peer.rfind(':'));
+    std::string host = PeerHost(address);
+    std::string peer = host + ":" + std::to_string(PeerPort(address));
     AddressUse& use = _addresses[host];
     std::string full;
     if (_connections.size() >= limits.maxConnections) {

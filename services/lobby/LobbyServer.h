@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "services/ServiceLog.h"
+#include "services/TcpListener.h"
 #include "services/lobby/MatchStore.h"
 
 namespace lurk {
@@ -87,6 +88,7 @@ class LobbyServer {
 
   LobbyOptions _options;
   std::unique_ptr<MatchStore> _store;
+  TcpListener _listener;
   int _listenFd = -1;
   int _epollFd = -1;
   uint16_t _port = 0;
