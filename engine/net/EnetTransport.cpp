@@ -277,6 +277,8 @@ struct EnetTransport::Impl {
     enetAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     enetAddress.sin_port = htons(actual.port);
     if (relay) host->mtu = RELAY_ENET_MTU;
+    host->maximumPacketSize = config.maxPacketBytes;
+    host->maximumWaitingData = config.maxWaitingBytes;
     return true;
   }
 
@@ -411,6 +413,17 @@ void EnetTransport::DisconnectPeer(PeerId peer) {
   if (it == s.peers.end()) return;
   // Later: queued packets (such as a refusal) still go out before the goodbye.
   enet_peer_disconnect_later(it->second, 0);
+}
+
+void EnetTransport::DropPeer(PeerId peer) {
+  Impl& s = *_impl;
+  auto it = s.peers.find(peer);
+  if (it == s.peers.end()) return;
+  ENetPeer* enetPeer = it->second;
+  s.peers.erase(it);
+  s.ForgetProxyOf(enetPeer);
+  enetPeer->data = nullptr;
+  enet_peer_disconnect_now(enetPeer, 0);
 }
 
 void EnetTransport::Stop() {
