@@ -120,7 +120,9 @@ class Loader {
   }
 
   bool PrefabInstance(const JsonValue& nameValue, Transform* parent, std::string& error, GameObject*& o) {
-    if (!nameValue.IsString() || nameValue.string.empty()) return Fail(error, nameValue, "\"prefab\" must be a prefab name");
+    if (!nameValue.IsString() || !IsPrefabName(nameValue.string)) {
+      return Fail(error, nameValue, "\"prefab\" must be a prefab name (letters, digits, _ and -, folders split by /)");
+    }
     const std::string& name = nameValue.string;
     if (_prefabNames.size() >= MAX_PREFAB_DEPTH) return Fail(error, nameValue, "prefabs nested too deep");
     for (const std::string& open : _prefabNames)
@@ -323,6 +325,22 @@ bool LoadSceneFile(const std::string& path, Scene& into, std::string& error) {
   std::string text;
   if (!ReadTextFile(path, text, error)) return false;
   return LoadSceneText(text, path, into, error);
+}
+
+bool IsPrefabName(const std::string& name) {
+  // A name, never a path: nothing can lead out of the prefab folder.
+  bool segmentStart = true;
+  for (char c : name) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (c == '/' && !segmentStart) {
+      segmentStart = true;
+    } else if (plain) {
+      segmentStart = false;
+    } else {
+      return false;
+    }
+  }
+  return !segmentStart;
 }
 
 std::string PrefabFile(const std::string& name) { return SceneManager::ContentRoot() + "/prefabs/" + name + ".json"; }

@@ -38,6 +38,8 @@ bool LoadSceneFile(const std::string& path, Scene& into, std::string& error);
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
 
 // The file a prefab name stands for.
+// Letters, digits, _ and -, in folders split by /: a prefab is named, never given as a path.
+bool IsPrefabName(const std::string& name);
 std::string PrefabFile(const std::string& name);
 
 // Builds a prefab under `parent` (or at the root of the active scene) and brings it to life:

@@ -209,7 +209,12 @@ TEST_F(PrefabTest, RefusesBadPrefabUse) {
       {R"({ "objects": [ { "name": "X", "set": { "Lamp.range": 1 } } ] })", "unknown key \"set\""},
       {R"({ "objects": [ { "prefab": "lamp_post", "add": { "Socket": { "children": [] } } } ] })", "no child \"Socket\""},
       {R"({ "objects": [ { "prefab": "lamp_post", "add": { "Bulb": { "name": "B" } } } ] })", "not \"name\""},
+      {R"({ "objects": [ { "prefab": "../outside" } ] })", "must be a prefab name"},
+      {R"({ "objects": [ { "prefab": "/tmp/outside" } ] })", "must be a prefab name"},
+      {R"({ "objects": [ { "prefab": "lamp_post/" } ] })", "must be a prefab name"},
+      {R"({ "objects": [ { "prefab": "" } ] })", "must be a prefab name"},
   };
+  std::ofstream(_dir / "outside.json") << R"({ "name": "Outside" })";
   for (const auto& [text, expected] : cases) {
     Scene scene("s");
     std::string error;
