@@ -33,24 +33,13 @@ void ServiceLog(std::string_view service, std::string_view message) {
 namespace lurk {
 
 void ServiceLogLimiter::Log(std::string_view service, std::string_view message) {
-  uint64_t suppressed = 0;
+  uint64_t heldBack = 0;
   {
     std::lock_guard<std::mutex> guard(_lock);
-    auto now = std::chrono::steady_clock::now();
-    if (now - _windowStart >= std::chrono::minutes(1)) {
-      _windowStart = now;
-      _linesInWindow = 0;
-    }
-    if (_linesInWindow >= _linesPerMinute) {
-      ++_suppressed;
-      return;
-    }
-    ++_linesInWindow;
-    suppressed = _suppressed;
-    _suppressed = 0;
+    if (!_limit.Allow(heldBack)) return;
   }
-  if (suppressed == 0) return ServiceLog(service, message);
-  ServiceLog(service, std::string(message) + " (" + std::to_string(suppressed) + " more like it not logged)");
+  if (heldBack == 0) return ServiceLog(service, message);
+  ServiceLog(service, std::string(message) + " (" + std::to_string(heldBack) + " more like it not logged)");
 }
 
 }  // namespace lurk

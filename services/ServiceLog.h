@@ -1,9 +1,9 @@
 #pragma once
 // One line per event on stderr: time, service, message. Safe from several threads.
-#include <chrono>
-#include <cstdint>
 #include <mutex>
 #include <string_view>
+
+#include "engine/core/RateLimit.h"
 
 namespace lurk {
 
@@ -16,15 +16,12 @@ void SetServiceLogQuiet(bool quiet);
 // cannot flood the log. Safe from several threads.
 class ServiceLogLimiter {
  public:
-  explicit ServiceLogLimiter(int linesPerMinute = 20) : _linesPerMinute(linesPerMinute) {}
+  explicit ServiceLogLimiter(int linesPerMinute = 20) : _limit(linesPerMinute) {}
   void Log(std::string_view service, std::string_view message);
 
  private:
-  int _linesPerMinute;
   std::mutex _lock;
-  std::chrono::steady_clock::time_point _windowStart;
-  int _linesInWindow = 0;
-  uint64_t _suppressed = 0;
+  MinuteRateLimit _limit;
 };
 
 }  // namespace lurk

@@ -1,7 +1,8 @@
 #include "engine/core/Log.h"
 
-#include <chrono>
 #include <cstdio>
+
+#include "engine/core/RateLimit.h"
 
 namespace lurk::Log {
 
@@ -19,23 +20,11 @@ void Warning(const std::string& message) { Write("warning", message); }
 void Error(const std::string& message) { Write("error", message); }
 
 void Refusal(const std::string& message) {
-  using Clock = std::chrono::steady_clock;
-  static Clock::time_point windowStart;
-  static int inWindow = 0;
-  static long heldBack = 0;
-  Clock::time_point now = Clock::now();
-  if (now - windowStart >= std::chrono::minutes(1)) {
-    windowStart = now;
-    inWindow = 0;
-  }
-  if (inWindow >= REFUSALS_PER_MINUTE) {
-    ++heldBack;
-    return;
-  }
-  ++inWindow;
+  static MinuteRateLimit limit(REFUSALS_PER_MINUTE);
+  uint64_t heldBack = 0;
+  if (!limit.Allow(heldBack)) return;
   std::string line = "refused: " + message;
   if (heldBack > 0) line += " (" + std::to_string(heldBack) + " more refusals not logged)";
-  heldBack = 0;
   Write("warning", line);
 }
 
