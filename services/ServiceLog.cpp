@@ -28,9 +28,6 @@ void ServiceLog(std::string_view service, std::string_view message) {
   std::fputs(line.c_str(), stderr);
 }
 
-}  // namespace lurk
-
-namespace lurk {
 
 void ServiceLogLimiter::Log(std::string_view service, std::string_view message) {
   uint64_t heldBack = 0;

@@ -184,12 +184,13 @@ class Loader {
         if (!value.IsBool()) return Fail(error, value, "\"active\" must be true or false");
         o.SetActive(value.boolean);
       } else if (key == "position") {
-        if (!detail::ReadFloats(value, &o.transform().localPosition.x, 3, e)) return Fail(error, value, "position: " + e);
+        if (!detail::ReadFloats(value, &o.transform().localPosition.x, 3, e, SCENE_MAX_COORDINATE))
+          return Fail(error, value, "position: " + e);
       } else if (key == "rotation") {
-        if (!detail::ReadFloats(value, &euler.x, 3, e)) return Fail(error, value, "rotation: " + e);
+        if (!detail::ReadFloats(value, &euler.x, 3, e, SCENE_MAX_COORDINATE)) return Fail(error, value, "rotation: " + e);
         o.transform().localRotation = Rotation::Euler(euler);
       } else if (key == "scale") {
-        if (!detail::ReadFloats(value, &o.transform().localScale.x, 3, e)) return Fail(error, value, "scale: " + e);
+        if (!detail::ReadFloats(value, &o.transform().localScale.x, 3, e, SCENE_MAX_SCALE)) return Fail(error, value, "scale: " + e);
       } else if (key == "components") {
         if (!value.IsArray()) return Fail(error, value, "\"components\" must be an array");
         for (const JsonValue& c : value.items)

@@ -101,6 +101,10 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithFileLineAndField) {
       {"{ \"objects\": [ {\"name\": \"A\",\n\n  } ] }", "bad.json:3:3: expected a key in double quotes"},
       {"{ \"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"Lamp\", \"count\": 1.5} ] } ] }",
        "bad.json:1:72: field \"Lamp.count\": expected a whole number"},
+      {"{ \"objects\": [ {\"name\": \"A\", \"scale\": [1e19, 1, 1]} ] }",
+       "bad.json:1:39: scale: each number must be finite and at most 10000 in size"},
+      {"{ \"objects\": [ {\"name\": \"A\", \"position\": [0, 1e39, 0]} ] }",
+       "bad.json:1:42: position: each number must be finite and at most 1e+06 in size"},
   };
   for (const Case& c : cases) {
     Scene scene("bad");
