@@ -11,6 +11,7 @@
 // aside as prefs.json.corrupt-<UTC time>, reported once on stderr, and the defaults apply.
 // Failures to write are reported on stderr once until a write succeeds again; the values stay
 // in memory for the rest of the run either way.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -23,6 +24,8 @@ namespace lurk {
 class Preferences {
  public:
   static constexpr const char* FILE_NAME = "prefs.json";
+  // A temporary file of a save older than this was left by an instance that was killed.
+  static constexpr std::chrono::minutes STALE_TEMPORARY_AGE{1};
 
   // $XDG_CONFIG_HOME/lurk, else $HOME/.config/lurk; empty when neither variable helps.
   static std::filesystem::path DefaultDirectory(
@@ -48,6 +51,7 @@ class Preferences {
  private:
   void Load();
   void MoveAside(const std::string& problem);
+  void RemoveStaleTemporaries();
   bool Save();
   void ReportWriteFailure(const std::string& problem);
 
