@@ -45,6 +45,7 @@ class LineClient {
   LineClient& operator=(const LineClient&) = delete;
 
   bool connected() const { return _connected; }
+  int fd() const { return _fd; }
 
   bool Send(const std::string& text) {
     size_t done = 0;

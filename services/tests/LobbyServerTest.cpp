@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/wire/LobbyResponse.h"
@@ -355,6 +357,30 @@ TEST_F(LobbyServerTest, CostlyListsAreRefusedNotServedSlowly) {
   EXPECT_EQ(Ask(*client, "1|" + T2 + "|0,10,0|0,Name,\"%b\",2"), T2 + "|ERROR,TOO_MUCH_WORK");
   EXPECT_EQ(Ask(*client, "1|" + T2 + "|0,10,0|0,Name,\"" + std::string(65, '_') + "\",2"), T2 + "|ERROR,BAD_REQUEST");
   EXPECT_EQ(Ids(*client, "0,3,0|0,Name,\"a%\",2"), "13 14 15");  // the newest 8 are kept
+}
+
+// Many players at once, from as many addresses as the per-address limit asks for.
+TEST_F(LobbyServerTest, FiveThousandConnectionsAreServed) {
+  constexpr int PLAYERS = 5000;
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_max != RLIM_INFINITY && files.rlim_max < 2 * PLAYERS + 100) GTEST_SKIP() << "too few descriptors";
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, 2 * PLAYERS + 100);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  StartLobby();
+  auto host = Connect();
+  ASSERT_EQ(Create(*host, "\"ABC\""), T1 + "|1,1");
+  std::vector<std::unique_ptr<LineClient>> players;
+  for (int i = 0; i < PLAYERS; ++i) {
+    std::string from = "127.1." + std::to_string(i / 16 / 250) + "." + std::to_string(i / 16 % 250 + 1);
+    players.push_back(std::make_unique<LineClient>(_server->Port(), from.c_str()));
+    ASSERT_TRUE(players.back()->connected()) << i;
+    ASSERT_TRUE(players.back()->Send("\n"));
+  }
+  for (int i = 0; i < PLAYERS; i += 97) {
+    EXPECT_EQ(Ids(*players[size_t(i)], "0,10,0|0,Name,\"ABC\",0"), "1") << i;
+  }
+  EXPECT_EQ(Ids(*players.back(), "0,10,0"), "1");
 }
 
 }  // namespace
