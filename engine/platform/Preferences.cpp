@@ -24,19 +24,20 @@ std::string SystemError(int error) { return std::strerror(error); }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest already names
 // the line and column.
-std::string ParseProblem(const Json::parse_error& error) {
+std::string ParseProblem(const Json::exception& error) {
   std::string message = error.what();
   std::size_t bracket = message.find("] ");
   return bracket == std::string::npos ? message : message.substr(bracket + 2);
 }
 
-// Reads the file's text into the two maps, or says what is wrong with it.
-std::string ReadValues(const std::string& text, std::map<std::string, std::int32_t>& ints,
-                       std::map<std::string, std::string>& strings) {
+}  // namespace
+
+std::string Preferences::ParseText(const std::string& text, std::map<std::string, std::int32_t>& ints,
+                                   std::map<std::string, std::string>& strings) {
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // a syntax error, or a number too large for a double
     return ParseProblem(error);
   }
   if (!root.is_object()) return "the file is not a JSON object";
@@ -64,6 +65,8 @@ std::string ReadValues(const std::string& text, std::map<std::string, std::int32
   }
   return "";
 }
+
+namespace {
 
 std::string UtcStamp() {
   std::time_t now = std::time(nullptr);
@@ -174,7 +177,7 @@ void Preferences::Load() {
     MoveAside("cannot be read");
     return;
   }
-  std::string problem = ReadValues(text, _ints, _strings);
+  std::string problem = ParseText(text, _ints, _strings);
   if (!problem.empty()) MoveAside(problem);
 }
 

@@ -48,6 +48,11 @@ class Preferences {
 
   const std::filesystem::path& filePath() const { return _file; }
 
+  // Reads prefs.json's text into the two maps: empty when it is sound, else what is wrong
+  // (the maps may then hold part of it, which Load throws away).
+  static std::string ParseText(const std::string& text, std::map<std::string, std::int32_t>& ints,
+                               std::map<std::string, std::string>& strings);
+
  private:
   void Load();
   void MoveAside(const std::string& problem);

@@ -73,6 +73,7 @@ double MeasureLobby() {
   SetServiceLogQuiet(true);
   LobbyOptions options;
   options.port = 0;
+  options.limits.maxConnectionsPerAddress = CONNECTIONS;  // every connection comes from 127.0.0.1
   LobbyServer server(options);
   std::string error;
   if (!server.Start(error)) {

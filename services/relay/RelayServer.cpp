@@ -20,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/RateLimit.h"
 #include "engine/wire/RelayProtocol.h"
 
 namespace lurk {
@@ -31,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int MAX_WAIT_MS = 50;  // the stop flag is looked at least this often
 constexpr int BATCH = 64;        // datagrams read (and written) per system call
 constexpr int BATCHES_PER_WAKE = 8;  // before timers are looked at again
+constexpr int RELAY_LOG_LINES_PER_MINUTE = 120;
 
 sockaddr_in ToSockaddr(RelayEndpoint e) {
   sockaddr_in a{};
@@ -125,9 +127,18 @@ struct RelayServer::Impl {
 
   std::atomic<uint64_t> forwarded{0}, dropped{0}, refused{0}, malformed{0}, expired{0}, challenged{0};
   std::atomic<uint64_t> allocationCount{0};
+  MinuteRateLimit logLimit{RELAY_LOG_LINES_PER_MINUTE};
 
-  void Log(const char* what, RelayEndpoint e) const {
-    if (options.log) std::fprintf(stderr, "relay: %s %s\n", what, e.ToString().c_str());
+  // One line per event, at a bounded rate: allocations can be made and dropped in a loop.
+  void Log(const char* what, RelayEndpoint e) {
+    uint64_t heldBack = 0;
+    if (!options.log || !logLimit.Allow(heldBack)) return;
+    if (heldBack == 0) {
+      std::fprintf(stderr, "relay: %s %s\n", what, e.ToString().c_str());
+    } else {
+      std::fprintf(stderr, "relay: %s %s (%llu more events not logged)\n", what, e.ToString().c_str(),
+                   static_cast<unsigned long long>(heldBack));
+    }
   }
 
   void SendRaw(RelayEndpoint to, const std::vector<uint8_t>& datagram) {

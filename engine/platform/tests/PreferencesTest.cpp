@@ -117,6 +117,7 @@ TEST_F(PreferencesTest, CorruptFileIsMovedAsideReportedOnceAndDefaultsApply) {
       {"section of the wrong type", "{\"ints\": [], \"strings\": {}}", "\"ints\""},
       {"unknown section", "{\"floats\": {}}", "floats"},
       {"bad UTF-8", "{\"strings\": {\"k\": \"\xff\xfe\"}}", "UTF-8"},
+      {"a number past any float", "{\"ints\": {\"Played Times\": 9e999}}", "number overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
