@@ -117,8 +117,6 @@ bool LobbyServer::Start(std::string& error) {
     error = "lobby: " + error;
     return false;
   }
-  _listenFd = _listener.ListenFd();
-  _epollFd = _listener.EpollFd();
   _port = _listener.Port();
   RaiseDescriptorLimit(_options.limits.maxConnections + SPARE_DESCRIPTORS);
   _nextReport = std::chrono::steady_clock::now() + REPORT_PERIOD;
@@ -131,7 +129,7 @@ void LobbyServer::Run(const std::atomic<bool>& stop) {
   std::vector<uint64_t> turn;
   Clock::time_point nextHousekeeping = Clock::now();
   while (!stop) {
-    int ready = ::epoll_wait(_epollFd, events.data(), static_cast<int>(events.size()),
+    int ready = ::epoll_wait(_listener.EpollFd(), events.data(), static_cast<int>(events.size()),
                              _waiting.empty() ? POLL_MS : 0);
     if (ready < 0 && errno != EINTR) {
       ServiceLog(SERVICE, std::string("epoll failed: ") + std::strerror(errno));
@@ -179,7 +177,7 @@ void LobbyServer::Accept() {
   for (int accepted = 0; accepted < ACCEPTS_PER_TURN; ++accepted) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    int fd = ::accept4(_listenFd, reinterpret_cast<sockaddr*>(&address), &length,
+    int fd = ::accept4(_listener.ListenFd(), reinterpret_cast<sockaddr*>(&address), &length,
                        SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -439,7 +437,7 @@ void LobbyServer::UpdateInterest(Connection& connection) {
   epoll_event event{};
   event.events = wanted;
   event.data.u64 = connection.id;
-  if (::epoll_ctl(_epollFd, connection.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, connection.fd, &event) != 0) {
+  if (::epoll_ctl(_listener.EpollFd(), connection.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, connection.fd, &event) != 0) {
     Close(connection, std::string("epoll failed: ") + std::strerror(errno));
     return;
   }
@@ -455,7 +453,7 @@ void LobbyServer::Close(Connection& connection, std::string_view reason) {
     if (connection.unfinished) --use->second.unfinishedLines;
     if (--use->second.connections == 0) _addresses.erase(use);
   }
-  ::epoll_ctl(_epollFd, EPOLL_CTL_DEL, connection.fd, nullptr);
+  ::epoll_ctl(_listener.EpollFd(), EPOLL_CTL_DEL, connection.fd, nullptr);
   size_t removed = _store->RemoveOwnedBy(connection.id);
   _connectionLog.Log(SERVICE, "connection " + std::to_string(connection.id) + " from " + connection.peer +
                           " " + std::string(reason) + "; " + std::to_string(removed) + " match(es) removed");

@@ -89,8 +89,6 @@ class LobbyServer {
   LobbyOptions _options;
   std::unique_ptr<MatchStore> _store;
   TcpListener _listener;
-  int _listenFd = -1;
-  int _epollFd = -1;
   uint16_t _port = 0;
   uint64_t _nextConnectionId = 1;
   uint64_t _requestsSinceReport = 0;

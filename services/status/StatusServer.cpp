@@ -98,8 +98,6 @@ struct StatusServer::State {
   const StatusOptions& options;
   const StatusLimits& limits;
   TcpListener listener;
-  int listenFd = -1;
-  int epollFd = -1;
   uint64_t nextId = 1;
   std::unordered_map<uint64_t, std::unique_ptr<HttpConnection>> connections;
   std::unordered_map<std::string, size_t> perAddress;
@@ -148,7 +146,7 @@ struct StatusServer::State {
     for (int i = 0; i < HTTP_EPOLL_BATCH; ++i) {
       sockaddr_storage address{};
       socklen_t length = sizeof address;
-      int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      int fd = ::accept4(listener.ListenFd(), reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) return;
       std::string host = PeerHost(address);
       size_t& fromThere = perAddress[host];
@@ -269,7 +267,7 @@ struct StatusServer::State {
     epoll_event event{};
     event.events = wanted;
     event.data.u64 = c.id;
-    if (::epoll_ctl(epollFd, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &event) != 0) return Close(c);
+    if (::epoll_ctl(listener.EpollFd(), c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &event) != 0) return Close(c);
     c.registered = true;
     c.interest = wanted;
   }
@@ -279,7 +277,7 @@ struct StatusServer::State {
     c.closed = true;
     auto use = perAddress.find(c.address);
     if (use != perAddress.end() && --use->second == 0) perAddress.erase(use);
-    ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
+    ::epoll_ctl(listener.EpollFd(), EPOLL_CTL_DEL, c.fd, nullptr);
   }
 
   // Slow senders and idle keep-alive connections go when their time for a head is over,
@@ -318,8 +316,6 @@ bool StatusServer::Start(std::string& error) {
     error = "status: " + error;
     return false;
   }
-  state.listenFd = state.listener.ListenFd();
-  state.epollFd = state.listener.EpollFd();
   _port = state.listener.Port();
   ServiceLog(SERVICE, "listening on HTTP " + _options.bind + ":" + std::to_string(_port) + ", record " + path);
   return true;
@@ -329,7 +325,7 @@ void StatusServer::Run(const std::atomic<bool>& stop) {
   State& state = *_state;
   std::vector<epoll_event> events(HTTP_EPOLL_BATCH);
   while (!stop) {
-    int ready = ::epoll_wait(state.epollFd, events.data(), static_cast<int>(events.size()), WAIT_MS);
+    int ready = ::epoll_wait(state.listener.EpollFd(), events.data(), static_cast<int>(events.size()), WAIT_MS);
     if (ready < 0 && errno != EINTR) {
       ServiceLog(SERVICE, std::string("epoll failed: ") + std::strerror(errno));
       return;
