@@ -41,7 +41,8 @@ const char* USAGE =
     "          list (TOO_MUCH_WORK past it); 16 lines of one connection per turn\n"
     "  relay   allocations only after a cookie was echoed; every datagram carries its token;\n"
     "          4096 allocations, 8 clients a host, 2 unconfirmed ones per address; an\n"
-    "          unconfirmed client lasts 5 s, any allocation 30 s unused\n"
+    "          unconfirmed client lasts 5 s, any allocation 30 s unused; 100 refusals,\n"
+    "          challenges or echo replies a second to one address\n"
     "  status  heads of 8 KB and 64 header lines, read within 5 s; no bodies, no ranges;\n"
     "          100 requests a connection; a listen backlog of 1024\n";
 

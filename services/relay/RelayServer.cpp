@@ -33,6 +33,8 @@ constexpr int MAX_WAIT_MS = 50;  // the stop flag is looked at least this often
 constexpr int BATCH = 64;        // datagrams read (and written) per system call
 constexpr int BATCHES_PER_WAKE = 8;  // before timers are looked at again
 constexpr int RELAY_LOG_LINES_PER_MINUTE = 120;
+constexpr size_t MAX_ANSWER_BUDGETS = 1 << 16;  // addresses whose answers are counted
+constexpr auto ANSWER_BUDGET_IDLE = std::chrono::seconds(10);
 
 sockaddr_in ToSockaddr(RelayEndpoint e) {
   sockaddr_in a{};
@@ -115,6 +117,11 @@ struct RelayServer::Impl {
   std::map<RelayEndpoint, Host> hosts;
   std::map<RelayEndpoint, Client> clients;
   std::unordered_map<uint32_t, int> perAddress;  // allocations of each IP address
+  struct AnswerBudget {
+    double tokens;
+    Clock::time_point last;
+  };
+  std::unordered_map<uint32_t, AnswerBudget> answerBudgets;  // by IP address
   std::priority_queue<Delayed, std::vector<Delayed>, std::greater<Delayed>> delayed;
   uint64_t delayedOrder = 0;
   std::mt19937_64 rng{0x4c55524b};
@@ -125,7 +132,8 @@ struct RelayServer::Impl {
   sockaddr_in outgoingTo[BATCH];
   int outgoingCount = 0;
 
-  std::atomic<uint64_t> forwarded{0}, dropped{0}, refused{0}, malformed{0}, expired{0}, challenged{0};
+  std::atomic<uint64_t> forwarded{0}, dropped{0}, refused{0}, malformed{0}, expired{0}, challenged{0},
+      unanswered{0};
   std::atomic<uint64_t> allocationCount{0};
   MinuteRateLimit logLimit{RELAY_LOG_LINES_PER_MINUTE};
 
@@ -174,8 +182,25 @@ struct RelayServer::Impl {
     SendRaw(to, out);
   }
 
+  // Whether `to` may have one more refusal, challenge or echo reply this second.
+  bool MayAnswer(RelayEndpoint to, Clock::time_point now) {
+    if (answerBudgets.size() >= MAX_ANSWER_BUDGETS) answerBudgets.clear();  // forged sources by the million
+    const double rate = options.answersPerSecond;
+    auto [it, fresh] = answerBudgets.try_emplace(to.address, AnswerBudget{rate, now});
+    AnswerBudget& b = it->second;
+    b.tokens = std::min(rate, b.tokens + std::chrono::duration<double>(now - b.last).count() * rate);
+    b.last = now;
+    if (b.tokens < 1) {
+      ++unanswered;
+      return false;
+    }
+    b.tokens -= 1;
+    return true;
+  }
+
   void Refuse(RelayEndpoint to, RelayRefusal why) {
     ++refused;
+    if (!MayAnswer(to, Clock::now())) return;
     RelayMessage m;
     m.type = RelayMessageType::Refused;
     m.refusal = why;
@@ -194,6 +219,7 @@ struct RelayServer::Impl {
 
   // The answer to an address whose route is not proven yet: no larger than what it sent.
   void Challenge(RelayEndpoint to, Clock::time_point now) {
+    if (!MayAnswer(to, now)) return;
     ++challenged;
     RelayMessage m;
     m.type = RelayMessageType::Challenge;
@@ -363,6 +389,7 @@ struct RelayServer::Impl {
         }
         return;
       case RelayMessageType::EchoRequest: {
+        if (!MayAnswer(from, now)) return;
         RelayMessage reply;
         reply.type = RelayMessageType::EchoReply;
         reply.body = m->body;
@@ -379,6 +406,9 @@ struct RelayServer::Impl {
   }
 
   void Expire(Clock::time_point now) {
+    for (auto it = answerBudgets.begin(); it != answerBudgets.end();) {
+      it = now - it->second.last > ANSWER_BUDGET_IDLE ? answerBudgets.erase(it) : std::next(it);
+    }
     auto limit = std::chrono::milliseconds(options.allocationTimeoutMs);
     auto unconfirmedLimit = std::chrono::milliseconds(options.unconfirmedTimeoutMs);
     for (auto it = clients.begin(); it != clients.end();) {
@@ -502,8 +532,16 @@ uint16_t RelayServer::Port() const { return _impl->port; }
 
 RelayStats RelayServer::Stats() const {
   const Impl& s = *_impl;
-  return {s.forwarded.load(), s.dropped.load(),    s.refused.load(),         s.malformed.load(),
-          s.expired.load(),   s.challenged.load(), s.allocationCount.load()};
+  RelayStats stats;
+  stats.forwarded = s.forwarded.load();
+  stats.dropped = s.dropped.load();
+  stats.refused = s.refused.load();
+  stats.malformed = s.malformed.load();
+  stats.expired = s.expired.load();
+  stats.challenged = s.challenged.load();
+  stats.unanswered = s.unanswered.load();
+  stats.allocations = s.allocationCount.load();
+  return stats;
 }
 
 }  // namespace lurk

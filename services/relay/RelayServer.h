@@ -26,6 +26,9 @@ struct RelayOptions {
   // Unconfirmed clients of one host from one IP address; when the host is full, a new
   // client takes the slot of the oldest unconfirmed one.
   int maxUnconfirmedPerAddress = 2;
+  // Refusals, challenges and echo replies sent to one IP address each second (bursts of as
+  // many): past it the relay stays silent, so it reflects little and spends little on floods.
+  int answersPerSecond = 100;
   bool log = true;                  // one line per event on stderr
 };
 
@@ -36,6 +39,7 @@ struct RelayStats {
   uint64_t malformed = 0;  // datagrams that do not decode
   uint64_t expired = 0;
   uint64_t challenged = 0;  // cookies sent to addresses not yet proven
+  uint64_t unanswered = 0;  // answers not sent: the address had used its answers for the second
   uint64_t allocations = 0;  // hosts and clients now
 };
 

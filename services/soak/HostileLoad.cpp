@@ -374,7 +374,7 @@ void RelayFlood(uint16_t port, Clock::time_point end, Results& results, const st
       s->Send(port, m);
     }
     results.attackSends += sockets.size();
-    if (round % 4 == 3) std::this_thread::sleep_for(1ms);
+    if (round % 64 == 63) std::this_thread::sleep_for(1ms);  // about 100,000 datagrams a second
   }
 }
 

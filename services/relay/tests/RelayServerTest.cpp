@@ -294,6 +294,25 @@ TEST_F(RelayFixture, AnUnprovenAddressGetsNoAnswerLargerThanItsRequest) {
   EXPECT_EQ(_relay->Stats().allocations, 1u);
 }
 
+// However fast an address sends what is refused or challenged, it gets a bounded number of
+// answers a second, so the relay reflects little; other addresses are answered as before.
+TEST_F(RelayFixture, AnswersToOneAddressAreRateLimited) {
+  RelayOptions o;
+  o.answersPerSecond = 50;
+  StartRelay(o);
+  Peer flooder(0x7F000002), other(0x7F000003);
+  for (int i = 0; i < 400; ++i) flooder.Send(Port(), RelayMessageType::Register);
+  int answers = 0;
+  while (flooder.Receive(200)) ++answers;
+  EXPECT_GE(answers, 40);
+  EXPECT_LE(answers, 60);
+  EXPECT_GE(_relay->Stats().unanswered, 300u);
+  other.Send(Port(), RelayMessageType::EchoRequest, {}, {1});
+  auto echo = other.Receive();
+  ASSERT_TRUE(echo);
+  EXPECT_EQ(echo->type, RelayMessageType::EchoReply);
+}
+
 TEST_F(RelayFixture, OneAddressCannotFillTheRelayNorSquatAHostsSlots) {
   RelayOptions o;
   o.maxAllocationsPerAddress = 4;
