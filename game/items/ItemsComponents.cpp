@@ -117,8 +117,8 @@ void AddItemsHubFields(FieldSet<GenericManager>& f) {
 void AppendItemsState(std::string& json) {
   const GenericManager* manager = GenericManager::Instance.Get();
   const InventoryMenu* inventory = manager ? manager->inventoryMenu.Get() : nullptr;
-  const auto* hand = manager ? dynamic_cast<const PlayerHand*>(manager->playerHand.Get()) : nullptr;
-  const auto* hospitalHand = dynamic_cast<const HospitalPlayerHand*>(hand);
+  const PlayerHand* hand = PlayerHand::Current();
+  const HospitalPlayerHand* hospitalHand = HospitalPlayerHand::Current();
   const FlashlightController* flashlight = hospitalHand ? hospitalHand->flashlightController.Get() : nullptr;
   if (!json.empty() && json.back() != '{') json += ",";
   json += "\"items\":{\"inventory\":";

@@ -58,8 +58,7 @@ bool THHospitalManager::PlayerHavesALight() const {
 
 float THHospitalManager::GetRandomNextTensionDelay() const {
   float r = tenseDelayRange.GetRandomValue();
-  const GenericManager* manager = GenericManager::Instance.Get();
-  const auto* hand = manager ? dynamic_cast<const HospitalPlayerHand*>(manager->playerHand.Get()) : nullptr;
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   const bool cardMethod = hand && hand->GetUserMethod() == HospitalPlayerHand::UserMethod::CARD_METHOD;
   r -= r * GetWave() * (cardMethod ? cardMethodTenseDelayWaveDecrementMult : safeboxMethodTenseDelayWaveDecrementMult);
   const GameSettings* settings = GameSettings::Instance.Get();

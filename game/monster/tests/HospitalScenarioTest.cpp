@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/items/FlashlightController.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/items/HospitalPlayerHand.h"
 #include "game/levels/NoSpawnLamp.h"
 #include "game/monster/tests/HospitalFixture.h"
@@ -95,6 +96,41 @@ TEST_F(HospitalTest, AMonsterThePlayerLightsUpDoesNotVanish) {
       },
       20));
   EXPECT_EQ(tension->CurrentPhase(), THManagerBase::Phase::Resting);
+}
+
+// A death drops the held flashlight: it leaves the hand, falls as a loose body to the floor and
+// stops draining; on waking up it is back in hand, switched off, and follows the look again.
+TEST_F(HospitalTest, DeathDropsTheFlashlightAndWakingUpPutsItBack) {
+  ASSERT_TRUE(Load());
+  tension->gameObject().SetActive(false);
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  FlashlightController* flashlight = hand->flashlightController.Get();
+  hand->ForceFlashlightOnStart();
+  flashlight->ResetTo(true);
+  Run(2);
+  Transform* rig = flashlight->transform().parent();
+  ASSERT_NE(rig, nullptr);
+  auto* body = flashlight->gameObject().GetComponent<Rigidbody>();
+  ASSERT_NE(body, nullptr);
+
+  Random::Seed(1);  // the drop's push is random: the same one whatever ran before
+  death->KillPlayer(&monster->transform(), true);
+  EXPECT_EQ(flashlight->transform().parent(), nullptr);
+  EXPECT_FALSE(body->isKinematic());
+  EXPECT_FALSE(flashlight->enabled());
+  ASSERT_TRUE(RunUntil([&] { return flashlight->transform().position().y < FIRST_FLOOR + 0.3f; }, 5))
+      << "the flashlight lies at " << flashlight->transform().position().y;
+  const float charge = flashlight->BatteryLevel();
+  Run(1);
+  EXPECT_EQ(flashlight->BatteryLevel(), charge);
+
+  ASSERT_TRUE(RunUntil([&] { return hub->CurrentPlayerStatus == PlayerStatus::IDLE && flashlight->enabled(); }, 25));
+  EXPECT_EQ(flashlight->transform().parent(), rig);
+  EXPECT_TRUE(body->isKinematic());
+  EXPECT_FALSE(flashlight->IsLightOn());
+  Frames(2);
+  EXPECT_LT(glm::distance(flashlight->transform().position(), look->camTransform->transform().position()), 1);
 }
 
 // Death as the hospital scene wires it: the camera leaves the head and falls to the floor as a
