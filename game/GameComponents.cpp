@@ -26,6 +26,8 @@
 #include "game/core/Notification.h"
 #include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
+#include "game/core/ProgressBar.h"
+#include "game/core/ResourcePreloader.h"
 #include "game/core/UiController.h"
 #include "game/death/DeathComponents.h"
 #include "game/levels/LevelsComponents.h"
@@ -40,6 +42,7 @@
 #include "game/ui/AutoTextFormat.h"
 #include "game/ui/GUILabelFromText.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/MenuComponents.h"
 #include "game/ui/ShowcaseDirector.h"
 
 namespace lurk {
@@ -51,6 +54,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterPlayerComponents(registry);
   RegisterMonsterComponents(registry);
   RegisterDeathComponents(registry);
+  RegisterMenuComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
     f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);
@@ -97,6 +101,14 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     f.Method("FadeOffNow", &Notification::FadeOffNow);
   });
   registry.Add<PostProcessVolume>("PostProcessVolume");
+  registry.Add<ProgressBar>("ProgressBar", [](FieldSet<ProgressBar>& f) {
+    f.Field("blackoutScreen", &ProgressBar::blackoutScreen).Field("progressBar", &ProgressBar::progressBar);
+    f.Field("touchText", &ProgressBar::touchText).Field("sandclock", &ProgressBar::sandclock);
+    f.Field("firstTutorialDelay", &ProgressBar::firstTutorialDelay).Field("barBackground", &ProgressBar::barBackground);
+    f.Field("loadingBar", &ProgressBar::loadingBar).Field("uiController", &ProgressBar::uiController);
+    f.Method("LoadScene", &ProgressBar::LoadScene);
+  });
+  registry.Add<ResourcePreloader>("ResourcePreloader");
   registry.Add<GenericManager>("GenericManager", [](FieldSet<GenericManager>& f) {
     using G = GenericManager;
     AddPlayerHubFields(f);

@@ -15,10 +15,12 @@ class SensitivitySlider : public Behaviour, public PointerUpHandler {
 
   Handle<Slider> slider;
 
-  // The slider's value, or the default without a slider.
+  // The slider's value; without a slider (a level whose menu has none) the stored
+  // sensitivity, or the default before any settings exist.
   float Value() const;
   // The same for controls that may have no sensitivity component at all.
   static float ValueOf(const SensitivitySlider* sensitivity);
+  static float StoredValue();
 
   void Start() override;
   void OnPointerUp(const PointerEventData& event) override;
