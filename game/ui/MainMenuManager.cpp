@@ -69,6 +69,7 @@ void MainMenuManager::Start() {
   if (timesPlayed == COMMUNITY_OFFER_TIMES_PLAYED && !LocalizationManager::IsChinese())
     UiController::ForceStatus(facebookButtonCanvasGroup.Get(), true);
   if (settings) settings->SetUiFpsActive(true);
+  SetStatus(IsServerAvailable);
   if (timesPlayed == 0) {
     UiController::ForceStatus(mainMenuCanvasGroup.Get(), false);
     UiController::ForceStatus(firstTouchCanvasGroup.Get(), true);

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -20,10 +21,22 @@ namespace {
 constexpr float FOCUS_OUTLINE_DISTANCE = 3;
 }  // namespace
 
+
+namespace {
+
+// Depth first, in the order of the scene file: the order a designer lays a screen out in.
+void CollectReachable(const Transform& t, std::vector<Selectable*>& out) {
+  if (!t.gameObject().activeInHierarchy()) return;
+  for (Selectable* s : t.gameObject().GetComponents<Selectable>())
+    if (EscapeBackButton::Reachable(*s)) out.push_back(s);
+  for (const Transform* child : t.children()) CollectReachable(*child, out);
+}
+
+}  // namespace
+
 std::vector<Selectable*> MenuNavigation::Reachable() const {
   std::vector<Selectable*> out;
-  for (Selectable* s : gameObject().scene().FindObjectsOfType<Selectable>())
-    if (EscapeBackButton::Reachable(*s)) out.push_back(s);
+  for (const GameObject* root : gameObject().scene().RootObjects()) CollectReachable(root->transform(), out);
   return out;
 }
 
