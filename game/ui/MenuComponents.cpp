@@ -11,6 +11,8 @@
 #include "game/core/Notification.h"
 #include "game/core/ProgressBar.h"
 #include "game/core/UiController.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/ui/AutoScroll.h"
 #include "game/ui/DropdownFrameRate.h"
 #include "game/ui/EscapeBackButton.h"
 #include "game/ui/MainMenuManager.h"
@@ -21,6 +23,8 @@
 #include "game/ui/PlayMenuController.h"
 #include "game/ui/PrivacyPolicyButton.h"
 #include "game/ui/SettingSwitch.h"
+#include "game/ui/SpinButton.h"
+#include "game/ui/StartStoryTweener.h"
 #include "game/ui/SwitchAdvancedGraphics.h"
 #include "game/ui/SwitchHardMode.h"
 
@@ -89,8 +93,22 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
   });
   registry.Add<SwitchAdvancedGraphics, SettingSwitch>("SwitchAdvancedGraphics");
   registry.Add<SwitchHardMode, SettingSwitch>("SwitchHardMode");
+  registry.Add<AutoScroll>("AutoScroll", [](FieldSet<AutoScroll>& f) {
+    f.Field("defaultValue", &AutoScroll::defaultValue).Field("scrollSpeed", &AutoScroll::scrollSpeed);
+    f.Field("scrollRect", &AutoScroll::scrollRect);
+    f.Method("ResetOperation", &AutoScroll::ResetOperation);
+  });
+  registry.Add<SpinButton>("SpinButton", [](FieldSet<SpinButton>& f) { f.Field("img", &SpinButton::img); });
+  registry.Add<StartStoryTweener>("StartStoryTweener", [](FieldSet<StartStoryTweener>& f) {
+    using S = StartStoryTweener;
+    f.Field("button", &S::button).Field("myCanvasGroup", &S::myCanvasGroup).Field("touchControls", &S::touchControls);
+    f.Field("timeToDisableText", &S::timeToDisableText).Field("timeToEnableButton", &S::timeToEnableButton);
+    f.Field("timeToFade", &S::timeToFade).Field("uiController", &S::uiController);
+    f.Method("Skip", &S::Skip);
+  });
   registry.Add<PanelToggle>("PanelToggle", [](FieldSet<PanelToggle>& f) {
     f.Field("panels", &PanelToggle::panels).Field("uiController", &PanelToggle::uiController);
+    f.Field("showWhileOpen", &PanelToggle::showWhileOpen);
     f.Method("Toggle", &PanelToggle::Toggle);
   });
   registry.Add<EscapeBackButton>("EscapeBackButton", [](FieldSet<EscapeBackButton>& f) {
