@@ -42,6 +42,7 @@
 #include "game/ui/AutoTextFormat.h"
 #include "game/ui/GUILabelFromText.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/MainMenuManager.h"
 #include "game/ui/MenuComponents.h"
 #include "game/ui/ShowcaseDirector.h"
 
@@ -216,6 +217,10 @@ std::string DumpGameState() {
   else
     out += "null";
   AppendMonsterState(out);
+  // In the main menu: what its status check found.
+  out += ", \"serverStatus\": ";
+  const MainMenuManager* menu = Engine::Exists() ? Engine::Current().ActiveScene().FindObjectOfType<MainMenuManager>() : nullptr;
+  out += menu ? EscapeJsonString(MainMenuManager::ServerStatusName(menu->IsServerAvailable)) : std::string("null");
   out += "}";
   return out;
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "game/GameComponents.h"
+#include "game/core/GenericManager.h"
 #include "game/core/Notification.h"
 #include "game/core/ProgressBar.h"
 #include "game/player/SensitivitySlider.h"
@@ -106,6 +107,14 @@ TEST_F(MainMenuTest, AFirstLaunchTapsThroughThePlayMenuAndTheLoadingScreenIntoTh
   Frames(2);
   EXPECT_EQ(prefs->GetInt("Preferred Level"), 1);
   EXPECT_EQ(GameSettings::Instance->TimesPlayed(), 2);
+
+  // The pause menu's way back: the main menu itself, with the community offer of a second run.
+  GenericManager::Instance->BackToMainMenu();
+  ASSERT_TRUE(RunUntil([&] { return scene().name() == "menu"; }, 2));
+  Settle();
+  EXPECT_TRUE(Open("Main Menu"));
+  EXPECT_FALSE(Open("First Touch"));
+  EXPECT_TRUE(Open("Community Offer"));
 }
 
 TEST_F(MainMenuTest, SettingsAreStoredAtOnceAndApplyInTheLevel) {
