@@ -229,6 +229,24 @@ TEST_F(MainMenuTest, ThePrivacyPageOpensOnTheSecondPressWhileTheNoticeShows) {
   SetUrlOpener(nullptr);
 }
 
+TEST_F(MainMenuTest, TheMonsterChoiceIsOfferedOnHandheldsOnly) {
+  for (DeviceType device : {DeviceType::Desktop, DeviceType::Handheld}) {
+    Restart();
+    DeviceInfo::Current().SetDeviceType(device);
+    StartAfterRuns(3);
+    const bool handheld = device == DeviceType::Handheld;
+    EXPECT_EQ(scene().Find("Canvas/Main Menu/Monster Button") != nullptr, handheld);
+    if (!handheld) continue;
+    Click("Canvas/Main Menu/Monster Button");
+    Settle();
+    EXPECT_TRUE(Open("Monsters Panel"));
+    Click("Canvas/Monsters Panel/Select Button");
+    Settle();
+    EXPECT_TRUE(Open("Main Menu"));
+    EXPECT_EQ(prefs->GetInt("Preferred Monster", -1), 0);
+  }
+}
+
 TEST_F(MainMenuTest, TheCommunityOfferShowsAfterTheSecondRun) {
   StartAfterRuns(2);
   EXPECT_TRUE(Open("Community Offer"));

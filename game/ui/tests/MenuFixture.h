@@ -29,6 +29,17 @@ class MenuTest : public GameTest {
     ui.SetScreenSize(WIDTH, HEIGHT);
     Input::state().Reset();
     Input::state().SetScreenSize(WIDTH, HEIGHT);
+    AddSystems();
+  }
+  // A new process on the same preference store.
+  void Restart() {
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    prefs = std::make_unique<Preferences>(prefsDir);
+    GameSettings::SetPreferenceStore(prefs.get());
+    AddSystems();
+  }
+  void AddSystems() {
     engine->AddSystem(&input, -100);
     engine->AddSystem(&animation);
     engine->AddSystem(&ui, 0);

@@ -5,7 +5,10 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/core/tests/HubFixture.h"
 #include "game/ui/AutoScroll.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "game/ui/DropdownFrameRate.h"
+#include "game/ui/MonsterMenuController.h"
 #include "game/ui/SpinButton.h"
 #include "game/ui/StartStoryTweener.h"
 
@@ -126,6 +129,39 @@ TEST_F(SettingsWidgetsTest, SkippingTheStoryWhileItFadesInHidesItAndFadesTheLeve
   EXPECT_LT(fade->color.a, 1) << "the level fades in";
   EXPECT_EQ(skip->alpha, 0);
   (void)hub;
+}
+
+TEST_F(SettingsWidgetsTest, TheMonsterChoiceIsStoredBySelectAndForgottenByBack) {
+  prefs->SetInt("Preferred Monster", 1);
+  settings = MakeSettings();
+  auto* group = Make<ToggleGroup>("Monsters");
+  std::vector<Toggle*> toggles;
+  GameObject* o = scene().CreateObject("Monster Menu");
+  o->SetActive(false);
+  auto* menu = o->AddComponent<MonsterMenuController>();
+  for (int i = 0; i < 2; ++i) {
+    Toggle* t = Make<Toggle>("Monster " + std::to_string(i));
+    t->group = group;
+    toggles.push_back(t);
+    menu->toggles.emplace_back(t);
+  }
+  o->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(menu->preferredMonster, 1);
+  EXPECT_TRUE(toggles[1]->isOn());
+
+  toggles[0]->SetIsOn(true);
+  EXPECT_EQ(menu->preferredMonster, 0);
+  menu->ResetMonster();
+  Run(0.1f);
+  EXPECT_TRUE(toggles[0]->isOn()) << "restored only after 0.15 s";
+  Run(0.1f);
+  EXPECT_TRUE(toggles[1]->isOn());
+  EXPECT_EQ(menu->preferredMonster, 1);
+
+  toggles[0]->SetIsOn(true);
+  menu->SelectMonster();
+  EXPECT_EQ(prefs->GetInt("Preferred Monster"), 0);
 }
 
 }  // namespace

@@ -72,5 +72,25 @@ TEST_F(StatusTest, OnlyHttpLinksOfTheRecordAreKept) {
   EXPECT_NE(err.find("\"youtube\" is not an http or https link"), std::string::npos) << err;
 }
 
+TEST_F(StatusTest, LoaderDotsRunWhileTheWaitingPanelShowsAndThenRestoreTheText) {
+  MainMenuManager* menu = BuildMenu("http://127.0.0.1:1");
+  menu->loadingUpdateSpeed = 0.5f;
+  auto* label = Make<Label>("Waiting");
+  label->text = "Waiting for second player";
+  auto* panel = Make<CanvasGroup>("Waiting Panel");
+  menu->StartRoutine(menu->AnimateLoader(label, panel));
+  EXPECT_TRUE(menu->AnimatingLoader);
+  Frames(2);
+  EXPECT_EQ(label->text, "Waiting for second player.");
+  Run(0.5f);
+  EXPECT_EQ(label->text, "Waiting for second player..");
+  Run(1);
+  EXPECT_EQ(label->text, "Waiting for second player.");
+  panel->alpha = 0;
+  Run(0.5f);
+  EXPECT_EQ(label->text, "Waiting for second player");
+  EXPECT_FALSE(menu->AnimatingLoader);
+}
+
 }  // namespace
 }  // namespace lurk
