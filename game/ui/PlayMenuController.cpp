@@ -57,10 +57,9 @@ void PlayMenuController::Update() {
   // A level whose file turned out broken: the loader has reported it; back to the level panel.
   if (ProgressBar* bar = progressBar.Get(); bar && _starting && !bar->loading() && !bar->loadError().empty()) {
     _starting = false;
-    if (UiController* ui = uiController.Get()) {
-      ui->TogglePanel(loadingScreenCanvasGroup.Get());
-      if (MainMenuManager* menu = mainMenuManager.Get()) UiController::ForceStatus(menu->firstPlayFadeCanvasGroup.Get(), false);
-    }
+    // At once: the loading screen may still be fading in, and a toggle would open it.
+    UiController::ForceStatus(loadingScreenCanvasGroup.Get(), false);
+    if (MainMenuManager* menu = mainMenuManager.Get()) UiController::ForceStatus(menu->firstPlayFadeCanvasGroup.Get(), false);
     if (Notification* n = unavailableNotification.Get()) n->Show();
   }
 }

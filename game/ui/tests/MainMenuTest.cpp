@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Json.h"
 #include "engine/core/QualitySettings.h"
@@ -77,7 +80,8 @@ TEST_F(MainMenuTest, AFirstLaunchTapsThroughThePlayMenuAndTheLoadingScreenIntoTh
   EXPECT_TRUE(Showing("Level Notification"));
   EXPECT_EQ(Text("Canvas/Level Notification/Text"), "This level is not part of this version of the game yet.");
   EXPECT_FALSE(Open("First Play Fade"));
-  Click(std::string(PLAY) + "/Next Level");
+  Click(std::string(PLAY) + "/Levels/Level 3");
+  EXPECT_EQ(Text(std::string(PLAY) + "/Level Title"), "Old tunnels");
   Click(std::string(PLAY) + "/Next Level");
   EXPECT_EQ(playMenu().SelectedIndex(), 1) << "level 3 loops to 1";
 
@@ -115,6 +119,29 @@ TEST_F(MainMenuTest, AFirstLaunchTapsThroughThePlayMenuAndTheLoadingScreenIntoTh
   EXPECT_TRUE(Open("Main Menu"));
   EXPECT_FALSE(Open("First Touch"));
   EXPECT_TRUE(Open("Community Offer"));
+}
+
+TEST_F(MainMenuTest, ABrokenLevelFileTakesThePlayerBackToTheLevelChoice) {
+  const std::filesystem::path broken = prefsDir / "hospital.json";
+  std::ofstream(broken) << "{ \"objects\": [ { \"name\": \"Door\",\n \"components\": [ { \"type\": \"NoSuchDoor\" } ] } ] }";
+  SceneManager::SetBuildScenes({"menu", broken.string(), "farm", "tunnels"});
+  StartAfterRuns(3);
+  Click("Canvas/Main Menu/Play Button");
+  Settle();
+  testing::internal::CaptureStderr();
+  Click(std::string(PLAY) + "/Start Button");
+  ASSERT_TRUE(RunUntil([&] { return Panel("Loading Screen")->alpha > 0; }, 3));
+  ASSERT_TRUE(RunUntil([&] { return Panel("Loading Screen")->alpha == 0; }, 3));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(broken.string() + ":2:"), std::string::npos) << err;
+  Settle();
+  EXPECT_EQ(scene().name(), "menu");
+  EXPECT_TRUE(Open("Play Panel"));
+  EXPECT_FALSE(Open("First Play Fade"));
+  EXPECT_TRUE(Showing("Level Notification"));
+  Click(std::string(PLAY) + "/Back Button");
+  Settle();
+  EXPECT_TRUE(Open("Main Menu"));
 }
 
 TEST_F(MainMenuTest, SettingsAreStoredAtOnceAndApplyInTheLevel) {
