@@ -16,26 +16,13 @@
 
 namespace lurk {
 
-namespace {
-
-const char* NetworkSceneName(int index) {
-  switch (index) {
-    case GameSettings::HOSPITAL_SCENE: return "Hospital";
-    case GameSettings::FARM_SCENE: return "Farm";
-    case GameSettings::TUNNELS_SCENE: return "Tunnels";
-    default: return nullptr;
-  }
-}
-
-}  // namespace
-
 void ProgressBar::LoadScene(int index) {
   const NetworkStatus role = GameNetworking::CurrentNetworkStatus();
   if (role != NetworkStatus::OFF) {
     if (CanvasGroup* bar = progressBar.Get()) bar->alpha = 0;
     if (Image* clock = sandclock.Get()) clock->SetEnabled(true);
     if (role == NetworkStatus::PLAYER_2) return;  // the host's switch brings this instance along
-    const char* name = NetworkSceneName(index);
+    const char* name = GameSettings::NetworkSceneName(index);
     GameNetworking* link = GameNetworking::Instance.Get();
     if (!name || !link || !link->networkManager()) return;
     if (!link->networkManager()->SwitchScene(name)) Log::Error(std::string("could not switch both players to ") + name);

@@ -12,7 +12,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "game/GameComponents.h"
+#include "engine/net/NetworkManager.h"
 #include "game/core/GenericManager.h"
+#include "game/net/GameNetworking.h"
 #include "game/core/Notification.h"
 #include "game/core/ProgressBar.h"
 #include "game/player/SensitivitySlider.h"
@@ -142,6 +144,24 @@ TEST_F(MainMenuTest, ABrokenLevelFileTakesThePlayerBackToTheLevelChoice) {
   Click(std::string(PLAY) + "/Back Button");
   Settle();
   EXPECT_TRUE(Open("Main Menu"));
+}
+
+// The host's scene switch names a level; the name comes from the other instance.
+TEST_F(MainMenuTest, ANetworkSceneSwitchLoadsOnlyTheLevelsItNames) {
+  StartAfterRuns(3);
+  NetworkManager* layer = GameNetworking::Instance->networkManager();
+  ASSERT_TRUE(layer && layer->sceneLoader);
+  for (const std::string& name : {SceneManager::FileFor("hub_test"), std::string("hospital"), std::string("Menu")}) {
+    testing::internal::CaptureStderr();
+    layer->sceneLoader(name);
+    Frames(2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(scene().name(), "menu") << name;
+    EXPECT_NE(err.find("refused"), std::string::npos) << err;
+  }
+  layer->sceneLoader(GameSettings::NetworkSceneName(GameSettings::HOSPITAL_SCENE));
+  Frames(2);
+  EXPECT_EQ(scene().name(), "hospital");
 }
 
 TEST_F(MainMenuTest, SettingsAreStoredAtOnceAndApplyInTheLevel) {
