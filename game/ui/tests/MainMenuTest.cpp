@@ -61,7 +61,7 @@ TEST_F(MainMenuTest, AFirstLaunchTapsThroughThePlayMenuAndTheLoadingScreenIntoTh
   LoadMenu();
   EXPECT_TRUE(Open("First Touch"));
   EXPECT_FALSE(Open("Main Menu"));
-  Click("Canvas/First Touch");
+  Click("Canvas/First Touch", 0);  // a finger
   Settle();
   EXPECT_TRUE(Open("Main Menu"));
   EXPECT_FALSE(Open("First Touch"));
