@@ -164,6 +164,25 @@ TEST_F(MainMenuTest, ANetworkSceneSwitchLoadsOnlyTheLevelsItNames) {
   EXPECT_EQ(scene().name(), "hospital");
 }
 
+// A two-player host shows the hourglass, not the bar, and switches every instance (itself too)
+// by the level's name; a level outside 1 to 3 switches nothing.
+TEST_F(MainMenuTest, AHostLoadsTheLevelByItsNetworkNameBehindTheHourglass) {
+  StartAfterRuns(3);
+  std::string error;
+  ASSERT_TRUE(GameNetworking::Instance->StartHost(error)) << error;
+  auto* bar = Object("Canvas/Loading Screen")->GetComponent<ProgressBar>();
+  bar->LoadScene(5);
+  Frames(3);
+  EXPECT_EQ(scene().name(), "menu");
+  EXPECT_EQ(Panel("Loading Screen/Bar")->alpha, 0);
+  EXPECT_TRUE(Object("Canvas/Loading Screen/Sandclock")->GetComponent<Image>()->enabled());
+  EXPECT_FALSE(bar->loading());
+  bar->LoadScene(GameSettings::HOSPITAL_SCENE);
+  Frames(2);
+  EXPECT_EQ(scene().name(), "hospital");
+  GameNetworking::Instance->StopNetworking();
+}
+
 TEST_F(MainMenuTest, SettingsAreStoredAtOnceAndApplyInTheLevel) {
   StartAfterRuns(3);
   Click("Canvas/Main Menu/Options Button");
