@@ -105,6 +105,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   });
   registry.Add<PanelKeys>("PanelKeys", [](FieldSet<PanelKeys>& f) {
     f.Field("panel", &PanelKeys::panel).Field("cancelButton", &PanelKeys::cancelButton);
+    f.Field("tabMovesFocus", &PanelKeys::tabMovesFocus);
   });
   registry.Add<PauseMenu>("PauseMenu", [](FieldSet<PauseMenu>& f) {
     f.Field("pauseMenu", &PauseMenu::pauseMenu).Field("exitMenu", &PauseMenu::exitMenu);

@@ -21,7 +21,6 @@
 #include "game/core/Notification.h"
 #include "game/core/UiController.h"
 #include "game/lobby/DynamoDatabase.h"
-#include "game/ui/EscapeBackButton.h"
 #include "game/ui/LocalizationManager.h"
 
 namespace lurk {
@@ -106,8 +105,7 @@ void MainMenuManager::LeaveFirstTouchScreen() {
 void MainMenuManager::Update() {
   _web.Pump();
   if (!Input::GetKeyDown(KeyCode::Escape)) return;
-  if (CanvasGroup* menu = mainMenuCanvasGroup.Get(); menu && menu->blocksRaycasts && EscapeBackButton::ClaimEscape())
-    ToggleExitDialog();
+  if (CanvasGroup* menu = mainMenuCanvasGroup.Get(); menu && menu->blocksRaycasts) ToggleExitDialog();
 }
 
 void MainMenuManager::ToggleExitDialog() {

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Outline.h"
@@ -14,9 +15,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/ui/AutoScroll.h"
 #include "game/ui/DropdownFrameRate.h"
-#include "game/ui/EscapeBackButton.h"
 #include "game/ui/MainMenuManager.h"
-#include "game/ui/MenuNavigation.h"
 #include "game/ui/MonsterMenuController.h"
 #include "game/ui/PanelToggle.h"
 #include "game/ui/PictureFiles.h"
@@ -110,12 +109,6 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
     f.Field("panels", &PanelToggle::panels).Field("uiController", &PanelToggle::uiController);
     f.Field("showWhileOpen", &PanelToggle::showWhileOpen);
     f.Method("Toggle", &PanelToggle::Toggle);
-  });
-  registry.Add<EscapeBackButton>("EscapeBackButton", [](FieldSet<EscapeBackButton>& f) {
-    f.Field("button", &EscapeBackButton::button);
-  });
-  registry.Add<MenuNavigation>("MenuNavigation", [](FieldSet<MenuNavigation>& f) {
-    f.Field("focusColor", &MenuNavigation::focusColor).Field("sliderStepFraction", &MenuNavigation::sliderStepFraction);
   });
   registry.Add<PictureFiles>("PictureFiles", [](FieldSet<PictureFiles>& f) { f.Field("pictures", &PictureFiles::pictures); });
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the menus' component types (main menu, play and monster menus, settings widgets,
-// keyboard navigation) for scene files.
+// Registers the menus' component types (main menu, play and monster menus, settings widgets)
+// for scene files.
 
 namespace lurk {
 

@@ -13,13 +13,14 @@
 #include "engine/ui/Slider.h"
 #include "game/GameComponents.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/ui/Outline.h"
 #include "game/core/GenericManager.h"
+#include "game/core/PanelKeys.h"
 #include "game/net/GameNetworking.h"
 #include "game/core/Notification.h"
 #include "game/core/ProgressBar.h"
 #include "game/player/SensitivitySlider.h"
 #include "game/ui/MainMenuManager.h"
-#include "game/ui/MenuNavigation.h"
 #include "game/ui/PlayMenuController.h"
 #include "game/ui/SettingSwitch.h"
 #include "game/ui/tests/MenuFixture.h"
@@ -210,12 +211,13 @@ TEST_F(MainMenuTest, SettingsAreStoredAtOnceAndApplyInTheLevel) {
   EXPECT_EQ(Text(frameRate + "/Caption"), "Low");
   EXPECT_EQ(prefs->GetInt("Frame Rate"), 2);
 
-  // The sensitivity by keyboard: Tab to the slider, Right twice.
+  // By keyboard: Tab goes round the screen's controls back to the slider, Right moves it.
   const std::string slider = std::string(OPTIONS) + "/Sensitivity/Slider";
-  auto* navigation = Object("UI")->GetComponent<MenuNavigation>();
-  Key("Tab");
-  ASSERT_TRUE(navigation->focused());
-  EXPECT_EQ(&navigation->focused()->gameObject(), Object(slider));
+  auto* keys = Object(OPTIONS)->GetComponent<PanelKeys>();
+  for (int i = 0; i < 5; ++i) Key("Tab");  // slider, two switches, drop-down, Back
+  ASSERT_TRUE(keys->Focused());
+  EXPECT_EQ(&keys->Focused()->gameObject(), Object(slider));
+  EXPECT_TRUE(Object(slider)->GetComponent<Outline>()->enabled()) << "the focus shows";
   Key("Right");
   EXPECT_EQ(prefs->GetInt("Look Sensitivity"), 5);
   Key("Right");
