@@ -115,9 +115,17 @@ TEST_F(MainMenuTest, AFirstLaunchTapsThroughThePlayMenuAndTheLoadingScreenIntoTh
   EXPECT_EQ(prefs->GetInt("Preferred Level"), 1);
   EXPECT_EQ(GameSettings::Instance->TimesPlayed(), 2);
 
-  // The pause menu's way back: the main menu itself, with the community offer of a second run.
-  GenericManager::Instance->BackToMainMenu();
-  ASSERT_TRUE(RunUntil([&] { return scene().name() == "menu"; }, 2));
+  // Back by the pause menu: Esc, Main menu, Yes; the main menu itself comes, with the
+  // community offer of a second run.
+  Key("Escape");
+  auto pauseOpen = [&](const char* panel) {
+    return UiController::IsOpen(*Object(std::string("Pause Canvas/") + panel)->GetComponent<CanvasGroup>());
+  };
+  ASSERT_TRUE(RunUntil([&] { return pauseOpen("Pause Menu"); }, 1));
+  Click("Pause Canvas/Pause Menu/Main Menu");
+  ASSERT_TRUE(RunUntil([&] { return pauseOpen("Exit Menu"); }, 1));
+  Click("Pause Canvas/Exit Menu/Yes");
+  ASSERT_TRUE(RunUntil([&] { return scene().name() == "menu"; }, 3));
   Settle();
   EXPECT_TRUE(Open("Main Menu"));
   EXPECT_FALSE(Open("First Touch"));
