@@ -14,7 +14,6 @@
 #include "game/GameComponents.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/ui/Outline.h"
-#include "game/core/GenericManager.h"
 #include "game/core/PanelKeys.h"
 #include "game/net/GameNetworking.h"
 #include "game/core/Notification.h"
