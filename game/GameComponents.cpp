@@ -47,6 +47,7 @@
 #include "game/ui/MainMenuManager.h"
 #include "game/ui/MenuComponents.h"
 #include "game/ui/ShowcaseDirector.h"
+#include "game/world/WorldComponents.h"
 
 namespace lurk {
 
@@ -58,6 +59,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterMonsterComponents(registry);
   RegisterDeathComponents(registry);
   RegisterMenuComponents(registry);
+  RegisterWorldComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
     f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);
@@ -231,6 +233,7 @@ std::string DumpGameState() {
   else
     out += "null";
   AppendMonsterState(out);
+  AppendDoorState(out);
   // In the main menu: what its status check found.
   out += ", \"serverStatus\": ";
   const MainMenuManager* menu = Engine::Exists() ? Engine::Current().ActiveScene().FindObjectOfType<MainMenuManager>() : nullptr;

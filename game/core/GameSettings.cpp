@@ -187,21 +187,6 @@ void GameSettings::SetResolutionScale(float factor) {
   Screen::SetResolution(static_cast<int>(target.x), static_cast<int>(target.y), true);
 }
 
-const char* GameSettings::NetworkSceneName(int index) {
-  switch (index) {
-    case HOSPITAL_SCENE: return "Hospital";
-    case FARM_SCENE: return "Farm";
-    case TUNNELS_SCENE: return "Tunnels";
-    default: return nullptr;
-  }
-}
-
-int GameSettings::NetworkSceneIndex(const std::string& name) {
-  for (int index : {HOSPITAL_SCENE, FARM_SCENE, TUNNELS_SCENE})
-    if (name == NetworkSceneName(index)) return index;
-  return -1;
-}
-
 void GameSettings::LoadLevel(int index) { SceneManager::LoadSceneAsync(index); }
 
 void GameSettings::ReloadLevel() {

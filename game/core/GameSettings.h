@@ -82,11 +82,6 @@ class GameSettings : public Behaviour {
 
   static void LoadLevel(int index);
   static void ReloadLevel();
-  // The names by which a two-player host switches both instances to a level: "Hospital",
-  // "Farm", "Tunnels" for scenes 1 to 3; null for any other index.
-  static const char* NetworkSceneName(int index);
-  // The level a network scene name stands for; -1 for any other name.
-  static int NetworkSceneIndex(const std::string& name);
 
   // Handheld: reported as handheld, or of a type the platform does not report.
   static bool IsHandheld();

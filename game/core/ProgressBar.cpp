@@ -22,10 +22,11 @@ void ProgressBar::LoadScene(int index) {
     if (CanvasGroup* bar = progressBar.Get()) bar->alpha = 0;
     if (Image* clock = sandclock.Get()) clock->SetEnabled(true);
     if (role == NetworkStatus::PLAYER_2) return;  // the host's switch brings this instance along
-    const char* name = GameSettings::NetworkSceneName(index);
+    // Both instances load the level by its scene name in the build's list.
     GameNetworking* link = GameNetworking::Instance.Get();
-    if (!name || !link || !link->networkManager()) return;
-    if (!link->networkManager()->SwitchScene(name)) Log::Error(std::string("could not switch both players to ") + name);
+    if (index < GameSettings::HOSPITAL_SCENE || index > GameSettings::TUNNELS_SCENE || !link || !link->networkManager()) return;
+    const std::string& name = SceneManager::BuildScenes().at(static_cast<size_t>(index));
+    if (!link->networkManager()->SwitchScene(name)) Log::Error("could not switch both players to " + name);
     return;
   }
   if (_asyncLoad) return;  // one level at a time

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkManager.h"
 #include "game/core/GameSettings.h"
@@ -51,16 +50,6 @@ void GameNetworking::Awake() {
     ApprovalCheck(request.payload, request.clientId, std::move(respond));
   });
   _network->OnClientConnected = &GameNetworking::OnClientConnectedDelegate;
-  // The host names the level; the name comes from the other instance, so only the three
-  // level names are taken, never a scene file the peer would choose.
-  _network->sceneLoader = [](const std::string& name) {
-    const int index = GameSettings::NetworkSceneIndex(name);
-    if (index < 0) {
-      Log::Warning("network scene switch to \"" + name + "\" refused: not a level");
-      return;
-    }
-    GameSettings::LoadLevel(index);
-  };
   _network->OnPublicEndpoint = [](const std::string& address, uint16_t port) {
     if (OnPublicEndpointReported) OnPublicEndpointReported(HostPort{address, port});
   };

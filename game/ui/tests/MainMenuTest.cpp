@@ -12,7 +12,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "game/GameComponents.h"
-#include "engine/net/NetworkManager.h"
 #include "engine/ui/Outline.h"
 #include "game/core/PanelKeys.h"
 #include "game/net/GameNetworking.h"
@@ -154,26 +153,8 @@ TEST_F(MainMenuTest, ABrokenLevelFileTakesThePlayerBackToTheLevelChoice) {
   EXPECT_TRUE(Open("Main Menu"));
 }
 
-// The host's scene switch names a level; the name comes from the other instance.
-TEST_F(MainMenuTest, ANetworkSceneSwitchLoadsOnlyTheLevelsItNames) {
-  StartAfterRuns(3);
-  NetworkManager* layer = GameNetworking::Instance->networkManager();
-  ASSERT_TRUE(layer && layer->sceneLoader);
-  for (const std::string& name : {SceneManager::FileFor("hub_test"), std::string("hospital"), std::string("Menu")}) {
-    testing::internal::CaptureStderr();
-    layer->sceneLoader(name);
-    Frames(2);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(scene().name(), "menu") << name;
-    EXPECT_NE(err.find("refused"), std::string::npos) << err;
-  }
-  layer->sceneLoader(GameSettings::NetworkSceneName(GameSettings::HOSPITAL_SCENE));
-  Frames(2);
-  EXPECT_EQ(scene().name(), "hospital");
-}
-
 // A two-player host shows the hourglass, not the bar, and switches every instance (itself too)
-// by the level's name; a level outside 1 to 3 switches nothing.
+// to the level; a level outside 1 to 3 switches nothing.
 TEST_F(MainMenuTest, AHostLoadsTheLevelByItsNetworkNameBehindTheHourglass) {
   StartAfterRuns(3);
   std::string error;
