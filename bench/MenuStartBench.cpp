@@ -2,6 +2,7 @@
 // offscreen GL, drawing its first frame (the main menu after a first launch) to a PNG and
 // exiting. The median of several starts; the time includes the program's exit, so it is an
 // upper bound of the wait before a player sees the menu.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@ double StartMs(const std::string& prefsDir, const std::string& screenshot) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // The menu's own messages (no status service here) are not the benchmark's output.
+    if (const int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) ::dup2(quiet, STDERR_FILENO);
     std::vector<std::string> args = {LURK_PATH, "--headless", "--frames", "1", "--fixed-dt", "0.02",
                                      "--prefs-dir", prefsDir, "--pref", "Played Times=3",
                                      "--screenshot", screenshot};
