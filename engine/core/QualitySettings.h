@@ -14,6 +14,11 @@ struct QualitySettings {
   // Set when loaded textures (other than point-filtered ones, and ones with anisotropy 0)
   // should use trilinear filtering with anisotropy 16.
   static inline bool trilinearAnisotropicTextures = false;
+  // The cost tier's share: the 3D view's resolution (times the scene's own render scale), the
+  // flashlight's shadow map size, and whether post-processing may bloom.
+  static inline float renderScale = 1.0f;
+  static inline int shadowResolution = 1024;
+  static inline bool bloom = true;
 };
 
 // The screen (window) size. A requested resolution is applied by the window module; headless

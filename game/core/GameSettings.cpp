@@ -147,6 +147,19 @@ void GameSettings::NotFirstTime() {
 
 void GameSettings::RefreshAA() {
   QualitySettings::antiAliasing = IsHandheld() ? 2 : (_advancedGraphics ? 8 : 2);
+  // The rest of the tier: without advanced graphics, what a cheap phone runs (no anisotropic
+  // filtering either). Handhelds lower their resolution through the screen instead
+  // (UpdateResolutionByTier).
+  QualitySettings::renderScale = _advancedGraphics || IsHandheld() ? 1.0f : LOW_TIER_RENDER_SCALE;
+  QualitySettings::shadowResolution = _advancedGraphics ? HIGH_TIER_SHADOW_RESOLUTION : LOW_TIER_SHADOW_RESOLUTION;
+  QualitySettings::bloom = _advancedGraphics;
+  // Anisotropic filtering costs a software or a phone GPU more than anything else per pixel.
+  if (!_advancedGraphics) {
+    QualitySettings::anisotropicFiltering = AnisotropicFiltering::Disable;
+  } else if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::Disable &&
+             _currentDeviceTier != DeviceTier::LOW_END) {
+    QualitySettings::anisotropicFiltering = AnisotropicFiltering::Enable;
+  }
 }
 
 void GameSettings::SetUiFpsActive(bool active) {

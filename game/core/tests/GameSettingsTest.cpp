@@ -49,6 +49,11 @@ TEST_F(GameSettingsTest, StoredValuesAreReadAndEverySetterWritesAtOnce) {
   EXPECT_TRUE(s->HorrificMode());
   EXPECT_EQ(s->PreferredSide(), MultiplayerSide::MONSTER);
   EXPECT_EQ(QualitySettings::antiAliasing, 2);
+  // Off is the low tier: a smaller 3D view on a desktop, a coarser shadow, no bloom.
+  EXPECT_FLOAT_EQ(QualitySettings::renderScale, GameSettings::LOW_TIER_RENDER_SCALE);
+  EXPECT_EQ(QualitySettings::shadowResolution, GameSettings::LOW_TIER_SHADOW_RESOLUTION);
+  EXPECT_FALSE(QualitySettings::bloom);
+  EXPECT_EQ(QualitySettings::anisotropicFiltering, AnisotropicFiltering::Disable);
 
   s->SetAdvancedGraphics(true);
   s->SetHardMode(true);
@@ -71,6 +76,10 @@ TEST_F(GameSettingsTest, StoredValuesAreReadAndEverySetterWritesAtOnce) {
   EXPECT_EQ(reread.GetInt("Frame Rate", -1), 2);
   EXPECT_EQ(reread.GetInt("Played Times", -1), 8);
   EXPECT_EQ(QualitySettings::antiAliasing, 8);
+  EXPECT_FLOAT_EQ(QualitySettings::renderScale, 1.0f);
+  EXPECT_EQ(QualitySettings::shadowResolution, GameSettings::HIGH_TIER_SHADOW_RESOLUTION);
+  EXPECT_TRUE(QualitySettings::bloom);
+  EXPECT_EQ(QualitySettings::anisotropicFiltering, AnisotropicFiltering::Enable);
 }
 
 TEST_F(GameSettingsTest, DeviceTierFromPlatformCoresMemoryAndDisplay) {
