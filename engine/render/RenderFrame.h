@@ -151,5 +151,7 @@ struct RenderFrame {
 
 // Indices of the draws whose bounds meet the camera's frustum (its far clip included).
 std::vector<std::uint32_t> CullVisible(const std::vector<DrawItem>& draws, const CameraView& camera);
+// The same into `visible`, which keeps its storage from frame to frame.
+void CullVisible(const std::vector<DrawItem>& draws, const CameraView& camera, std::vector<std::uint32_t>& visible);
 
 }  // namespace lurk

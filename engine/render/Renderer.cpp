@@ -229,7 +229,13 @@ struct Renderer::Impl {
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<const void*, GpuTexture> textures;
   std::unordered_map<const void*, GpuTexture> uiTextures;
+  // Each frame's working lists, kept so a frame allocates nothing once they have grown.
   std::vector<Instance> instances;
+  std::vector<LightItem> chosenLights;
+  std::vector<std::uint32_t> visible, opaque, transparent, casters;
+  std::vector<float> distance;
+  std::vector<Batch> opaqueBatches, transparentBatches;
+  std::vector<SpriteRun> spriteRuns;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<UiVertex> uiVertices;
   std::vector<LineVertex> lineVertices;
@@ -251,13 +257,13 @@ struct Renderer::Impl {
   void BeginOverlay();
 
   void DrawScene(const RenderFrame& frame, const CameraView& camera, GLuint framebuffer, int width, int height);
-  std::vector<LightItem> ChooseLights(const RenderFrame& frame, const glm::vec3& eye) const;
+  // Into chosenLights.
+  void ChooseLights(const RenderFrame& frame, const glm::vec3& eye);
   void FillFrameBlock(const RenderFrame& frame, const CameraView& camera, const std::vector<LightItem>& lights,
                       FrameBlock& block);
-  // Appends the instances of the shadow casters a light sees; returns their draw indices.
-  std::vector<std::uint32_t> AddShadowCasters(const RenderFrame& frame, const LightItem& light, glm::mat4& lightViewProj);
-  void DrawShadow(const RenderFrame& frame, const std::vector<std::uint32_t>& casters, std::uint32_t first,
-                  const glm::mat4& lightViewProj);
+  // Appends the instances of the shadow casters a light sees; their draw indices into casters.
+  void AddShadowCasters(const RenderFrame& frame, const LightItem& light, glm::mat4& lightViewProj);
+  void DrawShadow(const RenderFrame& frame, std::uint32_t first, const glm::mat4& lightViewProj);
   void DrawBatches(const std::vector<Batch>& batches, const RenderQuality& quality);
   void DrawSprites(const RenderFrame& frame, const CameraView& camera);
   void PostProcess(const RenderFrame& frame, GLuint sceneTexture, int sceneWidth, int sceneHeight);
@@ -567,9 +573,10 @@ void Renderer::Impl::EnsureQuadIndices(std::size_t quads) {
   quadIndexCapacity = capacity;
 }
 
-std::vector<LightItem> Renderer::Impl::ChooseLights(const RenderFrame& frame, const glm::vec3& eye) const {
+void Renderer::Impl::ChooseLights(const RenderFrame& frame, const glm::vec3& eye) {
   // Directional lights first, then the lights whose reach comes closest to the camera.
-  std::vector<LightItem> lights;
+  std::vector<LightItem>& lights = chosenLights;
+  lights.clear();
   for (const LightItem& l : frame.lights) {
     if (l.intensity > 0.0f && (l.type == LightType::Directional || l.range > 0.0f)) lights.push_back(l);
   }
@@ -579,7 +586,6 @@ std::vector<LightItem> Renderer::Impl::ChooseLights(const RenderFrame& frame, co
   };
   std::stable_sort(lights.begin(), lights.end(), [&](const LightItem& a, const LightItem& b) { return key(a) < key(b); });
   if (lights.size() > MAX_LIGHTS) lights.resize(MAX_LIGHTS);
-  return lights;
 }
 
 void Renderer::Impl::FillFrameBlock(const RenderFrame& frame, const CameraView& cam,
@@ -609,8 +615,7 @@ void Renderer::Impl::FillFrameBlock(const RenderFrame& frame, const CameraView& 
   }
 }
 
-std::vector<std::uint32_t> Renderer::Impl::AddShadowCasters(const RenderFrame& frame, const LightItem& light,
-                                                            glm::mat4& lightViewProj) {
+void Renderer::Impl::AddShadowCasters(const RenderFrame& frame, const LightItem& light, glm::mat4& lightViewProj) {
   CameraView view;
   view.position = light.position;
   view.rotation = LookRotation(light.direction);
@@ -620,7 +625,7 @@ std::vector<std::uint32_t> Renderer::Impl::AddShadowCasters(const RenderFrame& f
   view.pixelWidth = view.pixelHeight = shadowSize;
   lightViewProj = view.ViewProjection();
   Frustum frustum = view.frustum();
-  std::vector<std::uint32_t> casters;
+  casters.clear();
   for (std::uint32_t i = 0; i < frame.draws.size(); ++i) {
     const DrawItem& d = frame.draws[i];
     if (d.mesh == nullptr || d.material == nullptr || !d.castShadows || !d.material->castShadows ||
@@ -632,11 +637,9 @@ std::vector<std::uint32_t> Renderer::Impl::AddShadowCasters(const RenderFrame& f
   std::sort(casters.begin(), casters.end(),
             [&](std::uint32_t a, std::uint32_t b) { return frame.draws[a].mesh->id() < frame.draws[b].mesh->id(); });
   for (std::uint32_t i : casters) instances.push_back({frame.draws[i].model, {}, {0, 0, 0}, {}, {}, {}});
-  return casters;
 }
 
-void Renderer::Impl::DrawShadow(const RenderFrame& frame, const std::vector<std::uint32_t>& casters,
-                                std::uint32_t first, const glm::mat4& lightViewProj) {
+void Renderer::Impl::DrawShadow(const RenderFrame& frame, std::uint32_t first, const glm::mat4& lightViewProj) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, shadowSize, shadowSize);
   glDepthMask(GL_TRUE);
@@ -680,18 +683,20 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, const Render
 void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camera, GLuint framebuffer, int width,
                                int height) {
   auto prepareStart = std::chrono::steady_clock::now();
-  std::vector<LightItem> lights = ChooseLights(frame, camera.position);
+  ChooseLights(frame, camera.position);
+  const std::vector<LightItem>& lights = chosenLights;
   FrameBlock block;
   FillFrameBlock(frame, camera, lights, block);
   stats.lights = static_cast<int>(lights.size());
 
-  std::vector<std::uint32_t> visible = CullVisible(frame.draws, camera);
+  CullVisible(frame.draws, camera, visible);
   stats.visibleDraws = static_cast<int>(visible.size());
   stats.culledDraws = static_cast<int>(frame.draws.size() - visible.size());
-  std::vector<std::uint32_t> opaque, transparent;
+  opaque.clear();
+  transparent.clear();
   for (std::uint32_t i : visible) (frame.draws[i].material->transparent ? transparent : opaque).push_back(i);
   glm::vec3 eye = camera.position;
-  std::vector<float> distance(frame.draws.size(), 0.0f);
+  distance.assign(frame.draws.size(), 0.0f);
   for (std::uint32_t i : visible) distance[i] = frame.draws[i].worldBounds.SqrDistance(eye);
   // Batches of one texture and mesh (the material's values travel with each instance), each
   // drawn near to far.
@@ -708,7 +713,8 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   });
 
   instances.clear();
-  std::vector<Batch> opaqueBatches, transparentBatches;
+  opaqueBatches.clear();
+  transparentBatches.clear();
   auto addInstances = [&](const std::vector<std::uint32_t>& items, std::vector<Batch>& batches) {
     for (std::uint32_t i : items) {
       const DrawItem& d = frame.draws[i];
@@ -754,7 +760,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   glm::mat4 lightViewProj(1.0f);
   for (std::size_t l = 0; l < lights.size(); ++l) {
     if (lights[l].type == LightType::Spot && lights[l].shadows && !camera.unlit) {
-      casters = AddShadowCasters(frame, lights[l], lightViewProj);
+      AddShadowCasters(frame, lights[l], lightViewProj);
       const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
       block.shadowMatrix = bias * lightViewProj;
       block.lightSpot[l].y = 1.0f;
@@ -769,7 +775,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
   StreamArray(instanceVbo, instances);
-  if (stats.shadowDrawn) DrawShadow(frame, casters, firstCaster, lightViewProj);
+  if (stats.shadowDrawn) DrawShadow(frame, firstCaster, lightViewProj);
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
@@ -807,7 +813,8 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
 
 void Renderer::Impl::DrawSprites(const RenderFrame& frame, const CameraView& camera) {
   spriteVertices.clear();
-  std::vector<SpriteRun> runs;
+  std::vector<SpriteRun>& runs = spriteRuns;
+  runs.clear();
   glm::mat3 camRot = glm::mat3_cast(camera.rotation);
   glm::vec3 right = camRot[0], up = camRot[1], forward = camRot[2];
   auto quad = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d, const glm::vec4& col,

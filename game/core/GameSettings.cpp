@@ -146,7 +146,9 @@ void GameSettings::NotFirstTime() {
 }
 
 void GameSettings::RefreshAA() {
-  QualitySettings::antiAliasing = IsHandheld() ? 2 : (_advancedGraphics ? 8 : 2);
+  // A desktop's low tier draws without multisampling: at its reduced render scale the upscale
+  // softens edges anyway, and on a software rasteriser 2x doubled the frame's cost.
+  QualitySettings::antiAliasing = IsHandheld() ? 2 : (_advancedGraphics ? 8 : 1);
   // The rest of the tier: without advanced graphics, what a cheap phone runs (no anisotropic
   // filtering either). Handhelds lower their resolution through the screen instead
   // (UpdateResolutionByTier).

@@ -20,7 +20,7 @@ namespace lurk {
 namespace {
 
 // Raised whenever what a bake computes changes, so older cache files are not read.
-constexpr std::uint32_t BAKE_FORMAT = 1;
+constexpr std::uint32_t BAKE_FORMAT = 2;
 constexpr char BAKE_MAGIC[8] = {'L', 'U', 'R', 'K', 'B', 'A', 'K', 'E'};
 constexpr float SURFACE_OFFSET = 0.02f;   // rays start this far off the surface
 constexpr float OCCLUSION_REACH = 1.0f;   // metres within which solids shut out ambient light
@@ -28,7 +28,8 @@ constexpr int OCCLUSION_RAYS = 16;
 constexpr float OCCLUSION_STRENGTH = 0.8f;  // a fully shut-in vertex keeps a fifth of its ambient
 // Baked light is also dimmed a little in corners: it stands for the light that would bounce there.
 constexpr float CORNER_DIMMING = 0.35f;
-constexpr float BOUNCE = 0.3f;
+constexpr float BOUNCE = 0.5f;
+constexpr float BOUNCE_REACH = 1.75f;  // times the light's range
 
 struct Fnv {
   std::uint64_t h = 1469598103934665603ull;
@@ -117,7 +118,8 @@ BakedSurface BakeSurface(const Mesh& mesh, const std::vector<BakeLight>& lights,
   std::map<std::string, float> reaching;
   const Bounds& bounds = mesh.bounds();
   for (const BakeLight& l : lights) {
-    if (bounds.SqrDistance(l.position) < l.range * l.range) reaching.emplace(l.group, 0.0f);
+    const float reach = l.range * BOUNCE_REACH;
+    if (bounds.SqrDistance(l.position) < reach * reach) reaching.emplace(l.group, 0.0f);
   }
   for (auto& [name, total] : reaching) {
     if (out.groups.names.size() == 3) break;
@@ -137,13 +139,15 @@ BakedSurface BakeSurface(const Mesh& mesh, const std::vector<BakeLight>& lights,
     for (const BakeLight& l : lights) {
       const glm::vec3 toLight = l.position - at;
       const float d = glm::length(toLight);
-      if (d >= l.range || d < 1e-4f) continue;
-      // Direct light as the renderer's Lambert term, plus a share for the light that bounces off
-      // the room's other surfaces, which reaches faces the light does not face too.
-      const float facing = BOUNCE + (1.0f - BOUNCE) * std::max(glm::dot(n, toLight / d), 0.0f);
+      if (d >= l.range * BOUNCE_REACH || d < 1e-4f) continue;
       const auto slot = std::find(out.groups.names.begin(), out.groups.names.end(), l.group);
       if (slot == out.groups.names.end() || grid.Blocked(at, l.position)) continue;
-      baked[static_cast<int>(slot - out.groups.names.begin())] += facing * Falloff(d, l.range) * l.intensity;
+      // Direct light as the renderer's Lambert term, plus a share for the light that bounces
+      // round the room off its other surfaces: it reaches faces the light does not face, and
+      // farther than the light itself.
+      const float direct = (1.0f - BOUNCE) * std::max(glm::dot(n, toLight / d), 0.0f) * Falloff(d, l.range);
+      const float bounced = BOUNCE * Falloff(d, l.range * BOUNCE_REACH);
+      baked[static_cast<int>(slot - out.groups.names.begin())] += (direct + bounced) * l.intensity;
     }
     const float corner = 1.0f - CORNER_DIMMING * (1.0f - open) / OCCLUSION_STRENGTH;
     for (int k = 0; k < 3; ++k) baked[k] *= corner;

@@ -48,8 +48,9 @@ TEST_F(GameSettingsTest, StoredValuesAreReadAndEverySetterWritesAtOnce) {
   EXPECT_FALSE(s->HardMode());
   EXPECT_TRUE(s->HorrificMode());
   EXPECT_EQ(s->PreferredSide(), MultiplayerSide::MONSTER);
-  EXPECT_EQ(QualitySettings::antiAliasing, 2);
-  // Off is the low tier: a smaller 3D view on a desktop, a coarser shadow, no bloom.
+  // Off is the low tier: no multisampling and a smaller 3D view on a desktop, a coarser shadow,
+  // no bloom.
+  EXPECT_EQ(QualitySettings::antiAliasing, 1);
   EXPECT_FLOAT_EQ(QualitySettings::renderScale, GameSettings::LOW_TIER_RENDER_SCALE);
   EXPECT_EQ(QualitySettings::shadowResolution, GameSettings::LOW_TIER_SHADOW_RESOLUTION);
   EXPECT_FALSE(QualitySettings::bloom);

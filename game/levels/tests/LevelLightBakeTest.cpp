@@ -70,12 +70,13 @@ TEST_F(LevelLightBakeTest, EachGroupLightsItsOwnRoomWithFalloffWallShadowsAndDar
   const int east = 0, west = 1;
   const glm::vec4 westCorner = FloorLight(surfaces, {0, 0, -2.5f});
   const glm::vec4 underEast = FloorLight(surfaces, {7.5f, 0, 0});
-  // Straight under a light: Lambert 1 times the renderer's fall-off at 2.5 of 6 m.
-  EXPECT_NEAR(underWest[west], 0.683f, 0.05f);
+  // Straight under a light: about the renderer's own light there (Lambert 1 times the fall-off
+  // at 2.5 of 6 m, 0.68), some of it light bounced round the room.
+  EXPECT_NEAR(underWest[west], 0.75f, 0.1f);
   EXPECT_LT(westCorner[west], underWest[west] * 0.7f) << "farther and shut in";
   EXPECT_EQ(underWest[east], 0.0f) << "the wall between the rooms stops the east light";
   EXPECT_EQ(underEast[west], 0.0f);
-  EXPECT_NEAR(underEast[east], 2.0f * 0.683f, 0.1f);
+  EXPECT_NEAR(underEast[east], 2.0f * underWest[west], 0.05f) << "twice as strong";
   EXPECT_LT(westCorner.w, underWest.w - 0.2f) << "a corner gets less ambient light than the middle of a room";
   EXPECT_GT(underWest.w, 0.9f);
 }
