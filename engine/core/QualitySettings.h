@@ -21,6 +21,13 @@ struct QualitySettings {
   static inline bool bloom = true;
 };
 
+// What the renderer found out about the graphics device. A software rasteriser (GL drawn by
+// the processor) pays for multisampling and anisotropic filtering per sample and per tap,
+// where a GPU does them almost for free.
+struct GraphicsDevice {
+  static inline bool softwareRasterizer = false;
+};
+
 // The screen (window) size. A requested resolution is applied by the window module; headless
 // it simply becomes the current one.
 struct Screen {

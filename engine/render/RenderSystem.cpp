@@ -29,6 +29,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const Options& options, std::
     if (!system->_window) return nullptr;
     system->_renderer = Renderer::Create(system->_window->gles(), error);
     if (!system->_renderer) return nullptr;
+    GraphicsDevice::softwareRasterizer = system->_renderer->softwareRasterizer();
     Screen::width = system->_window->width();
     Screen::height = system->_window->height();
     Screen::fullScreen = options.window.fullScreen;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <initializer_list>
 #include <unordered_map>
@@ -1113,5 +1114,15 @@ float Renderer::TextureAnisotropy(const Texture& texture) const {
   return level;
 }
 int Renderer::maxSamples() const { return _impl->maxSamples; }
+
+bool Renderer::softwareRasterizer() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string renderer = name;
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+    if (renderer.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
 
 }  // namespace lurk

@@ -142,6 +142,29 @@ TEST_F(HeadlessRunTest, ScreenshotShowsTheLitShowcase) {
   stbi_image_free(pixels);
 }
 
+// The hospital's waking view in ward 1 once the fade-in is over: the floor the ward's ceiling
+// light shines on stays lit, the far corner away from it stays dark.
+TEST_F(HeadlessRunTest, ScreenshotShowsTheWakingWardLitWhereItsLightFalls) {
+  const fs::path png = _dir / "ward.png";
+  ASSERT_EQ(Run("--level hospital --frames 100 --fixed-dt 0.02 --width 320 --height 180 --screenshot " + png.string()), 0)
+      << _stderr;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr);
+  auto brightness = [&](int x0, int y0, int size) {
+    double sum = 0;
+    for (int y = y0; y < y0 + size; ++y)
+      for (int x = x0; x < x0 + size; ++x)
+        for (int c = 0; c < 3; ++c) sum += pixels[(y * w + x) * 3 + c];
+    return sum / (size * size * 3);
+  };
+  const double floor = brightness(w / 2 - 10, h - 25, 20), corner = brightness(w - 20, 0, 20);
+  EXPECT_GT(floor, 22) << "the lit floor";
+  EXPECT_LT(corner, 14) << "the dark corner";
+  EXPECT_GT(floor, corner + 12);
+  stbi_image_free(pixels);
+}
+
 // The hospital as it is played, with a fixed seed: the player stays on the bed in ward 1 in
 // the open; the tension cycle brings the monster, which finds, chases and kills the player;
 // one life goes, and the player wakes up where the body fell, on the navigation mesh.

@@ -155,6 +155,16 @@ TEST_F(GameSettingsTest, FrameRatePolicy) {
   }
 }
 
+TEST_F(GameSettingsTest, ASoftwareRasterizerDrawsTheHighTierWithoutMultisamplingOrAnisotropy) {
+  GraphicsDevice::softwareRasterizer = true;
+  GameSettings* s = MakeSettings();
+  EXPECT_TRUE(s->AdvancedGraphics());
+  EXPECT_EQ(QualitySettings::antiAliasing, 1);
+  EXPECT_EQ(QualitySettings::anisotropicFiltering, AnisotropicFiltering::Disable);
+  EXPECT_FLOAT_EQ(QualitySettings::renderScale, 1.0f) << "the rest of the high tier stays";
+  EXPECT_TRUE(QualitySettings::bloom);
+}
+
 TEST_F(GameSettingsTest, ResolutionScalesOnHandheldsOnly) {
   Handheld("Linux", 2, 2048, 2000, 1000);  // low end
   Screen::SetResolution(2000, 1000, false);

@@ -46,6 +46,7 @@ class GameTest : public ::testing::Test {
     QualitySettings::renderScale = 1.0f;
     QualitySettings::shadowResolution = 1024;
     QualitySettings::bloom = true;
+    GraphicsDevice::softwareRasterizer = false;
     QualitySettings::targetFrameRate = 60;
     QualitySettings::trilinearAnisotropicTextures = false;
     Screen::SetResolution(1920, 1080, false);
