@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Utf8Check.h"
+
 namespace lurk {
 
 namespace {
@@ -93,6 +95,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(v)) return false;
       const size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) return error = "--pref needs KEY=VALUE, not \"" + v + "\"", false;
+      if (!IsValidUtf8(v)) return error = "--pref: KEY=VALUE must be valid UTF-8", false;
       out.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else {
       error = "unknown option \"" + a + "\"";

@@ -117,8 +117,21 @@ std::uint32_t CharacterMotor::Move(const PhysicsWorld& world, const glm::vec3& d
   std::uint32_t flags;
   bool steep;
   attempt(climb, pos, flags, steep);
-  // A step that lands too high or on a surface too steep to stand on is not taken.
-  if (steep) attempt(0.0f, pos, flags, steep);
+  // A step that lands too high or on a surface too steep to stand on is not taken. Neither is
+  // one that a low lintel stops where walking on would pass under it.
+  if (steep) {
+    attempt(0.0f, pos, flags, steep);
+  } else if (climb > 0 && (flags & (COLLIDED_SIDES | COLLIDED_ABOVE))) {
+    glm::vec3 flatPos;
+    std::uint32_t flatFlags;
+    bool flatSteep;
+    attempt(0.0f, flatPos, flatFlags, flatSteep);
+    const auto along = [&](const glm::vec3& p) { return glm::dot(glm::vec3(p.x - position.x, 0, p.z - position.z), side); };
+    if (along(flatPos) > along(pos) + 1e-5f) {
+      pos = flatPos;
+      flags = flatFlags;
+    }
+  }
   if (!IsFinite(pos)) return COLLIDED_NONE;
   position = pos;
   grounded = (flags & COLLIDED_BELOW) != 0;

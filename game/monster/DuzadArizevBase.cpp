@@ -19,6 +19,8 @@
 #include "game/monster/EnemySense.h"
 #include "game/monster/THManagerBase.h"
 #include "game/player/SimplePlayerMovement.h"
+#include "game/world/DoorTrigger.h"
+#include "game/world/DoubleMovableDoor.h"
 
 namespace lurk {
 
@@ -168,10 +170,21 @@ void DuzadArizevBase::CheckDoors() {
 }
 
 void DuzadArizevBase::OpenNearbyDoor(GameObject* doorObject) {
-  if (!doorObject || doorObject == _cachedNearbyDoorObj.Get()) return;
-  // Remembering the last trigger keeps the door behind it from being looked up on every ray;
-  // the big-door test and the forced opening belong to the doors' own components.
-  _cachedNearbyDoorObj = Handle<GameObject>(doorObject);
+  if (!doorObject) return;
+  // The door behind a trigger is looked up only when a different trigger is hit.
+  if (doorObject != _cachedNearbyDoorObj.Get()) {
+    _cachedNearbyDoorObj = Handle<GameObject>(doorObject);
+    const DoorTrigger* trigger = doorObject->GetComponent<DoorTrigger>();
+    _cachedNearbyDoor = trigger ? trigger->door : Handle<MovableDoor>();
+  }
+  MovableDoor* door = _cachedNearbyDoor.Get();
+  if (!door || !door->gameObject().CompareTag(MovableDoor::DOOR_TAG) || !door->IsBigDoor()) return;
+  if (auto* leaf = dynamic_cast<DoubleMovableDoor*>(door)) {
+    if (!canOpenDoubleDoors) return;
+    door = leaf->SideDoor();
+    if (!door) return;
+  }
+  door->TryOpenForced(false);
 }
 
 void DuzadArizevBase::FixCannotReachPlayerSituation() {

@@ -24,6 +24,7 @@ class AudioSource;
 class DeathAnimation;
 class EnemySense;
 class GameObject;
+class MovableDoor;
 class NavMeshAgent;
 class THManagerBase;
 
@@ -158,6 +159,7 @@ class DuzadArizevBase : public Behaviour {
   float _wanderSoundTimer = 0;
   float _doorCheckTimer = 0;
   Handle<GameObject> _cachedNearbyDoorObj;
+  Handle<MovableDoor> _cachedNearbyDoor;
 };
 
 }  // namespace lurk

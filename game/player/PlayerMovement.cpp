@@ -32,6 +32,12 @@ void PlayerMovement::RemoveDoor(Behaviour* door) {
               doors.end());
 }
 
+bool PlayerMovement::TouchesDoor(const Behaviour* door) const {
+  for (const TouchedDoor& d : currentCollidingDoorsComponents)
+    if (d.door == door) return true;
+  return false;
+}
+
 void PlayerMovement::FixedUpdate() {
   GenericManager* hub = PlayerRig::Hub();
   if (!hub) return;
@@ -46,7 +52,8 @@ void PlayerMovement::FixedUpdate() {
     glm::vec3 origin = camTransform->transform().position();
     if (door->HasDownPart()) origin.y -= downReachSubtractor;
     RaycastHit hit;
-    if (Physics::Raycast(origin, LocalMove, hit, DOOR_REACH, hub->LayerDefault) && hit.tag() == DOOR_TAG)
+    if (Physics::Raycast(origin, LocalMove, hit, DOOR_REACH, hub->LayerDefault) && hit.tag() == DOOR_TAG &&
+        door->OwnsCollider(*hit.collider))
       door->PlayerPushing(doorPushForce * CurrentUsedSpeed);
   }
 }

@@ -22,6 +22,7 @@ class PlayerMovement : public SimplePlayerMovement {
   // `door` is a behaviour implementing PushableDoor; `side` is the door's side of the touch.
   void AddDoor(Behaviour* door, int side);
   void RemoveDoor(Behaviour* door);
+  bool TouchesDoor(const Behaviour* door) const;
 
   void UpdateCurrentUsedSpeed() override;
   void FixedUpdate() override;

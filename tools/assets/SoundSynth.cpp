@@ -214,18 +214,122 @@ PcmClip LockRattle(std::uint64_t seed) {
   return c;
 }
 
+namespace {
+
+// The runners of a drawer: band-passed noise wobbling at `rollHz`, fading out by `run` seconds.
+void DrawerRoll(PcmClip& c, SynthRandom& r, float centre, float rollHz, float run, float level) {
+  Biquad f(BQ::BandPass, centre, 1.5f);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float roll = 0.6f + 0.4f * std::sin(TAU * rollHz * t + std::sin(TAU * 3 * t));
+    c.samples[i] = f(r.Signed()) * roll * Fade(t, run, 0.03f, 0.07f) * level;
+  }
+}
+
+}  // namespace
+
 PcmClip DrawerSlide(std::uint64_t seed) {
   SynthRandom r(seed + 404);
   const float length = 0.7f;
   PcmClip c = Blank(length);
-  Biquad f(BQ::BandPass, 700, 1.5f);
-  for (size_t i = 0; i < c.samples.size(); ++i) {
-    const float t = static_cast<float>(i) / RATE;
-    const float roll = 0.6f + 0.4f * std::sin(TAU * 23 * t + std::sin(TAU * 3 * t));
-    c.samples[i] = f(r.Signed()) * roll * Fade(t, length - 0.15f, 0.03f, 0.08f);
-  }
+  DrawerRoll(c, r, 700, 23, length - 0.15f, 1);
   NoiseBurst(c, r, length - 0.15f, 300, 2, 0.002f, 0.1f, 1.2f);  // the stop
   Normalise(c, 0.5f);
+  return c;
+}
+
+PcmClip DoorClose(std::uint64_t seed) {
+  SynthRandom r(seed + 606);
+  PcmClip c = Blank(0.45f);
+  NoiseBurst(c, r, 0, r.Range(140, 170), 1.2f, 0.002f, 0.18f, 1.0f);  // the leaf against the frame
+  Tone(c, 0, r.Range(80, 95), 0.002f, 0.15f, 0.5f);
+  NoiseBurst(c, r, 0.012f, 3200, 5, 0.0005f, 0.015f, 0.6f);  // the latch
+  Tone(c, 0.012f, r.Range(2600, 2900), 0.0005f, 0.02f, 0.15f);
+  Normalise(c, 0.6f);
+  return c;
+}
+
+PcmClip DoorUnlock(std::uint64_t seed) {
+  SynthRandom r(seed + 616);
+  PcmClip c = Blank(0.35f);
+  for (const float t : {0.0f, r.Range(0.12f, 0.16f)}) {
+    NoiseBurst(c, r, t, r.Range(2800, 3400), 6, 0.0005f, 0.012f, 1.0f);
+    for (float partial : {1.0f, 2.4f}) Tone(c, t, r.Range(1500, 1700) * partial, 0.0005f, 0.03f, 0.25f);
+  }
+  NoiseBurst(c, r, 0.2f, 500, 2, 0.002f, 0.05f, 0.3f);  // the bolt coming to rest
+  Normalise(c, 0.5f);
+  return c;
+}
+
+PcmClip DoorSqueak(std::uint64_t seed) {
+  SynthRandom r(seed + 626);
+  const float length = r.Range(0.25f, 0.35f);
+  PcmClip c = Blank(length);
+  Biquad body(BQ::BandPass, 1600, 4);
+  float phase = 0;
+  const float f0 = r.Range(700, 800), f1 = r.Range(950, 1100);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float f = f0 + (f1 - f0) * std::sin(3.14159f * t / length) + 25 * std::sin(TAU * 31 * t);
+    phase += f / RATE;
+    const float saw = 2 * (phase - std::floor(phase)) - 1;
+    c.samples[i] = body(saw + r.Signed() * 0.1f) * Fade(t, length, 0.02f, 0.08f);
+  }
+  Normalise(c, 0.5f);
+  return c;
+}
+
+PcmClip DoorBrokenLock(std::uint64_t seed) {
+  SynthRandom r(seed + 636);
+  const float length = 1.4f;
+  PcmClip c = Blank(length);
+  NoiseBurst(c, r, 0, 200, 1.2f, 0.002f, 0.15f, 0.9f);  // the leaf meets the frame and does not catch
+  for (int k = 0; k < 5; ++k)  // the loose latch rattling in its plate
+    NoiseBurst(c, r, 0.03f + k * r.Range(0.03f, 0.05f), r.Range(2200, 3600), 4, 0.0005f, 0.02f, 0.45f / (1 + k * 0.5f));
+  Biquad body(BQ::BandPass, 600, 3);
+  float phase = 0;
+  for (size_t i = static_cast<size_t>(0.3f * RATE); i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE - 0.3f;
+    const float f = 120 + 60 * t + 10 * std::sin(t * 9);  // the leaf drifting open again
+    phase += f / RATE;
+    const float saw = 2 * (phase - std::floor(phase)) - 1;
+    c.samples[i] += body(saw * 0.5f + r.Signed() * 0.1f) * Fade(t, length - 0.3f, 0.2f, 0.3f) * 0.8f;
+  }
+  Normalise(c, 0.6f);
+  return c;
+}
+
+PcmClip DrawerMove(bool closing, std::uint64_t seed) {
+  SynthRandom r(seed + (closing ? 707 : 717));
+  const float length = closing ? 0.5f : 0.55f;
+  PcmClip c = Blank(length);
+  const float run = length - 0.12f;
+  DrawerRoll(c, r, closing ? 650 : 800, 21, run, 0.6f);
+  if (closing) {
+    NoiseBurst(c, r, run, 160, 1.2f, 0.002f, 0.1f, 1.5f);
+    Tone(c, run, 110, 0.002f, 0.08f, 0.4f);
+  } else {
+    NoiseBurst(c, r, run, 400, 2, 0.002f, 0.06f, 0.6f);
+  }
+  Normalise(c, 0.5f);
+  return c;
+}
+
+PcmClip SlideDoorRoll(std::uint64_t seed) {
+  SynthRandom r(seed + 808);
+  const float length = 1.3f;
+  PcmClip c = Blank(length);
+  Biquad low(BQ::LowPass, 500, 0.8f), rumble(BQ::BandPass, 180, 1.5f);
+  const float run = length - 0.2f;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    // The rollers clack over the joints of the track.
+    const float clack = std::pow(0.5f + 0.5f * std::sin(TAU * 9 * t), 12.0f);
+    const float v = rumble(r.Signed()) * (0.7f + 0.3f * std::sin(TAU * 5 * t)) + r.Signed() * clack * 0.3f;
+    c.samples[i] = low(v) * Fade(t, run, 0.08f, 0.1f);
+  }
+  NoiseBurst(c, r, run, 140, 1.2f, 0.002f, 0.15f, 1.2f);
+  Normalise(c, 0.55f);
   return c;
 }
 
@@ -494,6 +598,13 @@ const std::map<std::string, std::function<PcmClip()>>& Table() {
     t["door_slam"] = [] { return DoorSlam(0); };
     t["lock_rattle"] = [] { return LockRattle(0); };
     t["drawer_slide"] = [] { return DrawerSlide(0); };
+    t["door_close"] = [] { return DoorClose(0); };
+    t["door_unlock"] = [] { return DoorUnlock(0); };
+    t["door_squeak"] = [] { return DoorSqueak(0); };
+    t["door_broken_lock"] = [] { return DoorBrokenLock(0); };
+    t["drawer_open"] = [] { return DrawerMove(false, 0); };
+    t["drawer_close"] = [] { return DrawerMove(true, 0); };
+    t["slide_door"] = [] { return SlideDoorRoll(0); };
     t["pickup"] = [] { return Pickup(0); };
     t["monster_roar"] = [] { return MonsterRoar(0); };
     t["monster_breath"] = [] { return MonsterBreath(0); };

@@ -19,7 +19,19 @@ PcmClip Footstep(const std::string& ground, std::uint64_t seed);
 PcmClip DoorCreak(std::uint64_t seed);
 PcmClip DoorSlam(std::uint64_t seed);
 PcmClip LockRattle(std::uint64_t seed);
+// A leaf falling shut: the latch's click over a soft thump of the frame.
+PcmClip DoorClose(std::uint64_t seed);
+// A key turning: two dry clicks of the bolt.
+PcmClip DoorUnlock(std::uint64_t seed);
+// A short high squeak of a hinge swinging back.
+PcmClip DoorSqueak(std::uint64_t seed);
+// A broken latch failing to catch: a knock, a loose rattle and a slow, low creak.
+PcmClip DoorBrokenLock(std::uint64_t seed);
 PcmClip DrawerSlide(std::uint64_t seed);
+// A drawer pulled out (a light stop) or pushed in (a knock against the carcass).
+PcmClip DrawerMove(bool closing, std::uint64_t seed);
+// A sliding door's rollers in their track, ending in a dull stop.
+PcmClip SlideDoorRoll(std::uint64_t seed);
 PcmClip Pickup(std::uint64_t seed);
 PcmClip MonsterGrowl(std::uint64_t seed);
 PcmClip MonsterRoar(std::uint64_t seed);

@@ -31,6 +31,7 @@ TEST(CommandLineTest, RefusesBadOptionsWithOneLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--fixed-dt", "0"},
       {"--fixed-dt", "nan"}, {"--device", "phone"}, {"--pref", "=1"}, {"--pref", "novalue"},
+      {"--pref", "Name=\xff\xfe"}, {"--pref", "\xc0\xaf=1"},
       {"--seed", "-1"}, {"--level", "a", "--scene", "b.json"}, {"--width", "0"}, {"--trace-every", "0"}};
   for (const auto& args : bad) {
     CommandLine c;

@@ -93,6 +93,15 @@ TEST_F(CharacterMotorTest, StepsUpToStepOffsetOnly) {
   }
 }
 
+// A doorway's lintel lower than the capsule's height plus its step: the raised step would
+// catch on the lintel's face, walking on passes under it.
+TEST_F(CharacterMotorTest, WalksUnderALintelThatAStepWouldHit) {
+  AddBox({2.5f, 2.15f + 0.5f, 0}, {1, 1, 4});
+  Walk(2);
+  EXPECT_GT(motor.position.x, 4);
+  EXPECT_NEAR(motor.position.y, motor.skinWidth, 0.01f);
+}
+
 TEST_F(CharacterMotorTest, SlopesUpToTheLimit) {
   for (float degrees : {25.0f, 60.0f}) {
     Rig r;

@@ -5,12 +5,14 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Light.h"
 #include "game/core/tests/GameTestSupport.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/TagID.h"
+#include "game/world/MovableDoor.h"
 
 namespace lurk {
 namespace {
@@ -66,10 +68,15 @@ TEST_F(ContentScenesTest, HospitalBuildsWithItsRoomsMarkersLightsAndOneNavigatio
   for (Light* l : scene().FindObjectsOfType<Light>()) lights += l->transform().IsChildOf(hospital->transform());
   EXPECT_GT(lights, 20) << "the ceiling lights and lamps the plan places";
 
-  // From the bed in ward 1 upstairs down the main stairwell to the reception.
+  // The doors stand in the monster's way: ward 1's shut doors close it off. Without them the
+  // building's mesh leads from the bed in ward 1 upstairs down the main stairwell to the reception.
   NavMeshPath path;
   const LevelRoom* room = hospital->Room("reception");
   const glm::vec3 reception((room->min.x + room->max.x) / 2, 0, (room->min.z + room->max.z) / 2);
+  ASSERT_TRUE(NavMesh::CalculatePath(start->transform().position(), reception, NavMesh::AllAreas, path));
+  EXPECT_NE(path.status, NavMeshPathStatus::PathComplete) << "through ward 1's shut doors";
+  for (MovableDoor* door : scene().FindObjectsOfType<MovableDoor>())
+    if (door->obstacle) door->obstacle->SetEnabled(false);
   ASSERT_TRUE(NavMesh::CalculatePath(start->transform().position(), reception, NavMesh::AllAreas, path));
   EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
   EXPECT_LT(glm::distance(path.corners.back(), reception), 0.5f);

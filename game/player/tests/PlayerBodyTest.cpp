@@ -175,6 +175,7 @@ struct FakeDoor : Behaviour, PushableDoor {
   bool downPart = false;
   void PlayerPushing(float force) override { pushes.push_back(force); }
   bool HasDownPart() const override { return downPart; }
+  bool OwnsCollider(const Collider& collider) const override { return &collider.gameObject() == &gameObject(); }
 };
 
 TEST_F(PlayerTest, WalkingIntoADoorPushesItAndStandingStillDoesNot) {
@@ -184,6 +185,11 @@ TEST_F(PlayerTest, WalkingIntoADoorPushesItAndStandingStillDoesNot) {
   auto* door = leaf->AddComponent<FakeDoor>();
   movement->AddDoor(door, 1);
   movement->AddDoor(door, 1);  // once only
+  // Another door the player touches at the same time, whose leaf is not on the ray.
+  GameObject* otherLeaf = Box("Other Leaf", {3, 1, 0}, {0.1f, 2, 1});
+  otherLeaf->tag = "Door";
+  auto* other = otherLeaf->AddComponent<FakeDoor>();
+  movement->AddDoor(other, 0);
   Frames(2);
   ASSERT_FALSE(door->pushes.empty());
   EXPECT_EQ(door->pushes.back(), 0);  // idle
@@ -192,6 +198,8 @@ TEST_F(PlayerTest, WalkingIntoADoorPushesItAndStandingStillDoesNot) {
   // Walking within a metre of the leaf pushes it at the walking speed; a static leaf stops the
   // body, which then stands (idle) against it.
   EXPECT_NEAR(*std::max_element(door->pushes.begin(), door->pushes.end()), movement->doorPushForce * movement->walkSpeed, 1e-4f);
+  ASSERT_FALSE(other->pushes.empty());
+  EXPECT_EQ(*std::max_element(other->pushes.begin(), other->pushes.end()), 0) << "pushed through another door's leaf";
   movement->RemoveDoor(door);
   const std::size_t count = door->pushes.size();
   Frames(3);

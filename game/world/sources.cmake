@@ -1,0 +1,4 @@
+list(APPEND LURK_GAME_SOURCES
+  world/ContactTrigger.cpp world/DoorMotion.cpp world/DoorTrigger.cpp world/DoubleMovableDoor.cpp world/Drawer.cpp
+  world/DrawerTrigger.cpp world/EndDoor.cpp world/MovableDoor.cpp world/MuteDoor.cpp world/SimpleDoor.cpp
+  world/SlideDoor.cpp world/SlideDoorTrigger.cpp world/Trapdoor.cpp world/WoodLocker.cpp world/WorldComponents.cpp)
