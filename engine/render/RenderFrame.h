@@ -34,7 +34,8 @@ struct LightItem {
   float range = 10.0f;
   float spotAngle = 30.0f;  // full cone angle, degrees
   bool shadows = false;     // only spot lights cast shadows; the first such light wins
-  bool baked = false;       // already in the baked light of meshes that carry it
+  bool baked = false;       // a static light, baked into the meshes that carry its group
+  std::uint8_t group = 255;  // its group's index in RenderFrame::lightGroups
 };
 
 constexpr std::uint8_t NO_LIGHT_GROUP = 255;
@@ -45,8 +46,8 @@ struct DrawItem {
   glm::mat4 model{1.0f};
   Bounds worldBounds;
   bool castShadows = true;
-  // The mesh's baked light groups as indices into RenderFrame::lightGroups; a draw with baked
-  // light is lit by the lights that are not baked only.
+  // The mesh's baked light groups as indices into RenderFrame::lightGroups; the lights of those
+  // groups do not light the draw again.
   bool baked = false;
   std::uint8_t groups[3] = {NO_LIGHT_GROUP, NO_LIGHT_GROUP, NO_LIGHT_GROUP};
 };

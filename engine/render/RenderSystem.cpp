@@ -141,6 +141,7 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
     frame.lights.push_back(l->Item());
     if (!frame.lights.back().baked) continue;
     const std::uint8_t g = LightGroupIndex(frame.lightGroups, _groupBaked, l->bakeGroup);
+    frame.lights.back().group = g;
     if (g != NO_LIGHT_GROUP) frame.lightGroups[g].light += glm::vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
   }
   // Each group's light now over its intensity when baked: 1 x its colour as baked, 0 when off.

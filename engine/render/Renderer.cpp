@@ -726,7 +726,9 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
       int n = 0;
       for (std::size_t l = 0; l < lights.size() && n < LIGHTS_PER_OBJECT; ++l) {
         const LightItem& light = lights[l];
-        if (d.baked && light.baked) continue;
+        const bool bakedIn = light.baked && light.group != NO_LIGHT_GROUP &&
+                             std::count(std::begin(d.groups), std::end(d.groups), light.group) > 0;
+        if (bakedIn) continue;
         if (light.type == LightType::Directional ||
             d.worldBounds.SqrDistance(light.position) <= light.range * light.range) {
           list[n++] = static_cast<std::uint8_t>(l);

@@ -124,9 +124,11 @@ TEST_F(GlRender, BakedLightShinesByItsGroupAndTheBakedLightsDoNotLightItTwice) {
   EXPECT_NEAR(Brightness(Centre(Draw())), lit * 0.5f, 0.03f) << "the group dimmed to half";
   frame.lightGroups[0].light = {0, 0, 0};
   EXPECT_LT(Brightness(Centre(Draw())), 0.02f) << "the group off";
-  // A baked light in front of it adds nothing more to it; a dynamic one does.
-  frame.lights.push_back({LightType::Point, {0, 0, 1}, {0, 0, 1}, Color::White(), 1.0f, 5.0f, 30.0f, false, true});
+  // A light of its own groups in front of it adds nothing more to it; any other does.
+  frame.lights.push_back({LightType::Point, {0, 0, 1}, {0, 0, 1}, Color::White(), 1.0f, 5.0f, 30.0f, false, true, 0});
   EXPECT_LT(Brightness(Centre(Draw())), 0.02f);
+  frame.lights[0].group = 2;  // a static light of a group baked elsewhere lights it per pixel
+  EXPECT_GT(Brightness(Centre(Draw())), 0.3f);
   frame.lights[0].baked = false;
   EXPECT_GT(Brightness(Centre(Draw())), 0.3f);
 }

@@ -340,7 +340,10 @@ TEST_F(RenderComponents, BakedLightGroupsShineAsTheirLightsDoNow) {
   }
   one->SetEnabled(true);
   engine.Tick(0.02f);
-  for (const LightItem& l : system->lastFrame().lights) EXPECT_EQ(l.baked, l.intensity == 1.0f) << "the torch is dynamic";
+  for (const LightItem& l : system->lastFrame().lights) {
+    EXPECT_EQ(l.baked, l.intensity == 1.0f) << "the torch is dynamic";
+    EXPECT_EQ(l.group, l.baked ? 0 : NO_LIGHT_GROUP);
+  }
 }
 
 }  // namespace
