@@ -271,6 +271,16 @@ TEST_F(HeadlessRunTest, TheHospitalInventoryAnswersTapsOnAHandheld) {
   EXPECT_TRUE(PanelOpen(closed, "Touch Controls"));
 }
 
+// A first launch as a player clicks through it: the first-launch screen, the play menu, the
+// hospital's start, the loading bar and the touch that lets the level in.
+TEST_F(HeadlessRunTest, AFirstLaunchClicksThroughTheMenuIntoTheHospital) {
+  JsonValue state = Dump("--fixed-dt 0.02 --input content/input/menu_to_hospital.txt");
+  EXPECT_EQ(state.Find("playerStatus")->string, "IDLE") << _stderr;
+  EXPECT_EQ(state.Find("CurrentTimesPlayed")->number, 1) << "the first-launch tap counts";
+  EXPECT_EQ(state.Find("TimesPlayed")->number, 2);
+  EXPECT_TRUE(state.Find("serverStatus")->IsNull()) << "the menu is gone";
+}
+
 // On a handheld the floating joystick walks the player: a scripted finger through the real
 // input and UI path.
 TEST_F(HeadlessRunTest, TouchJoystickWalksThePlayer) {
