@@ -257,6 +257,20 @@ TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell)
   EXPECT_FALSE(stairwellLocked);
 }
 
+// On a handheld a tap on the inventory button (top right, left of the options button) opens
+// the inventory in place of the touch controls, and a tap on its close control closes it.
+TEST_F(HeadlessRunTest, TheHospitalInventoryAnswersTapsOnAHandheld) {
+  const std::string taps = "at 2 touch down 0 825 487\nat 2.1 touch up 0\n";
+  const std::string args = "--level hospital --device handheld --width 960 --height 540 --fixed-dt 0.02 --input ";
+  JsonValue opened = Dump(args + Timeline("inventory_open.txt", taps) + " --frames 150");
+  EXPECT_TRUE(PanelOpen(opened, "Inventory Menu"));
+  EXPECT_FALSE(PanelOpen(opened, "Touch Controls"));
+  JsonValue closed = Dump(args + Timeline("inventory_close.txt", taps + "at 3 touch down 1 817 364\nat 3.1 touch up 1\n") +
+                          " --frames 200");
+  EXPECT_FALSE(PanelOpen(closed, "Inventory Menu"));
+  EXPECT_TRUE(PanelOpen(closed, "Touch Controls"));
+}
+
 // A first launch as a player clicks through it: the first-launch screen, the play menu, the
 // hospital's start, the loading bar and the touch that lets the level in.
 TEST_F(HeadlessRunTest, AFirstLaunchClicksThroughTheMenuIntoTheHospital) {

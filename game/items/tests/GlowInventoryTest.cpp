@@ -106,7 +106,7 @@ TEST_F(ItemsTest, InventoryCountsEveryShowAndHideAndThePapersAndInfosOnce) {
   EXPECT_EQ(inventory->items(), 1);
 }
 
-TEST_F(ItemsTest, TheInventoryOpensAndClosesByKeyAndByItsCloseControl) {
+TEST_F(ItemsTest, TheInventoryOpensAndClosesByKeysAndByItsCloseControl) {
   BuildItems();
   CanvasGroup* panel = inventory->gameObject().GetComponent<CanvasGroup>();
   Frames(1);
@@ -117,6 +117,13 @@ TEST_F(ItemsTest, TheInventoryOpensAndClosesByKeyAndByItsCloseControl) {
   Transform* close = inventory->transform().Find("Panel/Close");
   ASSERT_NE(close, nullptr);
   close->gameObject().GetComponent<Button>()->Press();
+  Run(0.5f);
+  EXPECT_FALSE(UiController::IsOpen(*panel));
+  // Esc, the panel's cancel key, closes it as well.
+  Script("at 0 key down Tab\nframe 2 key up Tab\n");
+  Run(0.4f);
+  ASSERT_TRUE(UiController::IsOpen(*panel));
+  Script("at 0 key down Escape\nframe 2 key up Escape\n");
   Run(0.5f);
   EXPECT_FALSE(UiController::IsOpen(*panel));
   Script("at 0 key down W\n");

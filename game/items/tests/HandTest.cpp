@@ -185,6 +185,20 @@ TEST_F(ItemsTest, TheFlashlightAndABatteryAreTakenAndTheProgressFollowsThePapers
   EXPECT_FLOAT_EQ(THManagerBase::GetWave(), 0.5f);
 }
 
+TEST_F(ItemsTest, HoldingInteractOnTheHaltButtonUsesTheWayOut) {
+  BuildItems();
+  auto* halt = Make<Image>("Halt Button");
+  Make<EndDoor>("End Door");
+  rig->GetComponent<StandardControls>()->SetupFirst();
+  halt->SetEnabled(false);
+  Script("at 0 mouse down 0\n");
+  Frames(3);
+  EXPECT_FALSE(hub->PlayerAlreadyWon);  // the button is not showing
+  halt->SetEnabled(true);
+  Frames(2);
+  EXPECT_TRUE(hub->PlayerAlreadyWon);
+}
+
 TEST_F(ItemsTest, TheHospitalsFixturesAnswerTheHandAndTheSafeWantsTheWholeCode) {
   struct Case {
     const char* prefab;
