@@ -78,12 +78,6 @@ void FlashlightController::ShowSprite(const std::string& sprite) {
   if (icon && icon->sprite != sprite) icon->sprite = sprite;
 }
 
-const std::string& FlashlightController::ShownSprite() const {
-  static const std::string none;
-  const Image* icon = batteryIcon.Get();
-  return icon ? icon->sprite : none;
-}
-
 void FlashlightController::UpdateSpriteByIndex() {
   if (!CommonUtils::IsMeasurablePreciseFlat(_batteryLevel) && _batteryLevel <= 0) {
     ShowSprite(zeroLevel);

@@ -80,7 +80,6 @@ class FlashlightController : public Behaviour {
   bool InFlashlightFrustum(const glm::vec3& target) const;
   bool InFlashlightFrustum(const Transform& target) const;
   void UpdateSpriteByIndex();
-  const std::string& ShownSprite() const;
 
   void Start() override;
   void OnEnable() override;

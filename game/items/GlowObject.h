@@ -25,7 +25,6 @@ class GlowObject : public Behaviour {
 
   void RemoveGlow();
   bool Glowing() const;
-  bool Removing() const { return _disabling; }
 
   void Start() override;
 

@@ -57,8 +57,6 @@ class HospitalPlayerHand : public PlayerHand {
   bool HoldingFlashlight() const { return _holdingFlashlight; }
   bool InteractedWithSomething() const { return _interactedWithSomething; }
   LightLevel BuildingLightLevel() const { return lightLevel; }
-  int MaxDigits() const { return maxDigits; }
-  int DigitsCollected() const { return _digitsCollected; }
   // Keys held that open doors (the master key is not one of them).
   int DoorKeysHeld() const;
 

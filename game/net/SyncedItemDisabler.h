@@ -29,7 +29,6 @@ class SyncedItemDisabler : public NetworkBehaviour {
   void DisableObject(NetObjectRef obj);
 
   int droppedCalls() const { return _droppedCalls; }
-  size_t queued() const { return _objectQueue.size(); }
 
   void Awake() override;
   void Update() override;
