@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -170,6 +171,28 @@ void LobbyServer::Run(const std::atomic<bool>& stop) {
       it = _connections.erase(it);
     }
   }
+  Shutdown();
+}
+
+// Lines already read are answered and the answers sent as far as the sockets take them; then
+// every connection closes, which removes its records, so the store keeps none of a stopped node.
+void LobbyServer::Shutdown() {
+  std::vector<uint64_t> waiting;
+  waiting.swap(_waiting);
+  for (uint64_t id : waiting) {
+    auto it = _connections.find(id);
+    if (it == _connections.end() || it->second->closed) continue;
+    it->second->waiting = false;
+    ServeLines(*it->second);
+  }
+  size_t open = 0;
+  for (auto& [id, connection] : _connections) {
+    if (connection->closed) continue;
+    Flush(*connection);
+    Close(*connection, "closed: the lobby is stopping");
+    ++open;
+  }
+  ServiceLog(SERVICE, "stopped; " + std::to_string(open) + " connection(s) closed");
 }
 
 void LobbyServer::Accept() {
@@ -319,7 +342,6 @@ void LobbyServer::RefuseLongLine(Connection& connection, std::string_view start)
 }
 
 std::string LobbyServer::Answer(Connection& connection, std::string_view line, std::string& refusalLog) {
-  const LobbyLimits& limits = _options.limits;
   LobbyRequest request;
   std::string error;
   auto refuse = [&](LobbyRefusal refusal, std::string why) {
@@ -327,6 +349,18 @@ std::string LobbyServer::Answer(Connection& connection, std::string_view line, s
     return request.transactionId + "|" + EncodeRefusal(refusal) + "\n";
   };
   if (!DecodeLobbyRequest(line, request, error)) return refuse(LobbyRefusal::BAD_REQUEST, error);
+  try {
+    return Serve(connection, request, refuse);
+  } catch (const MatchStoreUnavailable& failure) {
+    // The store logs its outage once; the refusal log would repeat it for every request.
+    std::string answer = refuse(LobbyRefusal::STORE_UNAVAILABLE, failure.what());
+    refusalLog.clear();
+    return answer;
+  }
+}
+
+std::string LobbyServer::Serve(Connection& connection, LobbyRequest& request, const Refuser& refuse) {
+  const LobbyLimits& limits = _options.limits;
   switch (request.command) {
     case LobbyCommand::CREATE_MATCH: {
       if (request.entries.size() > limits.maxEntries) {
@@ -355,8 +389,9 @@ std::string LobbyServer::Answer(Connection& connection, std::string_view line, s
       std::optional<MatchRecord> record = _store->Get(request.matchId);
       if (!record) return refuse(LobbyRefusal::NOT_FOUND, "match " + std::to_string(request.matchId));
       if (record->owner != connection.id) {
-        return refuse(LobbyRefusal::NOT_OWNER, "match " + std::to_string(request.matchId) +
-                                                   " belongs to connection " + std::to_string(record->owner));
+        return refuse(LobbyRefusal::NOT_OWNER, "match " + std::to_string(request.matchId) + " belongs to " +
+                                                   (record->owner == 0 ? std::string("another lobby node")
+                                                                       : "connection " + std::to_string(record->owner)));
       }
       _store->Remove(request.matchId);
       return request.transactionId + "|" + std::to_string(request.matchId) + "\n";
@@ -481,14 +516,19 @@ void LobbyServer::Housekeeping() {
       Close(c, "silent too long");
     }
   }
+  _store->Heartbeat(now);
   if (size_t expired = _store->RemoveCreatedBefore(now - seconds(limits.recordLifetimeSeconds))) {
     ServiceLog(SERVICE, std::to_string(expired) + " match(es) expired");
   }
   if (now >= _nextReport) {
     if (_requestsSinceReport > 0) {
+      std::string matches = "?";
+      try {
+        matches = std::to_string(_store->Size());
+      } catch (const MatchStoreUnavailable&) {
+      }
       ServiceLog(SERVICE, std::to_string(_requestsSinceReport) + " requests in the last minute; " +
-                              std::to_string(_connections.size()) + " connections, " +
-                              std::to_string(_store->Size()) + " matches");
+                              std::to_string(_connections.size()) + " connections, " + matches + " matches");
     }
     _requestsSinceReport = 0;
     _nextReport = now + REPORT_PERIOD;

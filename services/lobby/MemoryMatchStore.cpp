@@ -1,14 +1,12 @@
 #include "services/lobby/MemoryMatchStore.h"
 
-#include <algorithm>
-
 #include "services/lobby/MatchFilter.h"
 
 namespace lurk {
 
 int64_t MemoryMatchStore::Add(MatchRecord record) {
   record.id = _nextId++;
-  _byOwner[record.owner].push_back(record.id);
+  _byOwner.Add(record.owner, record.id);
   int64_t id = record.id;
   _records.emplace(id, std::move(record));
   return id;
@@ -23,12 +21,7 @@ std::optional<MatchRecord> MemoryMatchStore::Get(int64_t id) const {
 bool MemoryMatchStore::Remove(int64_t id) {
   auto it = _records.find(id);
   if (it == _records.end()) return false;
-  auto owned = _byOwner.find(it->second.owner);
-  if (owned != _byOwner.end()) {
-    auto& ids = owned->second;
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    if (ids.empty()) _byOwner.erase(owned);
-  }
+  _byOwner.Remove(it->second.owner, id);
   _records.erase(it);
   return true;
 }
@@ -52,8 +45,7 @@ std::optional<std::vector<MatchRecord>> MemoryMatchStore::List(const std::vector
 }
 
 std::vector<int64_t> MemoryMatchStore::OwnedBy(uint64_t owner) const {
-  auto it = _byOwner.find(owner);
-  return it == _byOwner.end() ? std::vector<int64_t>{} : it->second;
+  return _byOwner.Of(owner);
 }
 
 size_t MemoryMatchStore::RemoveOwnedBy(uint64_t owner) {

@@ -1,9 +1,9 @@
 #pragma once
 // Match records in this process's memory.
 #include <map>
-#include <unordered_map>
 
 #include "services/lobby/MatchStore.h"
+#include "services/lobby/OwnerIndex.h"
 
 namespace lurk {
 
@@ -22,7 +22,7 @@ class MemoryMatchStore : public MatchStore {
  private:
   int64_t _nextId = 1;
   std::map<int64_t, MatchRecord> _records;  // ordered by id, so by creation
-  std::unordered_map<uint64_t, std::vector<int64_t>> _byOwner;
+  OwnerIndex _byOwner;
 };
 
 }  // namespace lurk
