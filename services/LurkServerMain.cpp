@@ -242,14 +242,31 @@ int Serve(const Settings& settings) {
     }
     runs.push_back([&relay] { relay->Run(stopRequested); });
   }
-  std::unique_ptr<StatusServer> status;
+  // The numbers of this process's lobby and relay, for the status service's /metrics and
+  // for a node's own metrics port.
+  auto metrics = [&lobby, &relay] {
+    return (lobby ? lobby->MetricsText() : std::string()) + (relay ? relay->MetricsText() : std::string());
+  };
+  std::vector<std::unique_ptr<StatusServer>> http;
   if (all || settings.command == "status") {
-    status = std::make_unique<StatusServer>(settings.status);
-    if (!status->Start(error)) {
+    StatusOptions options = settings.status;
+    options.metrics = metrics;
+    http.push_back(std::make_unique<StatusServer>(options));
+  }
+  if (settings.metricsPort >= 0) {
+    StatusOptions options;
+    options.bind = settings.bind;
+    options.port = static_cast<uint16_t>(settings.metricsPort);
+    options.statusFile.clear();
+    options.metrics = metrics;
+    http.push_back(std::make_unique<StatusServer>(options));
+  }
+  for (auto& server : http) {
+    if (!server->Start(error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    runs.push_back([&status] { status->Run(stopRequested); });
+    runs.push_back([&server] { server->Run(stopRequested); });
   }
 
   // A service that ends on its own takes the others down with it, so the process never

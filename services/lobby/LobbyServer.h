@@ -68,9 +68,13 @@ class LobbyServer {
   // read and closes every connection, removing their records.
   void Run(const std::atomic<bool>& stop);
   uint16_t Port() const { return _port; }
+  // Connections, requests by command, refusals by reason, records and store latency in the
+  // Prometheus text format. Safe from any thread.
+  std::string MetricsText() const;
 
  private:
   struct Connection;
+  struct Counters;
   struct AddressUse {
     size_t connections = 0;
     size_t unfinishedLines = 0;
@@ -92,13 +96,17 @@ class LobbyServer {
   void Housekeeping();
   void Shutdown();
 
+  void CountRefusal(LobbyRefusal refusal);
+
   LobbyOptions _options;
   std::unique_ptr<MatchStore> _store;
+  std::unique_ptr<Counters> _counters;
   TcpListener _listener;
   uint16_t _port = 0;
   uint64_t _nextConnectionId = 1;
   uint64_t _requestsSinceReport = 0;
   std::chrono::steady_clock::time_point _nextReport;
+  std::chrono::steady_clock::time_point _nextRecordCount;
   std::unordered_map<uint64_t, std::unique_ptr<Connection>> _connections;
   std::unordered_map<std::string, AddressUse> _addresses;
   std::vector<uint64_t> _waiting;  // connections with whole lines not yet served

@@ -9,6 +9,7 @@
 #include <regex>
 #include <thread>
 
+#include "engine/net/RelayPing.h"
 #include "services/tests/LineClient.h"
 #include "services/tests/RedisProcess.h"
 
@@ -101,6 +102,14 @@ TEST(LurkServer, AllServesLobbyAndStatusAndStopsOnSignal) {
   auto record = status.Get("/status");
   ASSERT_TRUE(record);
   EXPECT_EQ(record->body, R"({"version": "1.97", "matchmaker": "127.0.0.1:7480"})");
+  auto metrics = status.Get("/metrics");
+  ASSERT_TRUE(metrics);
+  EXPECT_EQ(metrics->get_header_value("Content-Type"), "text/plain; version=0.0.4");
+  for (const char* line : {"lurk_lobby_requests_total{command=\"list\"} 1\n", "lurk_lobby_connections 1\n",
+                           "lurk_status_requests_total{path=\"/status\"} 1\n", "# TYPE lurk_relay_packets_in_total counter\n",
+                           "lurk_relay_allocations 0\n", "lurk_lobby_store_seconds_count 1\n"}) {
+    EXPECT_NE(metrics->body.find(line), std::string::npos) << line << metrics->body;
+  }
 
   EXPECT_EQ(server.Stop(SIGTERM), 0);
   std::filesystem::remove(file);
@@ -183,6 +192,41 @@ TEST(LurkServer, LobbyNodesShareOneRedis) {
   EXPECT_EQ(Ask(*watcher, "1|" + T + "|0,10,0"), T + "|3,\"\"");
   c.process.WaitForLog("reachable again");
   EXPECT_EQ(Count(c.process.all, "unreachable"), 1u) << c.process.all;
+}
+
+// Relay nodes know nothing of each other: each answers its own pings and counts only its
+// own traffic, and one that dies leaves the other serving.
+TEST(LurkServer, TwoRelayNodesServeIndependently) {
+  std::vector<std::unique_ptr<ServerProcess>> relays;
+  std::vector<uint16_t> ports, metricsPorts;
+  for (int i = 0; i < 2; ++i) {
+    relays.push_back(std::make_unique<ServerProcess>(
+        std::vector<std::string>{"relay", "--relay-port", "0", "--metrics-port", "0"}));
+    std::string port = relays.back()->WaitForLog("relay: listening on 127\\.0\\.0\\.1:(\\d+)");
+    std::string metrics = relays.back()->WaitForLog("listening on HTTP 127\\.0\\.0\\.1:(\\d+), metrics only");
+    ASSERT_FALSE(port.empty() || metrics.empty()) << relays.back()->all;
+    ports.push_back(static_cast<uint16_t>(std::stoi(port)));
+    metricsPorts.push_back(static_cast<uint16_t>(std::stoi(metrics)));
+  }
+  auto ping = [](uint16_t port) {
+    RelayPing ping;
+    std::string error;
+    if (!ping.Start("127.0.0.1", port, error, 1000)) return false;
+    for (int i = 0; i < 2000 && !ping.Poll(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ping.Answered();
+  };
+  EXPECT_TRUE(ping(ports[0]));
+  EXPECT_TRUE(ping(ports[1]));
+  EXPECT_TRUE(ping(ports[1]));
+  for (size_t i = 0; i < 2; ++i) {
+    auto metrics = httplib::Client("127.0.0.1", metricsPorts[i]).Get("/metrics");
+    ASSERT_TRUE(metrics);
+    std::string expected = "lurk_relay_packets_in_total " + std::to_string(i + 1) + "\n";
+    EXPECT_NE(metrics->body.find(expected), std::string::npos) << metrics->body;
+  }
+  EXPECT_EQ(relays[0]->Stop(SIGKILL), -1);
+  EXPECT_TRUE(ping(ports[1]));
+  EXPECT_EQ(relays[1]->Stop(SIGTERM), 0);
 }
 
 TEST(LurkServer, BadCommandLinesAndFilesAreRefused) {
