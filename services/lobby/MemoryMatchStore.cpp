@@ -7,6 +7,9 @@ namespace lurk {
 int64_t MemoryMatchStore::Add(MatchRecord record) {
   record.id = _nextId++;
   _byOwner.Add(record.owner, record.id);
+  for (const LobbyEntry& entry : record.data) {
+    if (entry.type == LobbyValueType::STRING) _byString[StringIndexKey(entry)].insert(record.id);
+  }
   int64_t id = record.id;
   _records.emplace(id, std::move(record));
   return id;
@@ -22,6 +25,13 @@ bool MemoryMatchStore::Remove(int64_t id) {
   auto it = _records.find(id);
   if (it == _records.end()) return false;
   _byOwner.Remove(it->second.owner, id);
+  for (const LobbyEntry& entry : it->second.data) {
+    if (entry.type != LobbyValueType::STRING) continue;
+    auto indexed = _byString.find(StringIndexKey(entry));
+    if (indexed == _byString.end()) continue;
+    indexed->second.erase(id);
+    if (indexed->second.empty()) _byString.erase(indexed);
+  }
   _records.erase(it);
   return true;
 }
@@ -31,16 +41,35 @@ std::optional<std::vector<MatchRecord>> MemoryMatchStore::List(const std::vector
                                                                uint64_t workBudget) const {
   std::vector<MatchRecord> found;
   uint64_t work = 0;
-  for (const auto& [id, record] : _records) {
-    if (found.size() >= count) break;
-    if (++work > workBudget) return std::nullopt;
-    if (!MatchesFilters(record.data, filters, work)) continue;
+  bool overBudget = false;
+  // False when the budget is spent or the page is full.
+  auto judge = [&](const MatchRecord& record) {
+    if (found.size() >= count) return false;
+    if (++work > workBudget) {
+      overBudget = true;
+      return false;
+    }
+    if (!MatchesFilters(record.data, filters, work)) return true;
     if (skip > 0) {
       --skip;
-      continue;
+      return true;
     }
     found.push_back(record);
+    return true;
+  };
+  if (const LobbyFilter* indexed = IndexedFilter(filters)) {
+    auto candidates = _byString.find(StringIndexKey(indexed->entry));
+    if (candidates != _byString.end()) {
+      for (int64_t id : candidates->second) {
+        if (!judge(_records.at(id))) break;
+      }
+    }
+  } else {
+    for (const auto& [id, record] : _records) {
+      if (!judge(record)) break;
+    }
   }
+  if (overBudget) return std::nullopt;
   return found;
 }
 

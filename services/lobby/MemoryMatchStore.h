@@ -1,6 +1,9 @@
 #pragma once
 // Match records in this process's memory.
 #include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
 
 #include "services/lobby/MatchStore.h"
 #include "services/lobby/OwnerIndex.h"
@@ -23,6 +26,8 @@ class MemoryMatchStore : public MatchStore {
   int64_t _nextId = 1;
   std::map<int64_t, MatchRecord> _records;  // ordered by id, so by creation
   OwnerIndex _byOwner;
+  // Ids by StringIndexKey of each STRING entry, so a look-up by name skips the other records.
+  std::unordered_map<std::string, std::set<int64_t>> _byString;
 };
 
 }  // namespace lurk

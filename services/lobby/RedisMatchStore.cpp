@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 #include "services/ServiceLog.h"
 #include "services/lobby/MatchFilter.h"
@@ -16,16 +17,30 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* REDIS_LOG = "lobby";
+constexpr size_t FIRST_LIST_BATCH = 16;  // doubled up to LIST_BATCH while a list goes on
 constexpr size_t LIST_BATCH = 512;
-constexpr size_t SWEEP_BATCH = 1024;
+constexpr size_t SWEEP_BATCH = 128;  // ids looked at by one heartbeat
 constexpr double FIRST_BACKOFF_SECONDS = 0.1;
 
-// INCR the counter, store the record with its time to live, index it: one round trip.
+// INCR the counter, store the record with its time to live, index it (ARGV[4...] are the
+// eq: sets, which live as long as a node renews one of their records): one round trip.
 constexpr const char* ADD_SCRIPT =
     "local id = redis.call('incr', KEYS[1]) "
     "redis.call('set', ARGV[1] .. id, ARGV[2], 'PX', ARGV[3]) "
     "redis.call('zadd', KEYS[2], id, id) "
+    "for i = 4, #ARGV do redis.call('sadd', ARGV[i], id) redis.call('pexpire', ARGV[i], ARGV[3]) end "
     "return id";
+// The same from the members of an eq: set, in id order.
+constexpr const char* INDEX_PAGE_SCRIPT =
+    "local after = tonumber(ARGV[1]) "
+    "local picked = {} "
+    "for _, id in ipairs(redis.call('smembers', KEYS[1])) do "
+    "  local n = tonumber(id) if n > after then picked[#picked + 1] = n end end "
+    "table.sort(picked) "
+    "local out = {} "
+    "for i = 1, math.min(#picked, tonumber(ARGV[2])) do "
+    "  out[2 * i - 1] = picked[i] out[2 * i] = redis.call('get', ARGV[3] .. picked[i]) end "
+    "return out";
 // The next ids after ARGV[1] with their records (false where a record has expired).
 constexpr const char* PAGE_SCRIPT =
     "local ids = redis.call('zrangebyscore', KEYS[1], ARGV[1], '+inf', 'LIMIT', 0, ARGV[2]) "
@@ -158,7 +173,7 @@ RedisMatchStore::RedisMatchStore(RedisStoreOptions options) : _options(std::move
       _node = static_cast<uint64_t>(Clock::now().time_since_epoch().count()) | 1;
     }
   }
-  _nextRenewal = Clock::now();
+  _lastRenewal = Clock::now();
   Connect();
 }
 
@@ -250,12 +265,18 @@ std::vector<RedisMatchStore::Reply> RedisMatchStore::Run(const std::vector<std::
 
 int64_t RedisMatchStore::Add(MatchRecord record) {
   long long ttlMs = std::llround(_options.recordTtlSeconds * 1000);
-  std::vector<Reply> replies = Run({{"EVAL", ADD_SCRIPT, "2", _options.prefix + "next_id", _options.prefix + "ids",
-                                     _options.prefix + "m:", EncodeStoredRecord(_node, record), std::to_string(ttlMs)}});
+  std::vector<std::string> command = {"EVAL", ADD_SCRIPT, "2", _options.prefix + "next_id", _options.prefix + "ids",
+                                      _options.prefix + "m:", EncodeStoredRecord(_node, record), std::to_string(ttlMs)};
+  std::vector<std::string> indexKeys;
+  for (const LobbyEntry& entry : record.data) {
+    if (entry.type == LobbyValueType::STRING) indexKeys.push_back(_options.prefix + "eq:" + StringIndexKey(entry));
+  }
+  command.insert(command.end(), indexKeys.begin(), indexKeys.end());
+  std::vector<Reply> replies = Run({command});
   int64_t id = ReplyInteger(replies[0].get());
   if (id <= 0) throw MatchStoreUnavailable("the record store gave no id");
   _highestId = std::max(_highestId, id);
-  _local[id] = {record.owner, record.created};
+  _local[id] = {record.owner, record.created, std::move(indexKeys)};
   _byOwner.Add(record.owner, id);
   return id;
 }
@@ -273,15 +294,34 @@ std::optional<MatchRecord> RedisMatchStore::Get(int64_t id) const {
   return record;
 }
 
-void RedisMatchStore::Forget(int64_t id) {
+RedisMatchStore::Removal RedisMatchStore::Forget(int64_t id) {
+  Removal removal{id, {}};
   auto it = _local.find(id);
-  if (it == _local.end()) return;
+  if (it == _local.end()) return removal;
   _byOwner.Remove(it->second.owner, id);
+  removal.indexKeys = std::move(it->second.indexKeys);
   _local.erase(it);
+  return removal;
+}
+
+std::vector<std::vector<std::string>> RedisMatchStore::RemovalCommands(const std::vector<Removal>& removals) const {
+  std::vector<std::string> records = {"DEL"};
+  std::vector<std::string> ids = {"ZREM", _options.prefix + "ids"};
+  std::vector<std::vector<std::string>> commands;
+  for (const Removal& removal : removals) {
+    records.push_back(Key(removal.id));
+    ids.push_back(std::to_string(removal.id));
+    for (const std::string& index : removal.indexKeys) commands.push_back({"SREM", index, std::to_string(removal.id)});
+  }
+  commands.insert(commands.begin(), {records, ids});
+  return commands;
 }
 
 bool RedisMatchStore::Remove(int64_t id) {
-  std::vector<Reply> replies = Run({{"DEL", Key(id)}, {"ZREM", _options.prefix + "ids", std::to_string(id)}});
+  // Still this node's (and renewed) when the server cannot be reached, so it can be asked again.
+  auto local = _local.find(id);
+  std::vector<Reply> replies =
+      Run(RemovalCommands({{id, local == _local.end() ? std::vector<std::string>{} : local->second.indexKeys}}));
   Forget(id);
   return ReplyInteger(replies[0].get()) > 0;
 }
@@ -290,16 +330,24 @@ std::optional<std::vector<MatchRecord>> RedisMatchStore::List(const std::vector<
                                                               size_t count, uint64_t workBudget) const {
   std::vector<MatchRecord> found;
   std::vector<std::string> expired = {"ZREM", _options.prefix + "ids"};
+  const LobbyFilter* indexed = IndexedFilter(filters);
+  std::string indexKey = indexed ? _options.prefix + "eq:" + StringIndexKey(indexed->entry) : "";
+  std::vector<std::string> expiredIndexed = {"SREM", indexKey};
   uint64_t work = 0;
   int64_t after = 0;
   bool overBudget = false;
   bool more = true;
+  size_t batch = std::min<uint64_t>(LIST_BATCH, std::max<uint64_t>(FIRST_LIST_BATCH, skip + count));
   while (more && found.size() < count && !overBudget) {
-    std::vector<Reply> replies = Run({{"EVAL", PAGE_SCRIPT, "1", _options.prefix + "ids", "(" + std::to_string(after),
-                                       std::to_string(LIST_BATCH), _options.prefix + "m:"}});
+    std::vector<Reply> replies =
+        indexed ? Run({{"EVAL", INDEX_PAGE_SCRIPT, "1", indexKey, std::to_string(after), std::to_string(batch),
+                        _options.prefix + "m:"}})
+                : Run({{"EVAL", PAGE_SCRIPT, "1", _options.prefix + "ids", "(" + std::to_string(after),
+                        std::to_string(batch), _options.prefix + "m:"}});
     const redisReply* page = replies[0].get();
     if (page->type != REDIS_REPLY_ARRAY) break;
-    more = page->elements == 2 * LIST_BATCH;
+    more = page->elements == 2 * batch;
+    batch = std::min(LIST_BATCH, 2 * batch);
     for (size_t i = 0; i + 1 < page->elements && found.size() < count; i += 2) {
       after = ReplyInteger(page->element[i]);
       _highestId = std::max(_highestId, after);
@@ -312,6 +360,7 @@ std::optional<std::vector<MatchRecord>> RedisMatchStore::List(const std::vector<
       uint64_t node = 0;
       if (stored->type != REDIS_REPLY_STRING) {
         expired.push_back(std::to_string(after));
+        if (indexed) expiredIndexed.push_back(std::to_string(after));
         continue;
       }
       if (!DecodeStoredRecord(std::string_view(stored->str, stored->len), node, record)) continue;
@@ -325,7 +374,8 @@ std::optional<std::vector<MatchRecord>> RedisMatchStore::List(const std::vector<
       found.push_back(std::move(record));
     }
   }
-  if (expired.size() > 2) Run({expired});
+  if (expired.size() > 2) Run(indexed ? std::vector<std::vector<std::string>>{expired, expiredIndexed}
+                                       : std::vector<std::vector<std::string>>{expired});
   if (overBudget) return std::nullopt;
   return found;
 }
@@ -336,8 +386,7 @@ std::vector<int64_t> RedisMatchStore::OwnedBy(uint64_t owner) const {
 
 size_t RedisMatchStore::RemoveOwnedBy(uint64_t owner) {
   std::vector<int64_t> ids = OwnedBy(owner);
-  for (int64_t id : ids) Forget(id);
-  _toRemove.insert(_toRemove.end(), ids.begin(), ids.end());
+  for (int64_t id : ids) _toRemove.push_back(Forget(id));
   Heartbeat(Clock::now());
   return ids.size();
 }
@@ -347,8 +396,7 @@ size_t RedisMatchStore::RemoveCreatedBefore(Clock::time_point time) {
   for (const auto& [id, local] : _local) {
     if (local.created < time) old.push_back(id);
   }
-  for (int64_t id : old) Forget(id);
-  _toRemove.insert(_toRemove.end(), old.begin(), old.end());
+  for (int64_t id : old) _toRemove.push_back(Forget(id));
   Heartbeat(Clock::now());
   return old.size();
 }
@@ -361,29 +409,33 @@ void RedisMatchStore::Heartbeat(Clock::time_point now) {
   try {
     if (!_context && (now < _nextAttempt || !Connect())) return;
     if (!_toRemove.empty()) {
-      std::vector<std::string> keys = {"DEL"};
-      std::vector<std::string> ids = {"ZREM", _options.prefix + "ids"};
-      for (int64_t id : _toRemove) {
-        keys.push_back(Key(id));
-        ids.push_back(std::to_string(id));
-      }
-      Run({keys, ids});
+      Run(RemovalCommands(_toRemove));
       _toRemove.clear();
     }
-    if (now < _nextRenewal) return;
-    _nextRenewal = now + std::chrono::duration_cast<Clock::duration>(
-                             std::chrono::duration<double>(_options.recordTtlSeconds / 3));
-    // Renew this node's records; one the server no longer has (it lost its data) is gone.
+    // Renew this node's records a slice at a time, each within a third of its time to live,
+    // so no heartbeat holds the node (or the server) up for long; one the server no longer
+    // has (it lost its data) is gone.
+    double period = _options.recordTtlSeconds / 3;
+    double elapsed = std::min(period, std::chrono::duration<double>(now - _lastRenewal).count());
+    size_t slice = static_cast<size_t>(std::ceil(static_cast<double>(_local.size()) * elapsed / period));
+    if (slice == 0 && !_local.empty()) return;
+    _lastRenewal = now;
     std::string ttlMs = std::to_string(std::llround(_options.recordTtlSeconds * 1000));
     std::vector<std::vector<std::string>> renewals;
     std::vector<int64_t> renewed;
-    for (const auto& [id, local] : _local) {
-      renewals.push_back({"PEXPIRE", Key(id), ttlMs});
-      renewed.push_back(id);
+    std::set<std::string> indexes;
+    auto next = _local.upper_bound(_renewAfter);
+    for (size_t i = 0; i < std::min(slice, _local.size()); ++i, ++next) {
+      if (next == _local.end()) next = _local.begin();
+      renewals.push_back({"PEXPIRE", Key(next->first), ttlMs});
+      renewed.push_back(next->first);
+      indexes.insert(next->second.indexKeys.begin(), next->second.indexKeys.end());
+      _renewAfter = next->first;
     }
+    for (const std::string& index : indexes) renewals.push_back({"PEXPIRE", index, ttlMs});
     if (!renewals.empty()) {
       std::vector<Reply> replies = Run(renewals);
-      for (size_t i = 0; i < replies.size(); ++i) {
+      for (size_t i = 0; i < renewed.size(); ++i) {
         if (ReplyInteger(replies[i].get()) == 0) Forget(renewed[i]);
       }
     }

@@ -5,6 +5,8 @@
 //   next_id      the one counter every node takes ids from, so ids grow with creation order
 //   ids          sorted set of the ids, scored by id: the order lists walk
 //   m:<id>       the record, with a time to live this node renews while it lives
+//   eq:<k>\n<v>  set of the ids of records with the STRING entry k = v, so a look-up by
+//                name reads only the records that have that name
 // A record names its node (a random 64-bit number per store) and connection; only that pair
 // may destroy it. A node that dies stops renewing, so its records expire; the ids they leave
 // in the sorted set are dropped when a list or the heartbeat's sweep meets them.
@@ -39,7 +41,7 @@ bool ParseRedisAddress(const std::string& text, RedisAddress& address, std::stri
 struct RedisStoreOptions {
   RedisAddress address;
   std::string prefix = "lurk:";
-  double recordTtlSeconds = 15;     // renewed every third of it
+  double recordTtlSeconds = 15;     // renewed within every third of it
   double timeoutSeconds = 0.25;     // connect and each command
   double maxBackoffSeconds = 5;     // between reconnection attempts
 };
@@ -69,6 +71,11 @@ class RedisMatchStore : public MatchStore {
   struct Local {
     uint64_t owner = 0;
     std::chrono::steady_clock::time_point created;
+    std::vector<std::string> indexKeys;  // the eq: sets that name it
+  };
+  struct Removal {
+    int64_t id = 0;
+    std::vector<std::string> indexKeys;
   };
   using Reply = std::unique_ptr<redisReply, void (*)(void*)>;
 
@@ -76,18 +83,21 @@ class RedisMatchStore : public MatchStore {
   std::vector<Reply> Run(const std::vector<std::vector<std::string>>& commands) const;
   bool Connect() const;
   void Lost(const std::string& why) const;
-  void Forget(int64_t id);
+  // Stops tracking a record of this node; what it was indexed under.
+  Removal Forget(int64_t id);
+  std::vector<std::vector<std::string>> RemovalCommands(const std::vector<Removal>& removals) const;
   std::string Key(int64_t id) const;
 
   RedisStoreOptions _options;
   uint64_t _node = 0;
   std::map<int64_t, Local> _local;  // records created through this node, by id
   OwnerIndex _byOwner;
-  std::vector<int64_t> _toRemove;   // removals that waited for the server
+  std::vector<Removal> _toRemove;   // removals that wait for the server
   // The highest id made or seen, so a server that lost its counter goes on above it.
   mutable int64_t _highestId = 0;
   int64_t _sweepAfter = 0;          // where the sweep for expired ids goes on
-  std::chrono::steady_clock::time_point _nextRenewal;
+  int64_t _renewAfter = 0;          // where the renewal goes on
+  std::chrono::steady_clock::time_point _lastRenewal;
   mutable redisContext* _context = nullptr;
   mutable bool _everConnected = false;
   mutable bool _outageLogged = false;

@@ -9,7 +9,7 @@
 #include "services/lobby/LobbyServer.h"
 #include "services/lobby/MemoryMatchStore.h"
 #include "services/lobby/RedisMatchStore.h"
-#include "services/tests/RedisProcess.h"
+#include "tests/support/RedisProcess.h"
 #include "services/tests/LineClient.h"
 
 namespace lurk {

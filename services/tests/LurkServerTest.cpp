@@ -11,7 +11,7 @@
 
 #include "engine/net/RelayPing.h"
 #include "services/tests/LineClient.h"
-#include "services/tests/RedisProcess.h"
+#include "tests/support/RedisProcess.h"
 
 namespace lurk {
 namespace {

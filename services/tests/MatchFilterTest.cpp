@@ -6,7 +6,7 @@
 #include "services/lobby/MemoryMatchStore.h"
 #include "services/lobby/RedisMatchStore.h"
 #include "services/ServiceLog.h"
-#include "services/tests/RedisProcess.h"
+#include "tests/support/RedisProcess.h"
 
 namespace lurk {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// A private redis-server for a test: on a free loopback port (never the machine's own 6379),
+// A private redis-server for a test or benchmark: on a free loopback port (never the machine's own 6379),
 // nothing saved to disk, stopped with the test. Start waits (at most 5 s) until it answers.
 #include <arpa/inet.h>
 #include <fcntl.h>
