@@ -30,6 +30,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/GeneratedAssets.h"
 #include "game/GameComponents.h"
+#include "game/ui/MainMenuManager.h"
 
 namespace lurk {
 
@@ -81,6 +82,7 @@ bool GameApp::Configure(std::string& error) {
   }
 
   if (_options.seed) Random::Seed(*_options.seed);
+  MainMenuManager::StatusAddressOverride = _options.statusUrl;
   SceneManager::SetContentRoot(ContentRoot());
   SceneManager::SetBuildScenes(BUILD_SCENES);
   ComponentRegistry& registry = ComponentRegistry::Global();
