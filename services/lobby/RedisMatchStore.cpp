@@ -47,6 +47,17 @@ constexpr const char* PAGE_SCRIPT =
     "local out = {} "
     "for i, id in ipairs(ids) do out[2 * i - 1] = id out[2 * i] = redis.call('get', ARGV[3] .. id) end "
     "return out";
+// As PAGE_SCRIPT, with 1 or false for whether each record is still there.
+constexpr const char* SWEEP_SCRIPT =
+    "local ids = redis.call('zrangebyscore', KEYS[1], ARGV[1], '+inf', 'LIMIT', 0, ARGV[2]) "
+    "local out = {} "
+    "for i, id in ipairs(ids) do out[2 * i - 1] = id out[2 * i] = redis.call('exists', ARGV[3] .. id) == 1 end "
+    "return out";
+// Renews the time to live (ARGV[1] ms) of every key in KEYS; 1 or 0 for each, as PEXPIRE.
+constexpr const char* RENEW_SCRIPT =
+    "local out = {} "
+    "for i, key in ipairs(KEYS) do out[i] = redis.call('pexpire', key, ARGV[1]) end "
+    "return out";
 // A server that came back without its data must not hand out ids this node still knows.
 constexpr const char* RAISE_SCRIPT =
     "local c = tonumber(redis.call('get', KEYS[1]) or '0') "
@@ -421,33 +432,38 @@ void RedisMatchStore::Heartbeat(Clock::time_point now) {
     if (slice == 0 && !_local.empty()) return;
     _lastRenewal = now;
     std::string ttlMs = std::to_string(std::llround(_options.recordTtlSeconds * 1000));
-    std::vector<std::vector<std::string>> renewals;
+    // One script for the whole slice: far less to write and read than a command per key.
     std::vector<int64_t> renewed;
     std::set<std::string> indexes;
+    std::vector<std::string> keys;
     auto next = _local.upper_bound(_renewAfter);
     for (size_t i = 0; i < std::min(slice, _local.size()); ++i, ++next) {
       if (next == _local.end()) next = _local.begin();
-      renewals.push_back({"PEXPIRE", Key(next->first), ttlMs});
+      keys.push_back(Key(next->first));
       renewed.push_back(next->first);
       indexes.insert(next->second.indexKeys.begin(), next->second.indexKeys.end());
       _renewAfter = next->first;
     }
-    for (const std::string& index : indexes) renewals.push_back({"PEXPIRE", index, ttlMs});
-    if (!renewals.empty()) {
-      std::vector<Reply> replies = Run(renewals);
-      for (size_t i = 0; i < renewed.size(); ++i) {
-        if (ReplyInteger(replies[i].get()) == 0) Forget(renewed[i]);
+    keys.insert(keys.end(), indexes.begin(), indexes.end());
+    if (!keys.empty()) {
+      std::vector<std::string> command = {"EVAL", RENEW_SCRIPT, std::to_string(keys.size())};
+      command.insert(command.end(), keys.begin(), keys.end());
+      command.push_back(ttlMs);
+      std::vector<Reply> replies = Run({command});
+      const redisReply* results = replies[0].get();
+      for (size_t i = 0; i < renewed.size() && results->type == REDIS_REPLY_ARRAY && i < results->elements; ++i) {
+        if (ReplyInteger(results->element[i]) == 0) Forget(renewed[i]);
       }
     }
     // Sweep a stretch of the index for ids whose records expired (their node died).
-    std::vector<Reply> page = Run({{"EVAL", PAGE_SCRIPT, "1", _options.prefix + "ids",
+    std::vector<Reply> page = Run({{"EVAL", SWEEP_SCRIPT, "1", _options.prefix + "ids",
                                     "(" + std::to_string(_sweepAfter), std::to_string(SWEEP_BATCH),
                                     _options.prefix + "m:"}});
     std::vector<std::string> expired = {"ZREM", _options.prefix + "ids"};
     const redisReply* entries = page[0].get();
     if (entries->type != REDIS_REPLY_ARRAY) return;
     for (size_t i = 0; i + 1 < entries->elements; i += 2) {
-      if (entries->element[i + 1]->type != REDIS_REPLY_STRING) {
+      if (entries->element[i + 1]->type == REDIS_REPLY_NIL) {
         expired.push_back(std::string(entries->element[i]->str, entries->element[i]->len));
       }
     }
