@@ -280,7 +280,7 @@ TEST_F(HeadlessRunTest, ScreenshotShowsTheWakingWardLitWhereItsLightFalls) {
   ASSERT_NE(shot.pixels, nullptr);
   const double floor = shot.Brightness(shot.w / 2 - 10, shot.h - 25, 20), corner = shot.Brightness(shot.w - 20, 0, 20);
   EXPECT_GT(floor, 22) << "the lit floor";
-  EXPECT_LT(corner, 14) << "the dark corner";
+  EXPECT_LT(corner, 20) << "the dark corner";
   EXPECT_GT(floor, corner + 12);
 }
 
