@@ -24,6 +24,8 @@
 #include "game/core/HintView.h"
 #include "game/core/NavigationQuery.h"
 #include "game/core/Notification.h"
+#include "game/core/PanelKeys.h"
+#include "game/core/PauseMenu.h"
 #include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
 #include "game/core/UiController.h"
@@ -99,6 +101,17 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     f.Field("canvasGroup", &Notification::canvasGroup).Field("parentCanvasGroup", &Notification::parentCanvasGroup);
     f.Method("Show", static_cast<void (Notification::*)()>(&Notification::Show));
     f.Method("FadeOffNow", &Notification::FadeOffNow);
+  });
+  registry.Add<PanelKeys>("PanelKeys", [](FieldSet<PanelKeys>& f) {
+    f.Field("panel", &PanelKeys::panel).Field("cancelButton", &PanelKeys::cancelButton);
+  });
+  registry.Add<PauseMenu>("PauseMenu", [](FieldSet<PauseMenu>& f) {
+    f.Field("pauseMenu", &PauseMenu::pauseMenu).Field("exitMenu", &PauseMenu::exitMenu);
+    f.Field("optionsButton", &PauseMenu::optionsButton).Field("touchControls", &PauseMenu::touchControls);
+    f.Field("uiController", &PauseMenu::uiController);
+    f.Method("Open", &PauseMenu::Open).Method("Resume", &PauseMenu::Resume);
+    f.Method("AskMainMenu", &PauseMenu::AskMainMenu).Method("CancelMainMenu", &PauseMenu::CancelMainMenu);
+    f.Method("ConfirmMainMenu", &PauseMenu::ConfirmMainMenu);
   });
   registry.Add<PostProcessVolume>("PostProcessVolume");
   registry.Add<GenericManager>("GenericManager", [](FieldSet<GenericManager>& f) {

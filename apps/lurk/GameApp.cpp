@@ -16,6 +16,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
 #include "apps/lurk/InputBridge.h"
+#include "apps/lurk/StopSignals.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
@@ -157,7 +158,7 @@ void GameApp::RunFrames(std::ostream* trace) {
   for (int frame = 0; _options.frames < 0 || frame < _options.frames; ++frame) {
     if (trace && frame % _options.traceEvery == 0)
       *trace << "{\"frame\": " << frame << ", \"time\": " << Time::time() << ", \"state\": " << DumpGameState() << "}\n";
-    if (_engine->quitRequested()) break;
+    if (_engine->quitRequested() || StopSignalled()) break;
     float dt = _options.fixedDt;
     if (dt <= 0) {
       if (!paced) {
@@ -184,6 +185,7 @@ bool GameApp::WriteDump(std::string& error) const {
 }
 
 int GameApp::Run() {
+  CatchStopSignals();
   _engine = std::make_unique<Engine>();
   std::string error;
   if (!Configure(error) || !StartSystems(error) || !LoadFirstScene(error)) {

@@ -5,8 +5,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/input/InputState.h"
 
@@ -311,6 +313,12 @@ bool InputTimeline::Parse(std::string_view text, std::string_view fileName,
 
 bool InputTimeline::Load(const std::string& path, const InputBindings& bindings,
                          InputTimeline& out, std::string& error) {
+  // A folder opens like a file here and reads as nothing: say what it is.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    error = path + ": is a folder, not an input timeline";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = path + ": cannot open the input timeline";
@@ -318,7 +326,15 @@ bool InputTimeline::Load(const std::string& path, const InputBindings& bindings,
   }
   std::ostringstream text;
   text << file.rdbuf();
-  return Parse(text.str(), path, bindings, out, error);
+  InputTimeline parsed;
+  if (!Parse(text.str(), path, bindings, parsed, error)) return false;
+  // A script that plays nothing is a mistake (a wrong or truncated file), never a wish.
+  if (parsed._events.empty()) {
+    error = path + ": holds no input events";
+    return false;
+  }
+  out = std::move(parsed);
+  return true;
 }
 
 int InputTimeline::Feed(std::int64_t frame, double time, InputState& state) {

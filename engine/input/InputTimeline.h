@@ -40,7 +40,8 @@ struct TimedInputEvent {
 
 class InputTimeline {
  public:
-  // On failure `error` reads "file:line: what is wrong" and `out` is left as it was.
+  // On failure `error` reads "file:line: what is wrong" and `out` is left as it was. Load
+  // also refuses a folder and a file without a single event ("file: what is wrong").
   static bool Parse(std::string_view text, std::string_view fileName,
                     const InputBindings& bindings, InputTimeline& out, std::string& error);
   static bool Load(const std::string& path, const InputBindings& bindings, InputTimeline& out,

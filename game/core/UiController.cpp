@@ -10,6 +10,11 @@ namespace lurk {
 
 namespace {
 
+void SetTakesInput(CanvasGroup& panel, bool takesInput) {
+  panel.blocksRaycasts = takesInput;
+  panel.interactable = takesInput;
+}
+
 // The fade running on each panel, whichever controller hosts it.
 struct RunningFade {
   Handle<UiController> host;
@@ -54,7 +59,7 @@ void UiController::ForceStatus(CanvasGroup* panel, bool active) {
   if (!panel) return;
   StopFadeOf(panel);
   panel->alpha = active ? 1.0f : 0.0f;
-  panel->blocksRaycasts = active;
+  SetTakesInput(*panel, active);
 }
 
 Routine UiController::TurnPanelOnRoutine(Handle<CanvasGroup> panel, float speed, bool allowInput) {
@@ -62,7 +67,7 @@ Routine UiController::TurnPanelOnRoutine(Handle<CanvasGroup> panel, float speed,
     CanvasGroup* p = panel.Get();
     if (!p) co_return;
     if (p->alpha >= 1) {
-      p->blocksRaycasts = allowInput;
+      SetTakesInput(*p, allowInput);
       break;
     }
     co_await NextFrame();
@@ -73,7 +78,7 @@ Routine UiController::TurnPanelOnRoutine(Handle<CanvasGroup> panel, float speed,
 }
 
 Routine UiController::TurnPanelOffRoutine(Handle<CanvasGroup> panel, float speed) {
-  if (CanvasGroup* p = panel.Get()) p->blocksRaycasts = false;
+  if (CanvasGroup* p = panel.Get()) SetTakesInput(*p, false);
   for (;;) {
     CanvasGroup* p = panel.Get();
     if (!p) co_return;

@@ -1,8 +1,11 @@
 #pragma once
 // Shows and hides panels (canvas groups) by fading their alpha and switching whether they take
 // pointer input. A panel is open exactly when it blocks raycasts; alpha is only the visible
-// half. The fades are routines hosted by this component. A new request for a panel stops the
-// fade still running on it, so two requests never fight over one alpha.
+// half. Taking input means both halves of a canvas group's input: it blocks raycasts (presses
+// land on it) and it is interactable (its buttons answer them), so a panel that starts
+// non-interactable in its scene still works once opened. The fades are routines hosted by
+// this component. A new request for a panel stops the fade still running on it, so two
+// requests never fight over one alpha.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"

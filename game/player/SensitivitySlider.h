@@ -1,6 +1,6 @@
 #pragma once
-// Stores the look sensitivity when the player lets go of its slider, and shows the stored
-// value when the level starts.
+// Stores the look sensitivity when the player lets go of its slider (or moves it with the
+// keys, which involves no pointer), and shows the stored value when the level starts.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/PointerHandlers.h"
@@ -17,11 +17,15 @@ class SensitivitySlider : public Behaviour, public PointerUpHandler {
 
   // The slider's value, or the default without a slider.
   float Value() const;
-  // The same for controls that may have no sensitivity component at all.
+  // The value for a look control: its own slider's, else the level's (the pause panel's),
+  // else the default.
   static float ValueOf(const SensitivitySlider* sensitivity);
 
   void Start() override;
   void OnPointerUp(const PointerEventData& event) override;
+
+ private:
+  void Store();
 };
 
 }  // namespace lurk

@@ -82,7 +82,6 @@ void StandardControls::Setup() {
   if (Camera* camera = Camera::main()) cameraTransform = &camera->gameObject();
   cameraLook = PlayerRig::Look();
   if (SimplePlayerMovement* movement = PlayerRig::Movement()) crouch = movement->gameObject().GetComponent<Crouch>();
-  if (GenericManager* hub = PlayerRig::Hub(); hub && !sensitivitySlider) sensitivitySlider = hub->sensitivitySlider.Get();
 }
 
 bool StandardControls::isWindowOpen() const {
@@ -101,10 +100,16 @@ bool StandardControls::HandlePanels() {
   UiController* ui = uiController.Get();
   if (!ui) return isWindowOpen();
   const bool open = isWindowOpen();
-  if (Input::GetButtonDown("Cancel") && (!open || FullyShown(pauseMenu.Get()))) {
+  const bool cancel = Input::GetButtonDown("Cancel");
+  const bool inventoryShown = FullyShown(inventoryMenu.Get());
+  // A key whose panel the level lacks does nothing: hiding the controls for no panel would
+  // leave the player with no way back. Esc also backs out of the inventory.
+  if (cancel && pauseMenu && (!open || FullyShown(pauseMenu.Get()))) {
     ui->TogglePanel(touchControls.Get());
     ui->TogglePanel(pauseMenu.Get());
-  } else if (Input::GetButtonDown("Inventory") && (!open || FullyShown(inventoryMenu.Get())) && !isPlayerTwo) {
+  } else if (((Input::GetButtonDown("Inventory") && inventoryMenu && (!open || inventoryShown)) ||
+              (cancel && inventoryShown)) &&
+             !isPlayerTwo) {
     ui->TogglePanel(touchControls.Get());
     ui->TogglePanel(inventoryMenu.Get());
   }

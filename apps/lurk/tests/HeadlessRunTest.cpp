@@ -1,8 +1,15 @@
 // Runs the real program headless, as a player's script or CI would.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,11 +76,33 @@ class HeadlessRunTest : public ::testing::Test {
     return lines;
   }
 
+  // An input timeline written into the test's folder.
+  std::string Timeline(const std::string& name, const std::string& text) {
+    const fs::path file = _dir / name;
+    std::ofstream(file) << text;
+    return file.string();
+  }
+
   fs::path _dir;
   std::string _stderr;
 };
 
 std::string MonsterMode(const JsonValue& state) { return state.Find("monster")->Find("mode")->string; }
+bool PanelOpen(const JsonValue& state, const std::string& panel) {
+  for (const JsonValue& p : state.Find("openPanels")->items)
+    if (p.string == panel) return true;
+  return false;
+}
+// The trace line at a time of play, for runs at --fixed-dt 0.02 with --trace-every 10.
+const JsonValue& At(const std::vector<JsonValue>& trace, float seconds) {
+  return trace.at(static_cast<size_t>(seconds / 0.2f + 0.5f));
+}
+// How far the player went over the ground between two trace lines.
+double Walked(const JsonValue& from, const JsonValue& to) {
+  const JsonValue& a = *from.Find("playerPosition");
+  const JsonValue& b = *to.Find("playerPosition");
+  return std::hypot(b.items[0].number - a.items[0].number, b.items[2].number - a.items[2].number);
+}
 std::string DeathStage(const JsonValue& state) { return state.Find("death")->string; }
 double Lives(const JsonValue& state) { return state.Find("lives")->number; }
 
@@ -88,16 +117,97 @@ TEST_F(HeadlessRunTest, PlayedTimesCountsEachRunAcrossProcesses) {
   EXPECT_EQ(preset.Find("TimesPlayed")->number, 42);
 }
 
-TEST_F(HeadlessRunTest, BadOptionsAndBadScenesExitWithStatusTwo) {
-  EXPECT_EQ(Run("--frames many"), 2);
-  EXPECT_NE(_stderr.find("--frames"), std::string::npos);
-  EXPECT_EQ(Run("--level no_such_level"), 2);
-  EXPECT_NE(_stderr.find("no_such_level"), std::string::npos);
+TEST_F(HeadlessRunTest, BadOptionsBadScenesAndBadTimelinesExitWithStatusTwo) {
   const fs::path bad = _dir / "bad.json";
   std::ofstream(bad) << "{ \"objects\": [ { \"name\": \"A\",\n  \"components\": [ { \"type\": \"NoSuchThing\" } ] } ] }";
-  EXPECT_EQ(Run("--scene " + bad.string()), 2);
-  EXPECT_NE(_stderr.find(bad.string() + ":2:"), std::string::npos) << _stderr;
-  EXPECT_NE(_stderr.find("NoSuchThing"), std::string::npos);
+  const fs::path empty = _dir / "empty.txt";
+  std::ofstream{empty};
+  const fs::path comments = _dir / "comments.txt";
+  std::ofstream(comments) << "# nothing but a comment\n\n";
+  const fs::path badLine = _dir / "bad_line.txt";
+  std::ofstream(badLine) << "at 1 key down W\nat 2 jump\n";
+  const fs::path folder = _dir / "timelines";
+  fs::create_directories(folder);
+  struct Case {
+    std::string args;
+    std::vector<std::string> messages;  // each must appear in the one error line
+  };
+  const Case cases[] = {
+      {"--frames many", {"--frames"}},
+      {"--level no_such_level", {"no_such_level"}},
+      {"--scene " + bad.string(), {bad.string() + ":2:", "NoSuchThing"}},
+      {"--level hub_test --frames 1 --input " + _dir.string() + "/missing.txt", {"missing.txt"}},
+      {"--level hub_test --frames 1 --input " + badLine.string(), {badLine.string() + ":2:", "jump"}},
+      {"--level hub_test --frames 1 --input " + empty.string(), {empty.string() + ": holds no input events"}},
+      {"--level hub_test --frames 1 --input " + comments.string(), {comments.string() + ": holds no input events"}},
+      {"--level hub_test --frames 1 --input " + folder.string(), {folder.string() + ": is a folder"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(c.args), 2);
+    for (const std::string& message : c.messages) EXPECT_NE(_stderr.find(message), std::string::npos) << _stderr;
+    EXPECT_EQ(std::count(_stderr.begin(), _stderr.end(), '\n'), 1) << "one line: " << _stderr;
+  }
+}
+
+// A run without --frames ends cleanly on SIGTERM and SIGINT, whether it has no window at all
+// or a window the offscreen video driver keeps: exit status 0, the dump and the preferences
+// written.
+TEST_F(HeadlessRunTest, StopSignalsEndARunCleanlyInEveryVideoMode) {
+  struct Case {
+    const char* mode;
+    std::string options;
+    int signal;
+  };
+  const Case cases[] = {
+      {"headless", "--headless", SIGTERM},
+      {"headless", "--headless", SIGINT},
+      {"offscreen window", "", SIGTERM},
+      {"offscreen window", "", SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + ", signal " + std::to_string(c.signal));
+    const fs::path prefs = _dir / "prefs";
+    const fs::path dump = _dir / "dump.json";
+    fs::remove_all(prefs);
+    fs::remove(dump);
+    const std::string command = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " +
+                                std::string(LURK_PATH) + " " + c.options + " --level hub_test --prefs-dir " +
+                                prefs.string() + " --dump-state " + dump.string() + " 2>/dev/null";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The level has started once it has counted the run in the preferences.
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    while (!fs::exists(prefs / "prefs.json") && Clock::now() - started < std::chrono::seconds(30))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(prefs / "prefs.json")) << "the level never started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(pid, c.signal);
+    int status = 0;
+    const auto signalled = Clock::now();
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() - signalled > std::chrono::seconds(5)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "still running 5 s after the signal";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    std::ifstream in(dump);
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonValue state;
+    JsonError error;
+    EXPECT_TRUE(ParseJson(text.str(), state, error)) << "the dump: " << error.message;
+    EXPECT_EQ(state.IsObject() && state.Find("TimesPlayed") ? state.Find("TimesPlayed")->number : -1, 1);
+  }
 }
 
 // The scripted walk of the player test range: walking, running, crouching under the low
@@ -213,11 +323,107 @@ TEST_F(HeadlessRunTest, HospitalHardModeEndsAtTheFirstDeath) {
   EXPECT_TRUE(state.Find("totallyDead")->boolean);
   EXPECT_EQ(DeathStage(state), "over");
   EXPECT_EQ(MonsterMode(state), "absent");
-  const JsonValue* panels = state.Find("openPanels");
-  ASSERT_TRUE(panels && panels->IsArray());
-  bool gameOver = false;
-  for (const JsonValue& p : panels->items) gameOver = gameOver || p.string == "Game Over";
-  EXPECT_TRUE(gameOver) << "the game-over panel is open";
+  EXPECT_TRUE(PanelOpen(state, "Game Over")) << "the game-over panel is open";
+}
+
+// The game-over screen's buttons (on the post-death panel, which shows after the game-over
+// music) answer a click and a tap at their place on the screen, through the real input and UI
+// path, and Enter presses the focused one. Hard mode with this seed ends the game at the first death, and the panel is up well
+// before frame 6000. Screen coordinates are from the bottom-left of the 1280x720 window.
+TEST_F(HeadlessRunTest, TheGameOverButtonsAnswerAClickAndATap) {
+  const std::string hardMode = "--level hospital --seed 1 --fixed-dt 0.02 --frames 6150 --pref \"Hard Mode=1\"";
+  JsonValue again = Dump(hardMode + " --input " +
+                         Timeline("click_play_again.txt",
+                                  "frame 6000 mouse position 470 270\nframe 6000 mouse down 0\nframe 6002 mouse up 0\n"));
+  EXPECT_EQ(again.Find("CurrentTimesPlayed")->number, 1) << "the level started again";
+  EXPECT_FALSE(again.Find("totallyDead")->boolean);
+  EXPECT_EQ(Lives(again), 1);
+  EXPECT_EQ(DeathStage(again), "alive");
+
+  JsonValue byKey = Dump(hardMode + " --input " +
+                         Timeline("enter_play_again.txt", "frame 6000 key down Return\nframe 6002 key up Return\n"));
+  EXPECT_EQ(DeathStage(byKey), "alive") << "Enter pressed the focused first button, Play again";
+  EXPECT_FALSE(byKey.Find("totallyDead")->boolean);
+
+  JsonValue menu = Dump(hardMode + " --device handheld --input " +
+                        Timeline("tap_main_menu.txt", "frame 6000 touch down 0 810 270\nframe 6003 touch up 0\n"));
+  EXPECT_TRUE(menu.Find("playerStatus")->IsNull()) << "the main menu has no level";
+}
+
+// The pause panel on a desktop, by keys and mouse, through the real input and UI path: Esc
+// opens it and the player stands still with W held; Esc closes it and the player walks
+// again. Tab, with no inventory panel in this level, changes nothing (no dead end). A click on
+// "Continue" closes it; the keys move the focus, move the sensitivity slider (stored at
+// once), press "Main menu", and Esc answers "No" to its question and then closes the panel.
+// Trace lines come every 0.2 s of play.
+TEST_F(HeadlessRunTest, ThePauseMenuOpensClosesAndPlayGoesOnOnADesktop) {
+  const std::string script =
+      "at 1 key down Escape\nat 1.05 key up Escape\n"
+      "at 1.5 key down W\nat 2.5 key up W\n"
+      "at 3 key down Escape\nat 3.05 key up Escape\n"
+      "at 3.5 key down W\nat 4.5 key up W\n"
+      "at 5 key down Tab\nat 5.05 key up Tab\n"
+      "at 5.5 key down S\nat 6.5 key up S\n"
+      "at 7 key down Escape\nat 7.05 key up Escape\n"
+      "at 7.5 mouse position 640 455\nat 7.5 mouse down 0\nat 7.55 mouse up 0\n"
+      "at 8 key down W\nat 9 key up W\n"
+      "at 9.5 key down Escape\nat 9.55 key up Escape\n"
+      "at 10 key down DownArrow\nat 10.05 key up DownArrow\n"
+      "at 10.2 key down RightArrow\nat 10.25 key up RightArrow\n"
+      "at 10.4 key down DownArrow\nat 10.45 key up DownArrow\n"
+      "at 10.6 key down Return\nat 10.65 key up Return\n"
+      "at 11 key down Escape\nat 11.05 key up Escape\n"
+      "at 11.5 key down Escape\nat 11.55 key up Escape\n"
+      "at 12 key down S\nat 13 key up S\n";
+  const std::vector<JsonValue> trace = Trace("--level hospital --seed 1 --fixed-dt 0.02 --frames 700 --trace-every 10 --input " +
+                                             Timeline("pause_desktop.txt", script));
+  ASSERT_GE(trace.size(), 70u);
+  auto at = [&](float seconds) -> const JsonValue& { return At(trace, seconds); };
+  auto moved = [&](float from, float to) { return Walked(at(from), at(to)); };
+  EXPECT_TRUE(PanelOpen(at(1.4f), "Pause Menu"));
+  EXPECT_FALSE(PanelOpen(at(1.4f), "Touch Controls"));
+  EXPECT_LT(moved(1.4f, 2.8f), 0.01) << "W held while paused";
+  EXPECT_FALSE(PanelOpen(at(3.4f), "Pause Menu"));
+  EXPECT_TRUE(PanelOpen(at(3.4f), "Touch Controls"));
+  EXPECT_GT(moved(3.4f, 4.8f), 1) << "walks again";
+  EXPECT_TRUE(PanelOpen(at(5.4f), "Touch Controls")) << "Tab without an inventory panel hides nothing";
+  EXPECT_GT(moved(5.4f, 6.8f), 1);
+  EXPECT_TRUE(PanelOpen(at(7.4f), "Pause Menu"));
+  EXPECT_FALSE(PanelOpen(at(7.8f), "Pause Menu")) << "the click on Continue closed it";
+  EXPECT_GT(moved(7.8f, 9.2f), 1);
+  EXPECT_TRUE(PanelOpen(at(10.8f), "Exit Menu")) << "Enter pressed the focused Main menu";
+  EXPECT_FALSE(PanelOpen(at(10.8f), "Pause Menu"));
+  EXPECT_TRUE(PanelOpen(at(11.4f), "Pause Menu")) << "Esc answered No";
+  EXPECT_FALSE(PanelOpen(at(11.4f), "Exit Menu"));
+  EXPECT_FALSE(PanelOpen(at(11.8f), "Pause Menu"));
+  EXPECT_GT(moved(11.8f, 13.2f), 1);
+  std::ifstream prefs(_dir / "prefs" / "prefs.json");
+  std::stringstream text;
+  text << prefs.rdbuf();
+  EXPECT_NE(text.str().find("\"Look Sensitivity\": 5"), std::string::npos) << "one step up from 4: " << text.str();
+}
+
+// On a handheld the options button opens the pause panel, "Continue" closes it and the
+// joystick walks again; "Main menu" and "Yes" leave for the main menu.
+TEST_F(HeadlessRunTest, ThePauseMenuAnswersTapsOnAHandheld) {
+  const std::string script =
+      "at 1 touch down 0 1210 650\nat 1.05 touch up 0\n"
+      "at 1.5 touch down 1 640 455\nat 1.55 touch up 1\n"
+      "at 2 touch down 2 200 200\nat 2.1 touch move 2 200 300\nat 3 touch up 2\n"
+      "at 3.5 touch down 3 1210 650\nat 3.55 touch up 3\n"
+      "at 4 touch down 4 640 245\nat 4.05 touch up 4\n"
+      "at 4.5 touch down 5 470 310\nat 4.55 touch up 5\n";
+  const std::vector<JsonValue> trace = Trace("--level hospital --device handheld --seed 1 --fixed-dt 0.02 --frames 300 "
+                                             "--trace-every 10 --input " + Timeline("pause_touch.txt", script));
+  ASSERT_GE(trace.size(), 30u);
+  EXPECT_TRUE(PanelOpen(At(trace, 0.8f), "Options Button"));
+  EXPECT_TRUE(PanelOpen(At(trace, 1.4f), "Pause Menu"));
+  EXPECT_FALSE(PanelOpen(At(trace, 1.4f), "Touch Controls"));
+  EXPECT_FALSE(PanelOpen(At(trace, 1.4f), "Options Button")) << "it follows the touch controls";
+  EXPECT_TRUE(PanelOpen(At(trace, 1.8f), "Touch Controls"));
+  EXPECT_GT(Walked(At(trace, 1.8f), At(trace, 3.2f)), 1) << "the joystick walks again";
+  EXPECT_TRUE(PanelOpen(At(trace, 4.4f), "Exit Menu"));
+  EXPECT_TRUE(trace.back().Find("playerStatus")->IsNull()) << "the main menu has no level";
 }
 
 }  // namespace

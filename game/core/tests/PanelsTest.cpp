@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/InputTimeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Slider.h"
 #include "game/core/Notification.h"
+#include "game/core/PanelKeys.h"
 #include "game/core/tests/HubFixture.h"
 
 namespace lurk {
@@ -16,6 +23,7 @@ class PanelsTest : public HubTest {
 };
 
 TEST_F(PanelsTest, ToggleOpensAClosedPanelAndClosesAnOpenOne) {
+  panel->interactable = false;  // as a scene may leave a closed panel
   ui->TogglePanel(panel);
   Frames(1);
   EXPECT_NEAR(panel->alpha, 0.2f, 1e-5);  // 10 alpha per second
@@ -23,9 +31,11 @@ TEST_F(PanelsTest, ToggleOpensAClosedPanelAndClosesAnOpenOne) {
   Frames(5);  // a tenth of a second, give or take a frame of rounding
   EXPECT_EQ(panel->alpha, 1);
   EXPECT_TRUE(panel->blocksRaycasts);
+  EXPECT_TRUE(panel->interactable) << "an open panel's buttons answer";
 
   ui->TogglePanel(panel);
   EXPECT_FALSE(panel->blocksRaycasts) << "closing stops input before the fade";
+  EXPECT_FALSE(panel->interactable);
   EXPECT_EQ(panel->alpha, 1);
   Frames(6);
   EXPECT_FLOAT_EQ(panel->alpha, 0);
@@ -41,6 +51,9 @@ TEST_F(PanelsTest, ToggleOpensAClosedPanelAndClosesAnOpenOne) {
   Run(0.2f);
   EXPECT_FLOAT_EQ(panel->alpha, 1);
   EXPECT_FALSE(panel->blocksRaycasts) << "visible but not taking input";
+  EXPECT_FALSE(panel->interactable);
+  UiController::ForceStatus(panel, true);
+  EXPECT_TRUE(panel->interactable);
 }
 
 TEST_F(PanelsTest, ANewRequestReplacesTheFadeRunningOnThePanel) {
@@ -71,6 +84,88 @@ TEST_F(PanelsTest, ForceStatusChangesAHalfFadedPanelAtOnce) {
   EXPECT_FLOAT_EQ(panel->alpha, 1);
   EXPECT_TRUE(panel->blocksRaycasts);
   UiController::ForceStatus(nullptr, true);
+}
+
+class PanelKeysTest : public PanelsTest {
+ protected:
+  PanelKeysTest() {
+    Input::state().Reset();
+    engine->AddSystem(&input);
+  }
+  ~PanelKeysTest() override { engine->RemoveSystem(&input); }
+  InputSystem input{false};
+};
+
+// A panel with a button that cannot be pressed (the post-death panel's Play again in a
+// two-player game), a button, a whole-number slider, a fine slider and a cancel button.
+TEST_F(PanelKeysTest, KeysMoveTheFocusPressStepAndCancelOnlyWhileThePanelIsOpen) {
+  auto keys = [&](const std::string& names) {
+    std::string script;
+    for (size_t start = 0; start < names.size();) {
+      const size_t end = std::min(names.find(' ', start), names.size());
+      const std::string key = names.substr(start, end - start);
+      script += "at 0 key down " + key + "\nframe 0 key up " + key + "\n";
+      start = end + 1;
+    }
+    InputTimeline timeline;
+    std::string error;
+    ASSERT_TRUE(InputTimeline::Parse(script, "keys", Input::state().bindings(), timeline, error)) << error;
+    input.SetTimeline(std::move(timeline));
+    Frames(1);
+  };
+  std::vector<std::string> pressed;
+  auto button = [&](const std::string& name) {
+    GameObject* o = scene().CreateObject(name, &panel->transform());
+    auto* b = o->AddComponent<Button>();
+    o->AddComponent<Outline>()->SetEnabled(false);
+    b->onClick.AddListener([&pressed, name] { pressed.push_back(name); });
+    return b;
+  };
+  auto slider = [&](const std::string& name, bool whole) {
+    auto* s = scene().CreateObject(name, &panel->transform())->AddComponent<Slider>();
+    s->minValue = whole ? 1.0f : 0.0f;
+    s->maxValue = whole ? 10.0f : 1.0f;
+    s->wholeNumbers = whole;
+    s->SetValueWithoutNotify(whole ? 4.0f : 0.5f);
+    return s;
+  };
+  button("Locked")->interactable = false;
+  Button* first = button("First");
+  Slider* steps = slider("Steps", true);
+  Slider* fine = slider("Fine", false);
+  Button* cancel = button("Cancel");
+  auto* keysOfPanel = panel->gameObject().AddComponent<PanelKeys>();
+  keysOfPanel->cancelButton = cancel;
+
+  keys("Return Escape DownArrow");
+  EXPECT_TRUE(pressed.empty()) << "a closed panel takes no keys";
+  UiController::ForceStatus(panel, true);
+  Frames(1);
+  EXPECT_EQ(keysOfPanel->Focused(), first) << "the first control that can be pressed";
+  EXPECT_TRUE(first->GetComponent<Outline>()->enabled());
+  keys("Return");
+  keys("Space");
+  EXPECT_EQ(pressed, (std::vector<std::string>{"First", "First"}));
+  keys("DownArrow RightArrow");
+  EXPECT_EQ(steps->value(), 5);
+  EXPECT_FALSE(first->GetComponent<Outline>()->enabled());
+  keys("LeftArrow LeftArrow");  // one press per frame
+  keys("LeftArrow");
+  EXPECT_EQ(steps->value(), 3);
+  keys("DownArrow RightArrow");
+  EXPECT_NEAR(fine->value(), 0.6f, 1e-5f);
+  keys("DownArrow");
+  EXPECT_EQ(keysOfPanel->Focused(), cancel);
+  keys("RightArrow");
+  EXPECT_EQ(keysOfPanel->Focused(), first) << "past the last control back to the first";
+  keys("UpArrow");
+  EXPECT_EQ(keysOfPanel->Focused(), cancel);
+  pressed.clear();
+  keys("Escape");
+  EXPECT_EQ(pressed, std::vector<std::string>{"Cancel"});
+  ui->TogglePanel(panel);
+  keys("Return");
+  EXPECT_EQ(pressed.size(), 1u) << "a closing panel takes no keys";
 }
 
 TEST_F(PanelsTest, HintStaysItsTimeAndIsDroppedWhileDead) {

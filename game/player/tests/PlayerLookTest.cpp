@@ -159,6 +159,50 @@ TEST_F(PlayerTest, KeyboardInteractUsesWhatTheCameraFaces) {
   EXPECT_NEAR(glm::dot(hand->uses[0], glm::vec3(0, 0, 1)), 1, 1e-3f);
 }
 
+// Tab opens and closes the inventory, Esc backs out of it too, Esc opens and closes the
+// pause panel; while a panel is open W moves nothing, and after it the player walks again.
+// A level without those panels keeps its controls whatever the keys (no dead end).
+TEST_F(PlayerTest, KeyboardPanelsOpenCloseAndPlayGoesOnAfter) {
+  for (bool withPanels : {true, false}) {
+    SCOPED_TRACE(withPanels);
+    Restart();
+    CanvasGroup* pause = withPanels ? Panel("Pause Menu", false) : nullptr;
+    CanvasGroup* inventory = withPanels ? Panel("Inventory Menu", false) : nullptr;
+    BuildLevel();
+    auto tap = [&](const char* key) { Script(std::string("at 0 key down ") + key + "\nframe 0 key up " + key + "\n"); };
+    auto walked = [&](float seconds) {
+      const glm::vec3 from = Position();
+      Script("at 0 key down W\n");
+      Run(seconds);
+      Script("at 0 key up W\n");
+      Run(0.3f);
+      return Planar(from, Position());
+    };
+    Frames(2);
+    for (const char* key : {"Tab", "E"}) {
+      tap(key);
+      Run(0.3f);
+      EXPECT_EQ(inventory && inventory->blocksRaycasts, withPanels) << key;
+      EXPECT_EQ(touch->blocksRaycasts, !withPanels) << key;
+      EXPECT_EQ(walked(0.5f) > 0.5f, !withPanels) << "W while the inventory is open, " << key;
+      tap(key == std::string("Tab") ? "Tab" : "Escape");
+      Run(0.3f);
+      EXPECT_TRUE(touch->blocksRaycasts);
+      EXPECT_FALSE(inventory && inventory->blocksRaycasts);
+      EXPECT_FALSE(pause && pause->blocksRaycasts) << "Esc closed the inventory without pausing";
+      EXPECT_GT(walked(0.5f), 0.5f);
+    }
+    tap("Escape");
+    Run(0.3f);
+    EXPECT_EQ(pause && pause->blocksRaycasts, withPanels);
+    EXPECT_EQ(walked(0.5f) > 0.5f, !withPanels) << "W while paused";
+    tap("Escape");
+    Run(0.3f);
+    EXPECT_TRUE(touch->blocksRaycasts);
+    EXPECT_GT(walked(0.5f), 0.5f);
+  }
+}
+
 TEST_F(PlayerTest, KeyboardTutorialHidesEachKeyOnceHeldAndNeverShowsOnAPhone) {
   for (bool handheld : {false, true}) {
     SCOPED_TRACE(handheld);

@@ -1,0 +1,83 @@
+#include "game/core/PanelKeys.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Slider.h"
+
+namespace lurk {
+
+namespace {
+
+void CollectControls(GameObject& object, std::vector<Selectable*>& out) {
+  if (!object.activeInHierarchy()) return;
+  if (Selectable* control = object.GetComponent<Selectable>(); control && control->IsInteractable())
+    out.push_back(control);
+  for (Transform* child : object.transform().children()) CollectControls(child->gameObject(), out);
+}
+
+void StepSlider(Slider& slider, float direction) {
+  const float step = slider.wholeNumbers ? 1.0f : (slider.maxValue - slider.minValue) * PanelKeys::SLIDER_STEP_SHARE;
+  slider.SetValue(slider.value() + direction * step);
+}
+
+}  // namespace
+
+void PanelKeys::Awake() {
+  if (!panel) panel = GetComponent<CanvasGroup>();
+}
+
+bool PanelKeys::IsOpen() const {
+  const CanvasGroup* group = panel.Get();
+  return group && group->isActiveAndEnabled() && group->blocksRaycasts && group->interactable && group->alpha >= 1;
+}
+
+std::vector<Selectable*> PanelKeys::Controls() const {
+  std::vector<Selectable*> controls;
+  if (const CanvasGroup* group = panel.Get()) CollectControls(group->gameObject(), controls);
+  return controls;
+}
+
+void PanelKeys::Focus(Selectable* control, const std::vector<Selectable*>& controls) {
+  _focus = control;
+  for (Selectable* c : controls)
+    if (Outline* outline = c->GetComponent<Outline>()) outline->SetEnabled(c == control);
+}
+
+void PanelKeys::MoveFocus(int step, const std::vector<Selectable*>& controls) {
+  if (controls.empty()) return;
+  const auto at = std::find(controls.begin(), controls.end(), _focus.Get());
+  const int count = static_cast<int>(controls.size());
+  const int index = at == controls.end() ? 0 : (static_cast<int>(at - controls.begin()) + step + count) % count;
+  Focus(controls[static_cast<size_t>(index)], controls);
+}
+
+void PanelKeys::Update() {
+  const bool open = IsOpen();
+  const bool opened = open && !_wasOpen;
+  _wasOpen = open;
+  if (!open) return;
+  const std::vector<Selectable*> controls = Controls();
+  if (opened || std::find(controls.begin(), controls.end(), _focus.Get()) == controls.end())
+    Focus(controls.empty() ? nullptr : controls.front(), controls);
+  if (Input::GetKeyDown(KeyCode::DownArrow)) MoveFocus(1, controls);
+  if (Input::GetKeyDown(KeyCode::UpArrow)) MoveFocus(-1, controls);
+  const int sideways = (Input::GetKeyDown(KeyCode::RightArrow) ? 1 : 0) - (Input::GetKeyDown(KeyCode::LeftArrow) ? 1 : 0);
+  if (auto* slider = dynamic_cast<Slider*>(_focus.Get())) {
+    if (sideways != 0) StepSlider(*slider, static_cast<float>(sideways));
+  } else if (sideways != 0) {
+    MoveFocus(sideways, controls);
+  }
+  Selectable* focus = _focus.Get();
+  if (Input::GetButtonDown("Submit"))
+    if (auto* button = dynamic_cast<Button*>(focus)) button->Press();
+  if (Input::GetButtonDown("Cancel"))
+    if (Button* cancel = cancelButton.Get()) cancel->Press();
+}
+
+}  // namespace lurk
