@@ -17,6 +17,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/bot/BotComponents.h"
 #include "game/core/GameLayers.h"
 #include "game/core/GeneratedAssets.h"
 #include "game/core/GameSettings.h"
@@ -57,6 +58,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterDeathComponents(registry);
   RegisterWorldComponents(registry);
   RegisterItemsComponents(registry);
+  RegisterBotComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
     f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);
@@ -224,6 +226,7 @@ std::string DumpGameState() {
   AppendMonsterState(out);
   AppendDoorState(out);
   AppendItemsState(out);
+  AppendBotState(out);
   out += "}";
   return out;
 }

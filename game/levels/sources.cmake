@@ -1,2 +1,2 @@
 list(APPEND LURK_GAME_SOURCES
-  levels/FreeCamera.cpp levels/LevelBuilder.cpp levels/LevelSurfaces.cpp levels/LevelsComponents.cpp)
+  levels/FreeCamera.cpp levels/HospitalLevelManager.cpp levels/LevelBuilder.cpp levels/LevelSurfaces.cpp levels/LevelsComponents.cpp)
