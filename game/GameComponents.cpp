@@ -29,6 +29,8 @@
 #include "game/core/PauseMenu.h"
 #include "engine/render/PostProcess.h"
 #include "game/core/PostProcessVolume.h"
+#include "game/core/ProgressBar.h"
+#include "game/core/ResourcePreloader.h"
 #include "game/core/UiController.h"
 #include "game/death/DeathComponents.h"
 #include "game/items/ItemsComponents.h"
@@ -44,6 +46,8 @@
 #include "game/ui/AutoTextFormat.h"
 #include "game/ui/GUILabelFromText.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/MainMenuManager.h"
+#include "game/ui/MenuComponents.h"
 #include "game/ui/ShowcaseDirector.h"
 #include "game/world/WorldComponents.h"
 
@@ -56,6 +60,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterPlayerComponents(registry);
   RegisterMonsterComponents(registry);
   RegisterDeathComponents(registry);
+  RegisterMenuComponents(registry);
   RegisterWorldComponents(registry);
   RegisterItemsComponents(registry);
   RegisterBotComponents(registry);
@@ -106,6 +111,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   });
   registry.Add<PanelKeys>("PanelKeys", [](FieldSet<PanelKeys>& f) {
     f.Field("panel", &PanelKeys::panel).Field("cancelButton", &PanelKeys::cancelButton);
+    f.Field("tabMovesFocus", &PanelKeys::tabMovesFocus);
   });
   registry.Add<PauseMenu>("PauseMenu", [](FieldSet<PauseMenu>& f) {
     f.Field("pauseMenu", &PauseMenu::pauseMenu).Field("exitMenu", &PauseMenu::exitMenu);
@@ -116,6 +122,14 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     f.Method("ConfirmMainMenu", &PauseMenu::ConfirmMainMenu);
   });
   registry.Add<PostProcessVolume>("PostProcessVolume");
+  registry.Add<ProgressBar>("ProgressBar", [](FieldSet<ProgressBar>& f) {
+    f.Field("blackoutScreen", &ProgressBar::blackoutScreen).Field("progressBar", &ProgressBar::progressBar);
+    f.Field("touchText", &ProgressBar::touchText).Field("sandclock", &ProgressBar::sandclock);
+    f.Field("firstTutorialDelay", &ProgressBar::firstTutorialDelay).Field("barBackground", &ProgressBar::barBackground);
+    f.Field("loadingBar", &ProgressBar::loadingBar).Field("uiController", &ProgressBar::uiController);
+    f.Method("LoadScene", &ProgressBar::LoadScene);
+  });
+  registry.Add<ResourcePreloader>("ResourcePreloader");
   registry.Add<GenericManager>("GenericManager", [](FieldSet<GenericManager>& f) {
     using G = GenericManager;
     AddPlayerHubFields(f);
@@ -227,6 +241,10 @@ std::string DumpGameState() {
   AppendDoorState(out);
   AppendItemsState(out);
   AppendBotState(out);
+  // In the main menu: what its status check found.
+  out += ", \"serverStatus\": ";
+  const MainMenuManager* menu = Engine::Exists() ? Engine::Current().ActiveScene().FindObjectOfType<MainMenuManager>() : nullptr;
+  out += menu ? EscapeJsonString(MainMenuManager::ServerStatusName(menu->IsServerAvailable)) : std::string("null");
   out += "}";
   return out;
 }

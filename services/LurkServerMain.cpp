@@ -29,7 +29,22 @@ const char* USAGE =
     "                        (default content/services/status.json)\n"
     "  --relay-drop SHARE    test mode: share of relayed packets dropped (0 to 1)\n"
     "  --relay-delay-ms N    test mode: delay of relayed packets\n"
-    "  --relay-jitter-ms N   test mode: extra random delay of up to N ms\n";
+    "  --relay-jitter-ms N   test mode: extra random delay of up to N ms\n"
+    "  --max-connections N   lobby connections in all (default 8192; status: 1024)\n"
+    "  --max-per-address N   connections (lobby, status) and relay allocations that one\n"
+    "                        address may hold (default 16)\n"
+    "\n"
+    "Limits that hold without an option (see the services section of README.md):\n"
+    "  lobby   lines of 4096 bytes, finished within 10 s, the first within 10 s of connecting;\n"
+    "          4 unfinished lines per address; 30 s of silence; 1 MiB of unread answers, past\n"
+    "          which no more requests are read; LIKE patterns of 64 bytes; a work budget per\n"
+    "          list (TOO_MUCH_WORK past it); 16 lines of one connection per turn\n"
+    "  relay   allocations only after a cookie was echoed; every datagram carries its token;\n"
+    "          4096 allocations, 8 clients a host, 2 unconfirmed ones per address; an\n"
+    "          unconfirmed client lasts 5 s, any allocation 30 s unused; 100 refusals,\n"
+    "          challenges or echo replies a second to one address\n"
+    "  status  heads of 8 KB and 64 header lines, read within 5 s; no bodies, no ranges;\n"
+    "          100 requests a connection; a listen backlog of 1024\n";
 
 struct Settings {
   std::string command;
@@ -40,6 +55,8 @@ struct Settings {
   double relayDrop = 0;
   int relayDelayMs = 0;
   int relayJitterMs = 0;
+  int maxConnections = 0;   // 0: each service's default
+  int maxPerAddress = 0;
 };
 
 bool ParseNumber(const std::string& text, double min, double max, double& out) {
@@ -103,6 +120,10 @@ bool ParseArguments(int argc, char** argv, Settings& settings, std::string& erro
       ok = milliseconds(settings.relayDelayMs);
     } else if (option == "--relay-jitter-ms") {
       ok = milliseconds(settings.relayJitterMs);
+    } else if (option == "--max-connections" || option == "--max-per-address") {
+      ok = ParseNumber(value, 1, 100000, number) && number == static_cast<int>(number);
+      if (!ok) error = option + ": \"" + value + "\" is not a count from 1 to 100000";
+      (option == "--max-connections" ? settings.maxConnections : settings.maxPerAddress) = static_cast<int>(number);
     } else {
       error = "unknown option " + option;
       return false;
@@ -111,6 +132,14 @@ bool ParseArguments(int argc, char** argv, Settings& settings, std::string& erro
   }
   settings.lobby.bind = settings.bind;
   settings.status.bind = settings.bind;
+  if (settings.maxConnections > 0) {
+    settings.lobby.limits.maxConnections = size_t(settings.maxConnections);
+    settings.status.limits.maxConnections = size_t(settings.maxConnections);
+  }
+  if (settings.maxPerAddress > 0) {
+    settings.lobby.limits.maxConnectionsPerAddress = size_t(settings.maxPerAddress);
+    settings.status.limits.maxConnectionsPerAddress = size_t(settings.maxPerAddress);
+  }
   return true;
 }
 
@@ -136,6 +165,7 @@ int Serve(const Settings& settings) {
     options.dropShare = settings.relayDrop;
     options.delayMs = settings.relayDelayMs;
     options.jitterMs = settings.relayJitterMs;
+    if (settings.maxPerAddress > 0) options.maxAllocationsPerAddress = settings.maxPerAddress;
     relay = std::make_unique<RelayServer>(options);
     if (!relay->Start(error)) {
       std::fprintf(stderr, "%s\n", error.c_str());

@@ -28,4 +28,15 @@ void ServiceLog(std::string_view service, std::string_view message) {
   std::fputs(line.c_str(), stderr);
 }
 
+
+void ServiceLogLimiter::Log(std::string_view service, std::string_view message) {
+  uint64_t heldBack = 0;
+  {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (!_limit.Allow(heldBack)) return;
+  }
+  if (heldBack == 0) return ServiceLog(service, message);
+  ServiceLog(service, std::string(message) + " (" + std::to_string(heldBack) + " more like it not logged)");
+}
+
 }  // namespace lurk

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Utf8Check.h"
+#include "engine/platform/Url.h"
+
 namespace lurk {
 
 namespace {
@@ -33,7 +36,7 @@ const char* CommandLineUsage() {
   return "usage: lurk [--level NAME | --scene FILE] [--headless] [--frames N] [--fixed-dt S]\n"
          "            [--seed N] [--pref KEY=VALUE]... [--lang CODE] [--device desktop|handheld]\n"
          "            [--prefs-dir DIR] [--dump-state FILE] [--trace FILE] [--trace-every N]\n"
-         "            [--screenshot FILE] [--input FILE]\n"
+         "            [--screenshot FILE] [--input FILE] [--status-url URL]\n"
          "            [--width W] [--height H] [--fullscreen] [--freecam]\n"
          "            [--autoplay] [--autoplay-route any|safe|card] [--no-monster]\n";
 }
@@ -73,6 +76,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     else if (a == "--trace") { if (!value(out.trace)) return false; }
     else if (a == "--screenshot") { if (!value(out.screenshot)) return false; }
     else if (a == "--input") { if (!value(out.input)) return false; }
+    else if (a == "--status-url") {
+      if (!value(out.statusUrl)) return false;
+      if (!ParseUrl(out.statusUrl)) return error = "--status-url needs an http:// or https:// address, not \"" + out.statusUrl + "\"", false;
+    }
     else if (a == "--device") {
       if (!value(out.device)) return false;
       if (out.device != "desktop" && out.device != "handheld") {
@@ -104,6 +111,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(v)) return false;
       const size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) return error = "--pref needs KEY=VALUE, not \"" + v + "\"", false;
+      if (!IsValidUtf8(v)) return error = "--pref: KEY=VALUE must be valid UTF-8", false;
       out.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else {
       error = "unknown option \"" + a + "\"";

@@ -24,6 +24,7 @@ struct CommandLine {
   int traceEvery = 10;      // --trace-every N
   std::string screenshot;   // --screenshot FILE
   std::string input;        // --input FILE
+  std::string statusUrl;    // --status-url URL: the status service, http(s)://host[:port]
   int width = 0, height = 0;  // --width, --height
   bool fullScreen = false;  // --fullscreen
   bool freeCamera = false;  // --freecam

@@ -33,6 +33,7 @@
 #include "game/monster/THManagerBase.h"
 #include "game/core/GeneratedAssets.h"
 #include "game/GameComponents.h"
+#include "game/ui/MainMenuManager.h"
 
 namespace lurk {
 
@@ -84,6 +85,7 @@ bool GameApp::Configure(std::string& error) {
   }
 
   if (_options.seed) Random::Seed(*_options.seed);
+  MainMenuManager::StatusAddressOverride = _options.statusUrl;
   SceneManager::SetContentRoot(ContentRoot());
   SceneManager::SetBuildScenes(BUILD_SCENES);
   ComponentRegistry& registry = ComponentRegistry::Global();

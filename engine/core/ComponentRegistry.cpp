@@ -1,11 +1,20 @@
 #include "engine/core/ComponentRegistry.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace lurk {
 
 namespace detail {
-bool ReadFloats(const JsonValue& v, float* out, size_t n, std::string& error) {
+namespace {
+std::string FormatLimit(float limit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(limit));
+  return text;
+}
+}  // namespace
+
+bool ReadFloats(const JsonValue& v, float* out, size_t n, std::string& error, float limit) {
   if (!v.IsArray() || v.items.size() != n) {
     error = "expected an array of " + std::to_string(n) + " numbers";
     return false;
@@ -15,7 +24,12 @@ bool ReadFloats(const JsonValue& v, float* out, size_t n, std::string& error) {
       error = "expected an array of " + std::to_string(n) + " numbers";
       return false;
     }
-    out[i] = static_cast<float>(v.items[i].number);
+    const double number = v.items[i].number;
+    if (!std::isfinite(number) || std::fabs(number) > limit) {
+      error = "each number must be finite and at most " + FormatLimit(limit) + " in size";
+      return false;
+    }
+    out[i] = static_cast<float>(number);
   }
   return true;
 }

@@ -65,7 +65,10 @@ template <class V, class Enable = void>
 struct FieldCodec;  // Read(const JsonValue&, V&, LoadContext&, std::string& error) -> bool
 
 namespace detail {
-bool ReadFloats(const JsonValue& v, float* out, size_t n, std::string& error);
+// n numbers, each finite and at most `limit` in size (a JSON number too large for a float,
+// such as 1e39, is refused rather than read as infinity).
+bool ReadFloats(const JsonValue& v, float* out, size_t n, std::string& error,
+                float limit = std::numeric_limits<float>::max());
 }
 
 template <>

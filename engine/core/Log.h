@@ -10,5 +10,10 @@ bool Enabled();
 void Info(const std::string& message);
 void Warning(const std::string& message);
 void Error(const std::string& message);
+// Outside input that was refused (a forged network message, a bad scene switch): at most
+// REFUSALS_PER_MINUTE lines a minute, so a flood cannot flood the log; the next line that
+// gets through says how many were held back.
+inline constexpr int REFUSALS_PER_MINUTE = 20;
+void Refusal(const std::string& message);
 
 }  // namespace lurk::Log

@@ -14,6 +14,18 @@ struct QualitySettings {
   // Set when loaded textures (other than point-filtered ones, and ones with anisotropy 0)
   // should use trilinear filtering with anisotropy 16.
   static inline bool trilinearAnisotropicTextures = false;
+  // The cost tier's share: the 3D view's resolution (times the scene's own render scale), the
+  // flashlight's shadow map size, and whether post-processing may bloom.
+  static inline float renderScale = 1.0f;
+  static inline int shadowResolution = 1024;
+  static inline bool bloom = true;
+};
+
+// What the renderer found out about the graphics device. A software rasteriser (GL drawn by
+// the processor) pays for multisampling and anisotropic filtering per sample and per tap,
+// where a GPU does them almost for free.
+struct GraphicsDevice {
+  static inline bool softwareRasterizer = false;
 };
 
 // The screen (window) size. A requested resolution is applied by the window module; headless

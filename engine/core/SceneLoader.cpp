@@ -120,7 +120,9 @@ class Loader {
   }
 
   bool PrefabInstance(const JsonValue& nameValue, Transform* parent, std::string& error, GameObject*& o) {
-    if (!nameValue.IsString() || nameValue.string.empty()) return Fail(error, nameValue, "\"prefab\" must be a prefab name");
+    if (!nameValue.IsString() || !IsPrefabName(nameValue.string)) {
+      return Fail(error, nameValue, "\"prefab\" must be a prefab name (letters, digits, _ and -, folders split by /)");
+    }
     const std::string& name = nameValue.string;
     if (_prefabNames.size() >= MAX_PREFAB_DEPTH) return Fail(error, nameValue, "prefabs nested too deep");
     for (const std::string& open : _prefabNames)
@@ -182,12 +184,13 @@ class Loader {
         if (!value.IsBool()) return Fail(error, value, "\"active\" must be true or false");
         o.SetActive(value.boolean);
       } else if (key == "position") {
-        if (!detail::ReadFloats(value, &o.transform().localPosition.x, 3, e)) return Fail(error, value, "position: " + e);
+        if (!detail::ReadFloats(value, &o.transform().localPosition.x, 3, e, SCENE_MAX_COORDINATE))
+          return Fail(error, value, "position: " + e);
       } else if (key == "rotation") {
-        if (!detail::ReadFloats(value, &euler.x, 3, e)) return Fail(error, value, "rotation: " + e);
+        if (!detail::ReadFloats(value, &euler.x, 3, e, SCENE_MAX_COORDINATE)) return Fail(error, value, "rotation: " + e);
         o.transform().localRotation = Rotation::Euler(euler);
       } else if (key == "scale") {
-        if (!detail::ReadFloats(value, &o.transform().localScale.x, 3, e)) return Fail(error, value, "scale: " + e);
+        if (!detail::ReadFloats(value, &o.transform().localScale.x, 3, e, SCENE_MAX_SCALE)) return Fail(error, value, "scale: " + e);
       } else if (key == "components") {
         if (!value.IsArray()) return Fail(error, value, "\"components\" must be an array");
         for (const JsonValue& c : value.items)
@@ -323,6 +326,22 @@ bool LoadSceneFile(const std::string& path, Scene& into, std::string& error) {
   std::string text;
   if (!ReadTextFile(path, text, error)) return false;
   return LoadSceneText(text, path, into, error);
+}
+
+bool IsPrefabName(const std::string& name) {
+  // A name, never a path: nothing can lead out of the prefab folder.
+  bool segmentStart = true;
+  for (char c : name) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (c == '/' && !segmentStart) {
+      segmentStart = true;
+    } else if (plain) {
+      segmentStart = false;
+    } else {
+      return false;
+    }
+  }
+  return !segmentStart;
 }
 
 std::string PrefabFile(const std::string& name) { return SceneManager::ContentRoot() + "/prefabs/" + name + ".json"; }

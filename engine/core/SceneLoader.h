@@ -38,6 +38,13 @@ bool LoadSceneFile(const std::string& path, Scene& into, std::string& error);
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
 
 // The file a prefab name stands for.
+// What an object's place may hold: far beyond any level, well within what physics and
+// navigation handle (a box scaled by 1e19 brings the physics library down).
+inline constexpr float SCENE_MAX_COORDINATE = 1e6f;  // metres, and degrees of rotation
+inline constexpr float SCENE_MAX_SCALE = 1e4f;
+
+// Letters, digits, _ and -, in folders split by /: a prefab is named, never given as a path.
+bool IsPrefabName(const std::string& name);
 std::string PrefabFile(const std::string& name);
 
 // Builds a prefab under `parent` (or at the root of the active scene) and brings it to life:

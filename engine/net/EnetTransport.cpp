@@ -88,6 +88,8 @@ struct EnetTransport::Impl {
   sockaddr_in enetAddress{};  // where ENet's own socket listens (loopback)
   std::map<RelayEndpoint, Proxy> proxies;
   RelayEndpoint hostEndpoint;  // client: the host we reach through the relay
+  uint64_t relayCookie = 0;    // the relay's proof that our address receives what it sends
+  uint64_t relayToken = 0;     // our allocation's token, carried by each of its datagrams
   bool relayAnswered = false;
   bool reportedFailure = false;
   RelayEndpoint publicEndpoint;
@@ -106,12 +108,15 @@ struct EnetTransport::Impl {
     host = nullptr;
     peers.clear();
     relay = false;
+    relayCookie = relayToken = 0;
     relayAnswered = false;
     reportedFailure = false;
     publicEndpoint = {};
   }
 
-  void SendToRelay(const RelayMessage& m) {
+  void SendToRelay(RelayMessage m) {
+    m.cookie = relayCookie;
+    m.token = relayToken;
     EncodeRelayMessage(m, scratch);
     (void)sendto(relayFd, scratch.data(), scratch.size(), 0, reinterpret_cast<sockaddr*>(&relayAddress),
                  sizeof relayAddress);
@@ -150,8 +155,13 @@ struct EnetTransport::Impl {
       std::optional<RelayMessage> m = DecodeRelayMessage(std::span<const uint8_t>(buffer, size_t(n)));
       if (!m) continue;
       switch (m->type) {
+        case RelayMessageType::Challenge:
+          relayCookie = m->cookie;
+          nextRelayRefresh = now;  // answer it at once
+          break;
         case RelayMessageType::Registered:
           if (!server) break;
+          relayToken = m->token;
           if (!relayAnswered) nextRelayRefresh = now + RELAY_KEEP_ALIVE;
           relayAnswered = true;
           if (m->endpoint != publicEndpoint) {
@@ -166,6 +176,7 @@ struct EnetTransport::Impl {
           break;
         case RelayMessageType::Joined:
           if (!server && m->endpoint == hostEndpoint) {
+            relayToken = m->token;
             if (!relayAnswered) nextRelayRefresh = now + RELAY_KEEP_ALIVE;
             relayAnswered = true;
           }
@@ -174,6 +185,7 @@ struct EnetTransport::Impl {
           if (m->refusal == RelayRefusal::NotJoined) {
             // The relay lost our allocation (expired or restarted): ask again at once.
             relayAnswered = false;
+            relayToken = 0;
             nextRelayRefresh = now;
           } else if (!reportedFailure) {
             reportedFailure = true;
@@ -185,7 +197,7 @@ struct EnetTransport::Impl {
           }
           break;
         case RelayMessageType::Data: {
-          if (!server && m->endpoint != hostEndpoint) break;
+          if (m->token != relayToken || (!server && m->endpoint != hostEndpoint)) break;
           Proxy* p = ProxyFor(m->endpoint, now);
           if (!p) break;
           p->lastUsed = now;
@@ -265,6 +277,8 @@ struct EnetTransport::Impl {
     enetAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     enetAddress.sin_port = htons(actual.port);
     if (relay) host->mtu = RELAY_ENET_MTU;
+    host->maximumPacketSize = config.maxPacketBytes;
+    host->maximumWaitingData = config.maxWaitingBytes;
     return true;
   }
 
@@ -399,6 +413,17 @@ void EnetTransport::DisconnectPeer(PeerId peer) {
   if (it == s.peers.end()) return;
   // Later: queued packets (such as a refusal) still go out before the goodbye.
   enet_peer_disconnect_later(it->second, 0);
+}
+
+void EnetTransport::DropPeer(PeerId peer) {
+  Impl& s = *_impl;
+  auto it = s.peers.find(peer);
+  if (it == s.peers.end()) return;
+  ENetPeer* enetPeer = it->second;
+  s.peers.erase(it);
+  s.ForgetProxyOf(enetPeer);
+  enetPeer->data = nullptr;
+  enet_peer_disconnect_now(enetPeer, 0);
 }
 
 void EnetTransport::Stop() {

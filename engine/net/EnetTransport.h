@@ -15,6 +15,7 @@ class EnetTransport : public Transport {
   void Poll(std::vector<TransportEvent>& events) override;
   void Send(PeerId peer, NetChannel channel, std::span<const uint8_t> packet) override;
   void DisconnectPeer(PeerId peer) override;
+  void DropPeer(PeerId peer) override;
   void Stop() override;
   uint16_t LocalPort() const override;
 

@@ -12,6 +12,7 @@ struct NetStats {
   uint64_t wrongArguments = 0;  // argument types differ from the registered ones
   uint64_t refused = 0;         // not allowed from this sender or in this direction
   uint64_t approvalsRefused = 0;
+  uint64_t silentDropped = 0;  // transport peers that never asked to connect
 };
 
 }  // namespace lurk

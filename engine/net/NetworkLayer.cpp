@@ -89,7 +89,9 @@ bool NetworkLayer::StartHost(const TransportConfig& config, std::string& error) 
     error = "the networking layer is already running";
     return false;
   }
-  if (!_transport->StartServer(config, error)) return false;
+  TransportConfig few = config;
+  few.maxPeers = int(std::min<size_t>(size_t(config.maxPeers), _options.maxRemoteClients + SPARE_TRANSPORT_PEERS));
+  if (!_transport->StartServer(few, error)) return false;
   _role = Role::Host;
   _localId = HOST_CLIENT_ID;
   _nextClientId = 1;
@@ -144,10 +146,21 @@ void NetworkLayer::Pump() {
   }
   if (_role == Role::Host) {
     auto limit = std::chrono::milliseconds(_options.approvalTimeoutMs);
+    auto requestLimit = std::chrono::milliseconds(_options.requestTimeoutMs);
     Clock::time_point now = Clock::now();
-    std::vector<PeerId> late;
-    for (auto& [peer, r] : _remotes)
-      if (r.state != ClientState::Approved && now - r.since > limit) late.push_back(peer);
+    std::vector<PeerId> late, silent;
+    for (auto& [peer, r] : _remotes) {
+      if (r.state == ClientState::AwaitingRequest && now - r.since > requestLimit) {
+        silent.push_back(peer);
+      } else if (r.state != ClientState::Approved && now - r.since > limit) {
+        late.push_back(peer);
+      }
+    }
+    for (PeerId peer : silent) {
+      ++_stats.silentDropped;
+      _transport->DropPeer(peer);
+      _remotes.erase(peer);
+    }
     for (PeerId peer : late) {
       ++_stats.approvalsRefused;
       Refuse(_remotes[peer], uint8_t(NetRefusal::Denied));

@@ -11,7 +11,9 @@
 // - host-only variables are written by the host alone; a variable writable by everyone and
 //   written by a client reaches the host, which passes it on to the other clients;
 // - approval admits at most `maxRemoteClients`, counting those still being approved, and
-//   refuses a connection payload other than `requiredPayload` when one is set.
+//   refuses a connection payload other than `requiredPayload` when one is set;
+// - the transport holds few more peers than that, and a peer that does not ask to connect
+//   soon is dropped.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -88,8 +90,14 @@ using RpcBody = std::function<void(const RpcContext&, const std::vector<NetValue
 struct NetworkLayerOptions {
   size_t maxRemoteClients = 8;
   std::optional<NetBytes> requiredPayload;
+  // A transport peer that has not asked to connect by then is dropped: an honest client asks
+  // in its first packet, so silent peers cannot hold the host's transport slots.
+  int requestTimeoutMs = 2000;
   int approvalTimeoutMs = 10000;  // a client that is neither approved nor refused by then is dropped
 };
+
+// Transport slots beyond maxRemoteClients, for peers still in their handshake.
+inline constexpr int SPARE_TRANSPORT_PEERS = 3;
 
 class NetworkLayer {
  public:

@@ -52,6 +52,10 @@ NetworkManager::NetworkManager(Scene* scope, NetworkLayerOptions options)
     if (OnTransportFailure) OnTransportFailure(reason);
   };
   _layer.onSceneSwitch = [this](const std::string& name) {
+    if (SceneManager::BuildIndexOf(name) < 0) {
+      Log::Refusal("a switch to \"" + name.substr(0, 80) + "\", not a scene of this build");
+      return;
+    }
     if (sceneLoader) sceneLoader(name);
   };
 }
@@ -82,9 +86,18 @@ bool NetworkManager::Covers(const Scene& scene) const {
          (&scene == &Engine::Current().ActiveScene() || &scene == &Engine::Current().PersistentScene());
 }
 
+bool NetworkManager::SwitchScene(const std::string& name) {
+  return SceneManager::BuildIndexOf(name) >= 0 && _layer.SwitchScene(name);
+}
+
 void NetworkManager::Pump() {
   ScanScenes();
+  const NetStats before = _layer.Stats();
   _layer.Pump();
+  const NetStats& after = _layer.Stats();
+  uint64_t refused = after.malformed + after.unknownTarget + after.wrongArguments + after.refused -
+                     (before.malformed + before.unknownTarget + before.wrongArguments + before.refused);
+  if (refused > 0) Log::Refusal(std::to_string(refused) + " network message(s) from the other side");
 }
 
 void NetworkManager::ScanScenes() {

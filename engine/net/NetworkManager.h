@@ -53,12 +53,14 @@ class NetworkManager {
   // The host's relay refused it (for example when full); the host keeps running.
   std::function<void(const std::string& reason)> OnTransportFailure;
 
-  // Host only: every connected instance, this one included, loads the scene by name.
-  bool SwitchScene(const std::string& name) { return _layer.SwitchScene(name); }
+  // Host only: every connected instance, this one included, loads the scene by name. Only
+  // a scene of the build's list can be named: a name from the other side is never a path.
+  bool SwitchScene(const std::string& name);
   // How an instance loads the scene it is told to switch to; an async load by default.
   std::function<void(const std::string& name)> sceneLoader;
 
-  // Spawns new network objects, then sends and receives (the engine system calls it).
+  // Spawns new network objects, then sends and receives (the engine system calls it); what
+  // the layer refused meanwhile is logged at a bounded rate.
   void Pump();
   // Objects of covered scenes are spawned by the next Pump; an object added at run time
   // spawns itself when it wakes.

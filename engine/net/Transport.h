@@ -23,6 +23,11 @@ struct TransportConfig {
   uint16_t relayPort = 0;
   int maxPeers = 8;
   int connectTimeoutMs = 5000;
+  // Larger packets are dropped unread (ENet would otherwise reassemble up to 32 MB from anyone
+  // who connects); the layer's largest message is far below this.
+  size_t maxPacketBytes = 64 * 1024;
+  // Received data not yet handed up, over all peers, past which ENet drops more.
+  size_t maxWaitingBytes = 1 << 20;
 };
 
 struct TransportEvent {
@@ -43,7 +48,11 @@ class Transport {
   // Sends and receives what is due and appends what happened to `events`. Never blocks.
   virtual void Poll(std::vector<TransportEvent>& events) = 0;
   virtual void Send(PeerId peer, NetChannel channel, std::span<const uint8_t> packet) = 0;
+  // Says goodbye once what is queued for the peer has gone out.
   virtual void DisconnectPeer(PeerId peer) = 0;
+  // Frees the peer's slot at once, with a goodbye that is not waited for (no Disconnected
+  // event follows).
+  virtual void DropPeer(PeerId peer) = 0;
   // Tells the peers goodbye as well as it can without waiting, then frees everything.
   virtual void Stop() = 0;
   // The UDP port the server listens on (direct mode), 0 when not running.

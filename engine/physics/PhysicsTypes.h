@@ -12,6 +12,11 @@ namespace lurk {
 using BodyId = std::uint32_t;  // 0 is no body
 constexpr BodyId NO_BODY = 0;
 
+// Bodies and shapes beyond these are refused: the physics library fails inside (a double
+// free) on sizes whose inertia overflows.
+constexpr float PHYSICS_MAX_EXTENT = 1e5f;      // metres, for a shape's size and centre
+constexpr float PHYSICS_MAX_COORDINATE = 1e6f;  // metres, for a body's position
+
 enum class ShapeType { Box, Sphere, Capsule, Mesh };
 
 // Sizes are in the body's own space; `center` offsets the shape from the body's origin.

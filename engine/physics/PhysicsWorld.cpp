@@ -25,6 +25,12 @@ bool IsFinite(const glm::quat& q) { return std::isfinite(q.x) && std::isfinite(q
 
 bool Positive(float v) { return std::isfinite(v) && v > 0; }
 
+// Sizes within what the physics library computes with: inertia grows with size squared.
+bool Size(float v) { return Positive(v) && v <= PHYSICS_MAX_EXTENT; }
+bool Within(const glm::vec3& v, float limit) {
+  return IsFinite(v) && std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+}
+
 std::uint64_t PairKey(BodyId a, BodyId b) {
   if (a > b) std::swap(a, b);
   return (static_cast<std::uint64_t>(a) << 32) | b;
@@ -48,25 +54,25 @@ struct WorldBody {
 };
 
 std::string ValidateShape(const ShapeDesc& s) {
-  if (!IsFinite(s.center)) return "collider centre is not a finite vector";
+  if (!Within(s.center, PHYSICS_MAX_EXTENT)) return "collider centre is not a finite vector within 100 km";
   switch (s.type) {
     case ShapeType::Box:
-      if (!Positive(s.size.x) || !Positive(s.size.y) || !Positive(s.size.z))
-        return "box collider size must be positive and finite";
+      if (!Size(s.size.x) || !Size(s.size.y) || !Size(s.size.z))
+        return "box collider size must be positive, finite and at most 100 km";
       return "";
     case ShapeType::Sphere:
-      if (!Positive(s.radius)) return "sphere collider radius must be positive and finite";
+      if (!Size(s.radius)) return "sphere collider radius must be positive, finite and at most 100 km";
       return "";
     case ShapeType::Capsule:
-      if (!Positive(s.radius) || !Positive(s.height))
-        return "capsule collider radius and height must be positive and finite";
+      if (!Size(s.radius) || !Size(s.height))
+        return "capsule collider radius and height must be positive, finite and at most 100 km";
       return "";
     case ShapeType::Mesh:
       if (s.indices.empty() || s.indices.size() % 3 != 0) return "mesh collider needs whole triangles";
       for (std::uint32_t i : s.indices)
         if (i >= s.vertices.size()) return "mesh collider index out of range";
       for (const glm::vec3& v : s.vertices)
-        if (!IsFinite(v)) return "mesh collider vertex is not finite";
+        if (!Within(v, PHYSICS_MAX_EXTENT)) return "mesh collider vertex is not finite or beyond 100 km";
       return "";
   }
   return "unknown shape";
@@ -239,7 +245,8 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
 
 BodyId PhysicsWorld::AddBody(const BodyDesc& desc, std::string& error) {
   error = ValidateShape(desc.shape);
-  if (error.empty() && (!IsFinite(desc.position) || !IsFinite(desc.rotation))) error = "body pose is not finite";
+  if (error.empty() && (!Within(desc.position, PHYSICS_MAX_COORDINATE) || !IsFinite(desc.rotation)))
+    error = "body pose is not finite or lies beyond 1000 km";
   if (error.empty() && desc.kind == BodyKind::Dynamic && desc.shape.type == ShapeType::Mesh)
     error = "a mesh collider cannot move freely; use a box, sphere or capsule";
   if (error.empty() && desc.kind == BodyKind::Dynamic && !Positive(desc.mass))

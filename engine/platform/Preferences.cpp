@@ -13,65 +13,31 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/Utf8Check.h"
+
 namespace lurk {
 namespace {
 
 using Json = nlohmann::json;
 
-bool IsValidUtf8(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    std::uint32_t codePoint = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xe0) == 0xc0) {
-      length = 2;
-      codePoint = lead & 0x1f;
-    } else if ((lead & 0xf0) == 0xe0) {
-      length = 3;
-      codePoint = lead & 0x0f;
-    } else if ((lead & 0xf8) == 0xf0) {
-      length = 4;
-      codePoint = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (int k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xc0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (next & 0x3f);
-    }
-    static const std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < SMALLEST[length] || codePoint > 0x10ffff ||
-        (codePoint >= 0xd800 && codePoint <= 0xdfff)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 std::string SystemError(int error) { return std::strerror(error); }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest already names
 // the line and column.
-std::string ParseProblem(const Json::parse_error& error) {
+std::string ParseProblem(const Json::exception& error) {
   std::string message = error.what();
   std::size_t bracket = message.find("] ");
   return bracket == std::string::npos ? message : message.substr(bracket + 2);
 }
 
-// Reads the file's text into the two maps, or says what is wrong with it.
-std::string ReadValues(const std::string& text, std::map<std::string, std::int32_t>& ints,
-                       std::map<std::string, std::string>& strings) {
+}  // namespace
+
+std::string Preferences::ParseText(const std::string& text, std::map<std::string, std::int32_t>& ints,
+                                   std::map<std::string, std::string>& strings) {
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // a syntax error, or a number too large for a double
     return ParseProblem(error);
   }
   if (!root.is_object()) return "the file is not a JSON object";
@@ -99,6 +65,8 @@ std::string ReadValues(const std::string& text, std::map<std::string, std::int32
   }
   return "";
 }
+
+namespace {
 
 std::string UtcStamp() {
   std::time_t now = std::time(nullptr);
@@ -192,6 +160,7 @@ void Preferences::Load() {
     ReportWriteFailure("cannot create " + _directory.string() + ": " + error.message());
     return;
   }
+  RemoveStaleTemporaries();
   std::filesystem::file_status status = std::filesystem::status(_file, error);
   if (status.type() == std::filesystem::file_type::not_found) return;
   if (error) {
@@ -208,8 +177,23 @@ void Preferences::Load() {
     MoveAside("cannot be read");
     return;
   }
-  std::string problem = ReadValues(text, _ints, _strings);
+  std::string problem = ParseText(text, _ints, _strings);
   if (!problem.empty()) MoveAside(problem);
+}
+
+void Preferences::RemoveStaleTemporaries() {
+  // A save killed between writing its temporary file and renaming it leaves the file behind.
+  // Only old ones go: another instance sharing the folder may be saving right now.
+  const std::string prefix = std::string(FILE_NAME) + ".tmp-";
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(_directory, error)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code statError;
+    if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(statError)) continue;
+    auto written = entry.last_write_time(statError);
+    if (!statError && now - written > STALE_TEMPORARY_AGE) std::filesystem::remove(entry.path(), statError);
+  }
 }
 
 void Preferences::MoveAside(const std::string& problem) {

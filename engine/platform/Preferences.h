@@ -11,6 +11,7 @@
 // aside as prefs.json.corrupt-<UTC time>, reported once on stderr, and the defaults apply.
 // Failures to write are reported on stderr once until a write succeeds again; the values stay
 // in memory for the rest of the run either way.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -23,6 +24,8 @@ namespace lurk {
 class Preferences {
  public:
   static constexpr const char* FILE_NAME = "prefs.json";
+  // A temporary file of a save older than this was left by an instance that was killed.
+  static constexpr std::chrono::minutes STALE_TEMPORARY_AGE{1};
 
   // $XDG_CONFIG_HOME/lurk, else $HOME/.config/lurk; empty when neither variable helps.
   static std::filesystem::path DefaultDirectory(
@@ -45,9 +48,15 @@ class Preferences {
 
   const std::filesystem::path& filePath() const { return _file; }
 
+  // Reads prefs.json's text into the two maps: empty when it is sound, else what is wrong
+  // (the maps may then hold part of it, which Load throws away).
+  static std::string ParseText(const std::string& text, std::map<std::string, std::int32_t>& ints,
+                               std::map<std::string, std::string>& strings);
+
  private:
   void Load();
   void MoveAside(const std::string& problem);
+  void RemoveStaleTemporaries();
   bool Save();
   void ReportWriteFailure(const std::string& problem);
 

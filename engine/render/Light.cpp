@@ -19,6 +19,7 @@ LightItem Light::Item() const {
   l.range = range;
   l.spotAngle = spotAngle;
   l.shadows = shadows && type == LightType::Spot;
+  l.baked = !bakeGroup.empty() && type == LightType::Point;
   return l;
 }
 

@@ -16,6 +16,9 @@ class Light : public Behaviour {
   float range = 10.0f;
   float spotAngle = 30.0f;
   bool shadows = false;
+  // Named (point lights): a static light the level compiler bakes into the level's surfaces;
+  // at run time the group's lights (switched off, dimmed) scale what was baked. Empty: dynamic.
+  std::string bakeGroup;
 
   static std::vector<Light*> enabledLights();
   LightItem Item() const;

@@ -30,6 +30,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     f.Field("range", &Light::range);
     f.Field("spotAngle", &Light::spotAngle);
     f.Field("shadows", &Light::shadows);
+    f.Field("bakeGroup", &Light::bakeGroup);
   });
   registry.Add<MeshRenderer>("MeshRenderer", [](FieldSet<MeshRenderer>& f) {
     f.Field("mesh", &MeshRenderer::mesh);

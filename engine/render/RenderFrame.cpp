@@ -18,15 +18,19 @@ GlobalShading GlobalShading::FromShader() {
   return g;
 }
 
-std::vector<std::uint32_t> CullVisible(const std::vector<DrawItem>& draws, const CameraView& camera) {
-  std::vector<std::uint32_t> visible;
-  visible.reserve(draws.size());
+void CullVisible(const std::vector<DrawItem>& draws, const CameraView& camera, std::vector<std::uint32_t>& visible) {
+  visible.clear();
   Frustum frustum = camera.frustum();
   for (std::uint32_t i = 0; i < draws.size(); ++i) {
     const DrawItem& d = draws[i];
     if (d.mesh == nullptr || d.material == nullptr) continue;
     if (frustum.Intersects(d.worldBounds)) visible.push_back(i);
   }
+}
+
+std::vector<std::uint32_t> CullVisible(const std::vector<DrawItem>& draws, const CameraView& camera) {
+  std::vector<std::uint32_t> visible;
+  CullVisible(draws, camera, visible);
   return visible;
 }
 

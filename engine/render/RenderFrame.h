@@ -4,6 +4,7 @@
 // settings, the debug lines and the UI. The scene components fill it; the renderer only reads
 // it, so a headless run keeps the same state without a GPU.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -33,7 +34,11 @@ struct LightItem {
   float range = 10.0f;
   float spotAngle = 30.0f;  // full cone angle, degrees
   bool shadows = false;     // only spot lights cast shadows; the first such light wins
+  bool baked = false;       // a static light, baked into the meshes that carry its group
+  std::uint8_t group = 255;  // its group's index in RenderFrame::lightGroups
 };
+
+constexpr std::uint8_t NO_LIGHT_GROUP = 255;
 
 struct DrawItem {
   const Mesh* mesh = nullptr;
@@ -41,6 +46,16 @@ struct DrawItem {
   glm::mat4 model{1.0f};
   Bounds worldBounds;
   bool castShadows = true;
+  // The mesh's baked light groups as indices into RenderFrame::lightGroups; the lights of those
+  // groups do not light the draw again.
+  bool baked = false;
+  std::uint8_t groups[3] = {NO_LIGHT_GROUP, NO_LIGHT_GROUP, NO_LIGHT_GROUP};
+};
+
+// A light group as it shines now, against how it shone when baked: colour times the share.
+struct LightGroupItem {
+  std::string name;
+  glm::vec3 light{0.0f};
 };
 
 struct FogSettings {
@@ -113,12 +128,17 @@ struct RenderQuality {
   int msaaSamples = 1;       // clamped to what the GPU offers
   AnisotropicMode anisotropic = AnisotropicMode::Enable;
   int anisoLevel = 16;  // used by ForceEnable and by textures whose level is above 1
+  int shadowResolution = 1024;  // texels along a side of the flashlight's shadow map
+  bool bloom = true;            // off: the post pass leaves bloom out (vignette and tint stay)
 };
+
+inline constexpr int MAX_LIGHT_GROUPS = 8;
 
 struct RenderFrame {
   CameraView camera;
   std::vector<DrawItem> draws;
   std::vector<LightItem> lights;
+  std::vector<LightGroupItem> lightGroups;  // at most MAX_LIGHT_GROUPS are drawn
   Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
   FogSettings fog;
   GlobalShading globals;
@@ -132,5 +152,7 @@ struct RenderFrame {
 
 // Indices of the draws whose bounds meet the camera's frustum (its far clip included).
 std::vector<std::uint32_t> CullVisible(const std::vector<DrawItem>& draws, const CameraView& camera);
+// The same into `visible`, which keeps its storage from frame to frame.
+void CullVisible(const std::vector<DrawItem>& draws, const CameraView& camera, std::vector<std::uint32_t>& visible);
 
 }  // namespace lurk

@@ -29,6 +29,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const Options& options, std::
     if (!system->_window) return nullptr;
     system->_renderer = Renderer::Create(system->_window->gles(), error);
     if (!system->_renderer) return nullptr;
+    GraphicsDevice::softwareRasterizer = system->_renderer->softwareRasterizer();
     Screen::width = system->_window->width();
     Screen::height = system->_window->height();
     Screen::fullScreen = options.window.fullScreen;
@@ -91,9 +92,26 @@ void RenderSystem::ApplyScreenAndQuality() {
   _pacer.SetTargetFrameRate(QualitySettings::targetFrameRate);
 }
 
+namespace {
+
+// The frame's index of a light group, added on first sight; NO_LIGHT_GROUP past the limit.
+std::uint8_t LightGroupIndex(std::vector<LightGroupItem>& groups, std::vector<float>& baked, const std::string& name) {
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i].name == name) return static_cast<std::uint8_t>(i);
+  }
+  if (groups.size() >= static_cast<std::size_t>(MAX_LIGHT_GROUPS)) return NO_LIGHT_GROUP;
+  groups.push_back({name, glm::vec3(0.0f)});
+  baked.push_back(0.0f);
+  return static_cast<std::uint8_t>(groups.size() - 1);
+}
+
+}  // namespace
+
 void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool marksVisibility) {
   frame.draws.clear();
   frame.lights.clear();
+  frame.lightGroups.clear();
+  _groupBaked.clear();
   frame.particles.clear();
   frame.texts.clear();
   if (camera != nullptr) frame.camera = camera->View();
@@ -108,9 +126,28 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
     const Bounds bounds = r->mesh->bounds().Transformed(model);
     if (marksVisibility) r->_visible = camera != nullptr && frustum.Intersects(bounds);
     if (r->materials.empty() || !r->materials.front()) continue;
-    frame.draws.push_back({r->mesh.get(), r->materials.front().get(), model, bounds, r->castShadows});
+    DrawItem d{r->mesh.get(), r->materials.front().get(), model, bounds, r->castShadows};
+    const BakedGroups& groups = r->mesh->bakedGroups();
+    if (!r->mesh->bakedLight().empty()) {
+      d.baked = true;
+      for (std::size_t k = 0; k < groups.names.size(); ++k) {
+        d.groups[k] = LightGroupIndex(frame.lightGroups, _groupBaked, groups.names[k]);
+        if (d.groups[k] != NO_LIGHT_GROUP) _groupBaked[d.groups[k]] = groups.bakedIntensity[k];
+      }
+    }
+    frame.draws.push_back(d);
   }
-  for (Light* l : Light::enabledLights()) frame.lights.push_back(l->Item());
+  for (Light* l : Light::enabledLights()) {
+    frame.lights.push_back(l->Item());
+    if (!frame.lights.back().baked) continue;
+    const std::uint8_t g = LightGroupIndex(frame.lightGroups, _groupBaked, l->bakeGroup);
+    frame.lights.back().group = g;
+    if (g != NO_LIGHT_GROUP) frame.lightGroups[g].light += glm::vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+  }
+  // Each group's light now over its intensity when baked: 1 x its colour as baked, 0 when off.
+  for (std::size_t g = 0; g < frame.lightGroups.size(); ++g) {
+    frame.lightGroups[g].light = _groupBaked[g] > 0.0f ? frame.lightGroups[g].light / _groupBaked[g] : glm::vec3(0.0f);
+  }
   for (ParticleSystem* p : ParticleSystem::enabledSystems()) {
     if (p->particleCount() > 0) frame.particles.push_back(p->Batch());
   }
@@ -123,7 +160,9 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   frame.globals = GlobalShading::FromShader();
   const PostProcess* post = camera != nullptr ? camera->gameObject().GetComponent<PostProcess>() : nullptr;
   frame.post = post != nullptr ? post->Settings() : PostSettings{};
-  frame.quality.renderScale = RenderSettings::renderScale;
+  frame.quality.renderScale = RenderSettings::renderScale * QualitySettings::renderScale;
+  frame.quality.shadowResolution = QualitySettings::shadowResolution;
+  frame.quality.bloom = QualitySettings::bloom;
   frame.quality.msaaSamples = std::max(QualitySettings::antiAliasing, 1);
   frame.quality.anisotropic = static_cast<AnisotropicMode>(static_cast<int>(QualitySettings::anisotropicFiltering));
   frame.ui = _ui;

@@ -8,6 +8,7 @@
 // Headless it builds the same frame (visibility included) and touches no GPU.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/render/FramePacer.h"
@@ -71,6 +72,7 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<Renderer> _renderer;
   const UiDrawList* _ui = nullptr;
   RenderFrame _frame;
+  std::vector<float> _groupBaked;  // per frame light group: its intensity when baked
   FramePacer _pacer;
   RenderStats _headlessStats;
   int _appliedWidth = 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <initializer_list>
 #include <unordered_map>
@@ -26,7 +27,6 @@ namespace lurk {
 namespace {
 
 constexpr int MAX_LIGHTS = 16;
-constexpr int SHADOW_SIZE = 1024;
 constexpr GLuint FRAME_BLOCK_BINDING = 0;
 constexpr std::int64_t EVICT_AFTER_FRAMES = 120;
 constexpr GLenum ANISOTROPY = 0x84FE;      // GL_TEXTURE_MAX_ANISOTROPY
@@ -49,21 +49,37 @@ struct FrameBlock {
   glm::vec4 lightColor[MAX_LIGHTS]{};
   glm::vec4 lightSpot[MAX_LIGHTS]{};
   glm::ivec4 lightCount{0};
+  glm::vec4 lightGroups[MAX_LIGHT_GROUPS]{};  // baked light groups: colour times their share now
 };
-static_assert(sizeof(FrameBlock) == 2 * 64 + 8 * 16 + 4 * MAX_LIGHTS * 16 + 16);
+static_assert(sizeof(FrameBlock) == 2 * 64 + 8 * 16 + 4 * MAX_LIGHTS * 16 + 16 + MAX_LIGHT_GROUPS * 16);
 
 constexpr int LIGHTS_PER_OBJECT = 8;
 
+// What one drawn object needs besides its mesh and texture: its transform, its lights and its
+// material's values, so objects that share a mesh and a texture draw with one call whatever
+// their colours.
 struct Instance {
   glm::mat4 model;
   glm::vec3 normal[3];      // columns of the normal matrix
-  std::uint32_t lights[2];  // light indices, one per byte, 255 = none
+  std::uint32_t lights[3];  // light indices, one per byte, 255 = none; then the baked groups
+  glm::vec4 color;
+  glm::vec4 emission;  // colour, unlit
+  glm::vec4 glow;      // colour, on
 };
-static_assert(sizeof(Instance) == 108);
+static_assert(sizeof(Instance) == 160);
 
-Instance MakeInstance(const glm::mat4& model, const std::uint8_t (&lights)[LIGHTS_PER_OBJECT]) {
+Instance MakeInstance(const DrawItem& d, const std::uint8_t (&lights)[LIGHTS_PER_OBJECT], bool glowOn) {
+  const glm::mat4& model = d.model;
+  const Material& m = *d.material;
   glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-  Instance instance{model, {n[0], n[1], n[2]}, {0, 0}};
+  std::uint32_t groups = 0xFF000000u;
+  for (int k = 0; k < 3; ++k) groups |= static_cast<std::uint32_t>(d.groups[k]) << (8 * k);
+  Instance instance{model,
+                    {n[0], n[1], n[2]},
+                    {0, 0, groups},
+                    {m.color.r, m.color.g, m.color.b, m.color.a},
+                    {m.emissionColor.r, m.emissionColor.g, m.emissionColor.b, m.unlit ? 1.0f : 0.0f},
+                    {m.glowColor.r, m.glowColor.g, m.glowColor.b, glowOn ? 1.0f : 0.0f}};
   for (int k = 0; k < LIGHTS_PER_OBJECT; ++k) {
     instance.lights[k / 4] |= static_cast<std::uint32_t>(lights[k]) << (8 * (k % 4));
   }
@@ -89,6 +105,7 @@ struct UiVertex {
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint bakedVbo = 0;  // the mesh's baked light, when it has some
   GLsizei indexCount = 0;
   std::uint32_t version = 0;
   std::int64_t lastUsed = 0;
@@ -107,10 +124,10 @@ struct GpuTexture {
   std::unique_ptr<GlTarget> target;  // render-target textures
 };
 
-// A run of instances drawn with one call.
+// A run of instances drawn with one call: one mesh, one texture (null: none).
 struct Batch {
   const Mesh* mesh;
-  const Material* material;
+  const Texture* texture;
   std::uint32_t first;
   std::uint32_t count;
 };
@@ -124,10 +141,13 @@ struct SpriteRun {
   const Texture* atlas;
 };
 
+constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 14;
+
 void FreeMesh(GpuMesh& m) {
   glDeleteVertexArrays(1, &m.vao);
   glDeleteBuffers(1, &m.vbo);
   glDeleteBuffers(1, &m.ibo);
+  if (m.bakedVbo != 0) glDeleteBuffers(1, &m.bakedVbo);
 }
 
 // One float attribute of a vertex: its component count and byte offset.
@@ -201,6 +221,7 @@ struct Renderer::Impl {
   GLuint lineVao = 0, lineVbo = 0;
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
+  int shadowSize = 1024;
   GLuint whiteTexture = 0;
   GlTarget sceneTarget, msaaTarget, bloomA, bloomB, output;
   int maxSamples = 1;
@@ -209,7 +230,13 @@ struct Renderer::Impl {
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<const void*, GpuTexture> textures;
   std::unordered_map<const void*, GpuTexture> uiTextures;
+  // Each frame's working lists, kept so a frame allocates nothing once they have grown.
   std::vector<Instance> instances;
+  std::vector<LightItem> chosenLights;
+  std::vector<std::uint32_t> visible, opaque, transparent, casters;
+  std::vector<float> distance;
+  std::vector<Batch> opaqueBatches, transparentBatches;
+  std::vector<SpriteRun> spriteRuns;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<UiVertex> uiVertices;
   std::vector<LineVertex> lineVertices;
@@ -231,14 +258,14 @@ struct Renderer::Impl {
   void BeginOverlay();
 
   void DrawScene(const RenderFrame& frame, const CameraView& camera, GLuint framebuffer, int width, int height);
-  std::vector<LightItem> ChooseLights(const RenderFrame& frame, const glm::vec3& eye) const;
+  // Into chosenLights.
+  void ChooseLights(const RenderFrame& frame, const glm::vec3& eye);
   void FillFrameBlock(const RenderFrame& frame, const CameraView& camera, const std::vector<LightItem>& lights,
                       FrameBlock& block);
-  // Appends the instances of the shadow casters a light sees; returns their draw indices.
-  std::vector<std::uint32_t> AddShadowCasters(const RenderFrame& frame, const LightItem& light, glm::mat4& lightViewProj);
-  void DrawShadow(const RenderFrame& frame, const std::vector<std::uint32_t>& casters, std::uint32_t first,
-                  const glm::mat4& lightViewProj);
-  void DrawBatches(const std::vector<Batch>& batches, const GlobalShading& globals, const RenderQuality& quality);
+  // Appends the instances of the shadow casters a light sees; their draw indices into casters.
+  void AddShadowCasters(const RenderFrame& frame, const LightItem& light, glm::mat4& lightViewProj);
+  void DrawShadow(const RenderFrame& frame, std::uint32_t first, const glm::mat4& lightViewProj);
+  void DrawBatches(const std::vector<Batch>& batches, const RenderQuality& quality);
   void DrawSprites(const RenderFrame& frame, const CameraView& camera);
   void PostProcess(const RenderFrame& frame, GLuint sceneTexture, int sceneWidth, int sceneHeight);
   void DrawLines(const std::vector<DebugLine>& lines, const CameraView& camera);
@@ -318,7 +345,7 @@ bool Renderer::Impl::Init(std::string& error) {
 
   glGenTextures(1, &shadowTexture);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -354,6 +381,7 @@ bool Renderer::Impl::Init(std::string& error) {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glVertexAttrib4f(BAKED_LIGHT_ATTRIBUTE, 0.0f, 0.0f, 0.0f, 1.0f);
   if (glGetError() != GL_NO_ERROR) {
     error = "OpenGL reported an error while starting the renderer";
     return false;
@@ -370,7 +398,7 @@ GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
                     {{3, offsetof(Vertex, position)}, {3, offsetof(Vertex, normal)}, {2, offsetof(Vertex, uv)}});
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (GLuint i = 3; i <= 10; ++i) {
+    for (GLuint i = 3; i <= 13; ++i) {
       glEnableVertexAttribArray(i);
       glVertexAttribDivisor(i, 1);
     }
@@ -383,6 +411,17 @@ GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
                mesh.vertices().data(), GL_STATIC_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
                mesh.indices().data(), GL_STATIC_DRAW);
+  if (mesh.bakedLight().empty()) {
+    // Meshes without baked light read the attribute's constant value: no groups, open.
+    glDisableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
+  } else {
+    if (m.bakedVbo == 0) glGenBuffers(1, &m.bakedVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.bakedVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.bakedLight().size() * sizeof(VertexLight)),
+                 mesh.bakedLight().data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
+    glVertexAttribPointer(BAKED_LIGHT_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, sizeof(VertexLight), nullptr);
+  }
   m.indexCount = static_cast<GLsizei>(mesh.indices().size());
   m.version = mesh.version();
   return m;
@@ -395,12 +434,16 @@ void Renderer::Impl::PointInstances(std::uint32_t first) {
     glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
   }
-  glVertexAttribIPointer(7, 2, GL_UNSIGNED_INT, sizeof(Instance),
+  glVertexAttribIPointer(7, 3, GL_UNSIGNED_INT, sizeof(Instance),
                          reinterpret_cast<void*>(base + offsetof(Instance, lights)));
   for (GLuint c = 0; c < 3; ++c) {
     glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * sizeof(glm::vec3)));
   }
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+  glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, glow)));
 }
 
 GLsizei Renderer::Impl::DrawInstances(const Mesh& mesh, std::uint32_t first, std::uint32_t count) {
@@ -531,9 +574,10 @@ void Renderer::Impl::EnsureQuadIndices(std::size_t quads) {
   quadIndexCapacity = capacity;
 }
 
-std::vector<LightItem> Renderer::Impl::ChooseLights(const RenderFrame& frame, const glm::vec3& eye) const {
+void Renderer::Impl::ChooseLights(const RenderFrame& frame, const glm::vec3& eye) {
   // Directional lights first, then the lights whose reach comes closest to the camera.
-  std::vector<LightItem> lights;
+  std::vector<LightItem>& lights = chosenLights;
+  lights.clear();
   for (const LightItem& l : frame.lights) {
     if (l.intensity > 0.0f && (l.type == LightType::Directional || l.range > 0.0f)) lights.push_back(l);
   }
@@ -543,7 +587,6 @@ std::vector<LightItem> Renderer::Impl::ChooseLights(const RenderFrame& frame, co
   };
   std::stable_sort(lights.begin(), lights.end(), [&](const LightItem& a, const LightItem& b) { return key(a) < key(b); });
   if (lights.size() > MAX_LIGHTS) lights.resize(MAX_LIGHTS);
-  return lights;
 }
 
 void Renderer::Impl::FillFrameBlock(const RenderFrame& frame, const CameraView& cam,
@@ -568,20 +611,22 @@ void Renderer::Impl::FillFrameBlock(const RenderFrame& frame, const CameraView& 
     b.lightSpot[i] = glm::vec4(std::cos(halfAngle * 0.8f), 0.0f, 0.0f, 0.0f);
   }
   b.lightCount = glm::ivec4(static_cast<int>(lights.size()), 0, 0, 0);
+  for (std::size_t g = 0; g < frame.lightGroups.size() && g < static_cast<std::size_t>(MAX_LIGHT_GROUPS); ++g) {
+    b.lightGroups[g] = glm::vec4(frame.lightGroups[g].light, 0.0f);
+  }
 }
 
-std::vector<std::uint32_t> Renderer::Impl::AddShadowCasters(const RenderFrame& frame, const LightItem& light,
-                                                            glm::mat4& lightViewProj) {
+void Renderer::Impl::AddShadowCasters(const RenderFrame& frame, const LightItem& light, glm::mat4& lightViewProj) {
   CameraView view;
   view.position = light.position;
   view.rotation = LookRotation(light.direction);
   view.fieldOfView = std::clamp(light.spotAngle, 1.0f, 170.0f);
   view.nearClip = 0.05f;
   view.farClip = std::max(light.range, 0.1f);
-  view.pixelWidth = view.pixelHeight = SHADOW_SIZE;
+  view.pixelWidth = view.pixelHeight = shadowSize;
   lightViewProj = view.ViewProjection();
   Frustum frustum = view.frustum();
-  std::vector<std::uint32_t> casters;
+  casters.clear();
   for (std::uint32_t i = 0; i < frame.draws.size(); ++i) {
     const DrawItem& d = frame.draws[i];
     if (d.mesh == nullptr || d.material == nullptr || !d.castShadows || !d.material->castShadows ||
@@ -592,14 +637,12 @@ std::vector<std::uint32_t> Renderer::Impl::AddShadowCasters(const RenderFrame& f
   }
   std::sort(casters.begin(), casters.end(),
             [&](std::uint32_t a, std::uint32_t b) { return frame.draws[a].mesh->id() < frame.draws[b].mesh->id(); });
-  for (std::uint32_t i : casters) instances.push_back({frame.draws[i].model, {}, {0, 0}});
-  return casters;
+  for (std::uint32_t i : casters) instances.push_back({frame.draws[i].model, {}, {0, 0, 0}, {}, {}, {}});
 }
 
-void Renderer::Impl::DrawShadow(const RenderFrame& frame, const std::vector<std::uint32_t>& casters,
-                                std::uint32_t first, const glm::mat4& lightViewProj) {
+void Renderer::Impl::DrawShadow(const RenderFrame& frame, std::uint32_t first, const glm::mat4& lightViewProj) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, SHADOW_SIZE, SHADOW_SIZE);
+  glViewport(0, 0, shadowSize, shadowSize);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -623,28 +666,15 @@ void Renderer::Impl::DrawShadow(const RenderFrame& frame, const std::vector<std:
   glCullFace(GL_BACK);
 }
 
-void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, const GlobalShading& globals,
-                                 const RenderQuality& quality) {
-  GLint uColor = lit.Uniform("uColor"), uEmission = lit.Uniform("uEmission"), uGlow = lit.Uniform("uGlow");
-  GLint uTextured = lit.Uniform("uTextured"), uUnlit = lit.Uniform("uUnlit");
-  const Material* current = nullptr;
+void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, const RenderQuality& quality) {
+  const Texture* current = nullptr;
+  bool first = true;
+  glActiveTexture(GL_TEXTURE0);
   for (const Batch& b : batches) {
-    const Material& m = *b.material;
-    if (&m != current) {
-      current = &m;
-      glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-      glUniform3f(uEmission, m.emissionColor.r, m.emissionColor.g, m.emissionColor.b);
-      bool glow = globals.glowOn || m.IsKeywordEnabled(Shader::GLOW_ON);
-      glUniform4f(uGlow, m.glowColor.r, m.glowColor.g, m.glowColor.b, glow ? 1.0f : 0.0f);
-      glUniform1i(uUnlit, m.unlit ? 1 : 0);
-      glActiveTexture(GL_TEXTURE0);
-      if (m.mainTexture) {
-        glBindTexture(GL_TEXTURE_2D, UseTexture(*m.mainTexture, quality));
-        glUniform1i(uTextured, 1);
-      } else {
-        glBindTexture(GL_TEXTURE_2D, whiteTexture);
-        glUniform1i(uTextured, 0);
-      }
+    if (first || b.texture != current) {
+      first = false;
+      current = b.texture;
+      glBindTexture(GL_TEXTURE_2D, current != nullptr ? UseTexture(*current, quality) : whiteTexture);
     }
     GLsizei indexCount = DrawInstances(*b.mesh, b.first, b.count);
     stats.triangles += static_cast<std::int64_t>(indexCount / 3) * b.count;
@@ -654,24 +684,28 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, const Global
 void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camera, GLuint framebuffer, int width,
                                int height) {
   auto prepareStart = std::chrono::steady_clock::now();
-  std::vector<LightItem> lights = ChooseLights(frame, camera.position);
+  ChooseLights(frame, camera.position);
+  const std::vector<LightItem>& lights = chosenLights;
   FrameBlock block;
   FillFrameBlock(frame, camera, lights, block);
   stats.lights = static_cast<int>(lights.size());
 
-  std::vector<std::uint32_t> visible = CullVisible(frame.draws, camera);
+  CullVisible(frame.draws, camera, visible);
   stats.visibleDraws = static_cast<int>(visible.size());
   stats.culledDraws = static_cast<int>(frame.draws.size() - visible.size());
-  std::vector<std::uint32_t> opaque, transparent;
+  opaque.clear();
+  transparent.clear();
   for (std::uint32_t i : visible) (frame.draws[i].material->transparent ? transparent : opaque).push_back(i);
   glm::vec3 eye = camera.position;
-  std::vector<float> distance(frame.draws.size(), 0.0f);
+  distance.assign(frame.draws.size(), 0.0f);
   for (std::uint32_t i : visible) distance[i] = frame.draws[i].worldBounds.SqrDistance(eye);
-  // Batches of one material and mesh, each drawn near to far.
+  // Batches of one texture and mesh (the material's values travel with each instance), each
+  // drawn near to far.
+  auto textureOf = [&](std::uint32_t i) { return frame.draws[i].material->mainTexture.get(); };
   std::sort(opaque.begin(), opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
     const DrawItem& x = frame.draws[a];
     const DrawItem& y = frame.draws[b];
-    if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);
+    if (textureOf(a) != textureOf(b)) return std::less<const Texture*>()(textureOf(a), textureOf(b));
     if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
     return distance[a] < distance[b];
   });
@@ -680,8 +714,9 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   });
 
   instances.clear();
-  std::vector<Batch> opaqueBatches, transparentBatches;
-  auto addInstances = [&](const std::vector<std::uint32_t>& items, std::vector<Batch>& batches, bool merge) {
+  opaqueBatches.clear();
+  transparentBatches.clear();
+  auto addInstances = [&](const std::vector<std::uint32_t>& items, std::vector<Batch>& batches) {
     for (std::uint32_t i : items) {
       const DrawItem& d = frame.draws[i];
       // The lights that reach the bounds; lights come sorted by importance, so when more
@@ -691,35 +726,48 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
       int n = 0;
       for (std::size_t l = 0; l < lights.size() && n < LIGHTS_PER_OBJECT; ++l) {
         const LightItem& light = lights[l];
+        const bool bakedIn = light.baked && light.group != NO_LIGHT_GROUP &&
+                             std::count(std::begin(d.groups), std::end(d.groups), light.group) > 0;
+        if (bakedIn) continue;
         if (light.type == LightType::Directional ||
             d.worldBounds.SqrDistance(light.position) <= light.range * light.range) {
           list[n++] = static_cast<std::uint8_t>(l);
         }
       }
       std::uint32_t index = static_cast<std::uint32_t>(instances.size());
-      instances.push_back(MakeInstance(d.model, list));
-      if (merge && !batches.empty() && batches.back().mesh == d.mesh && batches.back().material == d.material) {
+      const Material& m = *d.material;
+      instances.push_back(MakeInstance(d, list, frame.globals.glowOn || m.IsKeywordEnabled(Shader::GLOW_ON)));
+      const Texture* texture = m.mainTexture.get();
+      if (!batches.empty() && batches.back().mesh == d.mesh && batches.back().texture == texture) {
         ++batches.back().count;
       } else {
-        batches.push_back({d.mesh, d.material, index, 1});
+        batches.push_back({d.mesh, texture, index, 1});
       }
     }
   };
-  addInstances(opaque, opaqueBatches, true);
-  addInstances(transparent, transparentBatches, false);
+  addInstances(opaque, opaqueBatches);
+  // Far to near: only neighbours in that order share a call.
+  addInstances(transparent, transparentBatches);
 
-  // The first shadow-casting spot light gets the shadow map.
+  // The first shadow-casting spot light gets the shadow map, at the size the quality asks for.
   stats.shadowDrawn = false;
+  const int wantedShadow = std::clamp(frame.quality.shadowResolution, 64, 4096);
+  if (wantedShadow != shadowSize) {
+    shadowSize = wantedShadow;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+  }
   std::vector<std::uint32_t> casters;
   std::uint32_t firstCaster = static_cast<std::uint32_t>(instances.size());
   glm::mat4 lightViewProj(1.0f);
   for (std::size_t l = 0; l < lights.size(); ++l) {
     if (lights[l].type == LightType::Spot && lights[l].shadows && !camera.unlit) {
-      casters = AddShadowCasters(frame, lights[l], lightViewProj);
+      AddShadowCasters(frame, lights[l], lightViewProj);
       const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
       block.shadowMatrix = bias * lightViewProj;
       block.lightSpot[l].y = 1.0f;
-      block.shadowParams = {1.0f, 0.0005f, 0.75f / SHADOW_SIZE, 0.0f};
+      block.shadowParams = {1.0f, 0.0005f, 0.75f / static_cast<float>(shadowSize), 0.0f};
       stats.shadowDrawn = true;
       break;
     }
@@ -730,7 +778,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
   StreamArray(instanceVbo, instances);
-  if (stats.shadowDrawn) DrawShadow(frame, casters, firstCaster, lightViewProj);
+  if (stats.shadowDrawn) DrawShadow(frame, firstCaster, lightViewProj);
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
@@ -753,12 +801,12 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   glUseProgram(lit.id());
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
-  DrawBatches(opaqueBatches, frame.globals, frame.quality);
+  DrawBatches(opaqueBatches, frame.quality);
 
   glEnable(GL_BLEND);
   BlendOver();
   glDepthMask(GL_FALSE);
-  DrawBatches(transparentBatches, frame.globals, frame.quality);
+  DrawBatches(transparentBatches, frame.quality);
   DrawSprites(frame, camera);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -768,7 +816,8 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
 
 void Renderer::Impl::DrawSprites(const RenderFrame& frame, const CameraView& camera) {
   spriteVertices.clear();
-  std::vector<SpriteRun> runs;
+  std::vector<SpriteRun>& runs = spriteRuns;
+  runs.clear();
   glm::mat3 camRot = glm::mat3_cast(camera.rotation);
   glm::vec3 right = camRot[0], up = camRot[1], forward = camRot[2];
   auto quad = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d, const glm::vec4& col,
@@ -831,7 +880,7 @@ void Renderer::Impl::DrawSprites(const RenderFrame& frame, const CameraView& cam
 
 void Renderer::Impl::PostProcess(const RenderFrame& frame, GLuint sceneTexture, int sceneWidth, int sceneHeight) {
   const PostSettings& post = frame.post;
-  bool bloom = post.enabled && post.bloom && post.bloomIntensity > 0.0f;
+  bool bloom = post.enabled && post.bloom && post.bloomIntensity > 0.0f && frame.quality.bloom;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao);
@@ -1067,5 +1116,15 @@ float Renderer::TextureAnisotropy(const Texture& texture) const {
   return level;
 }
 int Renderer::maxSamples() const { return _impl->maxSamples; }
+
+bool Renderer::softwareRasterizer() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string renderer = name;
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+    if (renderer.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
 
 }  // namespace lurk

@@ -44,6 +44,8 @@ class Renderer {
   // The anisotropy level GL holds for a texture drawn before (0 when it was never drawn).
   float TextureAnisotropy(const Texture& texture) const;
   int maxSamples() const;
+  // GL is drawn by the processor (llvmpipe, softpipe, SwiftShader).
+  bool softwareRasterizer() const;
 
  private:
   struct Impl;

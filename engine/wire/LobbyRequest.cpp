@@ -125,6 +125,11 @@ bool DecodeLobbyRequest(std::string_view line, LobbyRequest& out, std::string& e
       ok = DecodeList(body, out, error);
       break;
     default:
+      // A payload ending in "\r" would lose it on the way back: the line end takes one.
+      if (!payload.empty() && payload.back() == '\r') {
+        error = "column " + std::to_string(line.size()) + ": a carriage return before the line end";
+        return false;
+      }
       out.rawPayload = std::string(payload);
       return true;
   }

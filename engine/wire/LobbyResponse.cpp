@@ -38,6 +38,7 @@ const char* LobbyRefusalName(LobbyRefusal refusal) {
     case LobbyRefusal::TOO_MANY_CONNECTIONS: return "TOO_MANY_CONNECTIONS";
     case LobbyRefusal::NOT_FOUND: return "NOT_FOUND";
     case LobbyRefusal::NOT_OWNER: return "NOT_OWNER";
+    case LobbyRefusal::TOO_MUCH_WORK: return "TOO_MUCH_WORK";
   }
   return "BAD_REQUEST";
 }

@@ -30,6 +30,7 @@ enum class LobbyRefusal {
   TOO_MANY_CONNECTIONS,
   NOT_FOUND,
   NOT_OWNER,
+  TOO_MUCH_WORK,  // a list request that would cost more than the lobby gives one request
 };
 
 const char* LobbyRefusalName(LobbyRefusal refusal);

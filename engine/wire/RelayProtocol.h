@@ -6,22 +6,34 @@
 //   byte 2    protocol version (RELAY_PROTOCOL_VERSION)
 //   byte 3    message type (RelayMessageType)
 // followed by a body whose length is fixed by the type, except for Data and Echo:
-//   Register      (host -> relay)   empty. Registers the sender's address as a host, or
-//                                   keeps its allocation alive. Answered by Registered.
-//   Registered    (relay -> host)   endpoint (6 bytes): the host's public address as the relay
-//                                   sees it; clients name the host by it.
-//   Join          (client -> relay) endpoint of the host to reach. Also keeps the client's
-//                                   allocation alive. Answered by Joined or Refused.
-//   Joined        (relay -> client) endpoint of the host joined.
+//   Register      (host -> relay)   cookie, token. Registers the sender's address as a host, or
+//                                   keeps its allocation alive. Answered by Registered, or by
+//                                   Challenge while the cookie is not the relay's.
+//   Registered    (relay -> host)   endpoint: the host's public address as the relay sees it,
+//                                   which clients name the host by; token.
+//   Join          (client -> relay) endpoint of the host to reach, cookie, token. Also keeps the
+//                                   client's allocation alive. Answered by Joined, Challenge
+//                                   or Refused.
+//   Joined        (relay -> client) endpoint of the host joined, token.
+//   Challenge     (relay -> any)    cookie: to be sent back in the next Register or Join.
 //   Refused       (relay -> any)    1 byte RelayRefusal.
-//   Data          (both ways)       endpoint + payload (1..RELAY_MAX_PAYLOAD bytes). Sent to the
-//                                   relay, the endpoint names the receiver; forwarded by the
-//                                   relay, it names the sender. A host may send to its joined
-//                                   clients, a client only to the host it joined.
-//   Leave         (any -> relay)    empty. Frees the sender's allocation.
+//   Data          (both ways)       endpoint, token, payload (1..RELAY_MAX_PAYLOAD bytes). Sent
+//                                   to the relay, the endpoint names the receiver and the token
+//                                   is the sender's; forwarded by the relay, the endpoint names
+//                                   the sender and the token is the receiver's. A host may send
+//                                   to its joined clients, a client only to the host it joined.
+//   Leave         (any -> relay)    token. Frees the sender's allocation.
 //   EchoRequest   (any -> relay)    1..RELAY_MAX_ECHO opaque bytes, answered unchanged by
 //   EchoReply     (relay -> any)    a reply, used to time the round trip.
-// An endpoint is an IPv4 address (4 bytes, network order) then a port (2 bytes, big endian).
+// An endpoint is an IPv4 address (4 bytes, network order) then a port (2 bytes, big endian);
+// a cookie and a token are 8 bytes each, big endian.
+//
+// Why cookies and tokens: a UDP source address can be forged. The relay allocates nothing
+// for an address until it has echoed the relay's cookie, which only a sender that receives
+// at that address can know (the route is proven), and before that it answers nothing larger
+// than what it was sent, so it cannot be used to flood a third party. Each allocation then
+// has a random token that its every datagram carries, so a forged Data, Join or Leave from a
+// known address is refused. Cookie 0 and token 0 mean "none yet".
 // Decoding is strict: wrong magic, version, type or length yields no message.
 #include <array>
 #include <cstdint>
@@ -33,12 +45,14 @@
 
 namespace lurk {
 
-inline constexpr uint8_t RELAY_PROTOCOL_VERSION = 1;
+inline constexpr uint8_t RELAY_PROTOCOL_VERSION = 2;
 inline constexpr size_t RELAY_HEADER_SIZE = 4;
 inline constexpr size_t RELAY_ENDPOINT_SIZE = 6;
+inline constexpr size_t RELAY_SECRET_SIZE = 8;  // a cookie or a token
 inline constexpr size_t RELAY_MAX_PAYLOAD = 1400;
 inline constexpr size_t RELAY_MAX_ECHO = 64;
-inline constexpr size_t RELAY_MAX_DATAGRAM = RELAY_HEADER_SIZE + RELAY_ENDPOINT_SIZE + RELAY_MAX_PAYLOAD;
+inline constexpr size_t RELAY_MAX_DATAGRAM =
+    RELAY_HEADER_SIZE + RELAY_ENDPOINT_SIZE + RELAY_SECRET_SIZE + RELAY_MAX_PAYLOAD;
 
 enum class RelayMessageType : uint8_t {
   Register = 1,
@@ -50,6 +64,7 @@ enum class RelayMessageType : uint8_t {
   Leave = 7,
   EchoRequest = 8,
   EchoReply = 9,
+  Challenge = 10,
 };
 
 enum class RelayRefusal : uint8_t {
@@ -74,6 +89,8 @@ struct RelayEndpoint {
 struct RelayMessage {
   RelayMessageType type = RelayMessageType::Register;
   RelayEndpoint endpoint;         // Registered, Join, Joined, Data
+  uint64_t cookie = 0;            // Register, Join, Challenge
+  uint64_t token = 0;             // Register, Registered, Join, Joined, Data, Leave
   RelayRefusal refusal = RelayRefusal::UnknownHost;  // Refused
   std::span<const uint8_t> body;  // Data payload or echo bytes; points into the decoded datagram
 };
@@ -86,6 +103,14 @@ inline void PutEndpoint(std::vector<uint8_t>& out, RelayEndpoint e) {
   out.push_back(uint8_t(e.address));
   out.push_back(uint8_t(e.port >> 8));
   out.push_back(uint8_t(e.port));
+}
+inline void PutSecret(std::vector<uint8_t>& out, uint64_t v) {
+  for (int shift = 56; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+inline uint64_t GetSecret(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
+  return v;
 }
 inline RelayEndpoint GetEndpoint(const uint8_t* p) {
   return {uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]),
@@ -100,15 +125,32 @@ inline void EncodeRelayMessage(const RelayMessage& m, std::vector<uint8_t>& out)
   out.push_back('R');
   out.push_back(RELAY_PROTOCOL_VERSION);
   out.push_back(uint8_t(m.type));
+  using namespace relay_detail;
   switch (m.type) {
+    case RelayMessageType::Register:
+      PutSecret(out, m.cookie);
+      PutSecret(out, m.token);
+      break;
     case RelayMessageType::Registered:
-    case RelayMessageType::Join:
     case RelayMessageType::Joined:
-      relay_detail::PutEndpoint(out, m.endpoint);
+      PutEndpoint(out, m.endpoint);
+      PutSecret(out, m.token);
+      break;
+    case RelayMessageType::Join:
+      PutEndpoint(out, m.endpoint);
+      PutSecret(out, m.cookie);
+      PutSecret(out, m.token);
       break;
     case RelayMessageType::Data:
-      relay_detail::PutEndpoint(out, m.endpoint);
+      PutEndpoint(out, m.endpoint);
+      PutSecret(out, m.token);
       out.insert(out.end(), m.body.begin(), m.body.end());
+      break;
+    case RelayMessageType::Leave:
+      PutSecret(out, m.token);
+      break;
+    case RelayMessageType::Challenge:
+      PutSecret(out, m.cookie);
       break;
     case RelayMessageType::Refused:
       out.push_back(uint8_t(m.refusal));
@@ -116,9 +158,6 @@ inline void EncodeRelayMessage(const RelayMessage& m, std::vector<uint8_t>& out)
     case RelayMessageType::EchoRequest:
     case RelayMessageType::EchoReply:
       out.insert(out.end(), m.body.begin(), m.body.end());
-      break;
-    case RelayMessageType::Register:
-    case RelayMessageType::Leave:
       break;
   }
 }
@@ -130,22 +169,39 @@ inline std::optional<RelayMessage> DecodeRelayMessage(std::span<const uint8_t> d
   RelayMessage m;
   m.type = RelayMessageType(d[3]);
   std::span<const uint8_t> body = d.subspan(RELAY_HEADER_SIZE);
+  using namespace relay_detail;
+  constexpr size_t E = RELAY_ENDPOINT_SIZE, S = RELAY_SECRET_SIZE;
   switch (m.type) {
     case RelayMessageType::Register:
-    case RelayMessageType::Leave:
-      if (!body.empty()) return std::nullopt;
+      if (body.size() != 2 * S) return std::nullopt;
+      m.cookie = GetSecret(body.data());
+      m.token = GetSecret(body.data() + S);
       return m;
     case RelayMessageType::Registered:
-    case RelayMessageType::Join:
     case RelayMessageType::Joined:
-      if (body.size() != RELAY_ENDPOINT_SIZE) return std::nullopt;
-      m.endpoint = relay_detail::GetEndpoint(body.data());
+      if (body.size() != E + S) return std::nullopt;
+      m.endpoint = GetEndpoint(body.data());
+      m.token = GetSecret(body.data() + E);
+      return m;
+    case RelayMessageType::Join:
+      if (body.size() != E + 2 * S) return std::nullopt;
+      m.endpoint = GetEndpoint(body.data());
+      m.cookie = GetSecret(body.data() + E);
+      m.token = GetSecret(body.data() + E + S);
       return m;
     case RelayMessageType::Data:
-      if (body.size() <= RELAY_ENDPOINT_SIZE || body.size() > RELAY_ENDPOINT_SIZE + RELAY_MAX_PAYLOAD)
-        return std::nullopt;
-      m.endpoint = relay_detail::GetEndpoint(body.data());
-      m.body = body.subspan(RELAY_ENDPOINT_SIZE);
+      if (body.size() <= E + S || body.size() > E + S + RELAY_MAX_PAYLOAD) return std::nullopt;
+      m.endpoint = GetEndpoint(body.data());
+      m.token = GetSecret(body.data() + E);
+      m.body = body.subspan(E + S);
+      return m;
+    case RelayMessageType::Leave:
+      if (body.size() != S) return std::nullopt;
+      m.token = GetSecret(body.data());
+      return m;
+    case RelayMessageType::Challenge:
+      if (body.size() != S) return std::nullopt;
+      m.cookie = GetSecret(body.data());
       return m;
     case RelayMessageType::Refused:
       if (body.size() != 1 || body[0] < uint8_t(RelayRefusal::UnknownHost) ||

@@ -146,7 +146,25 @@ void GameSettings::NotFirstTime() {
 }
 
 void GameSettings::RefreshAA() {
-  QualitySettings::antiAliasing = IsHandheld() ? 2 : (_advancedGraphics ? 8 : 2);
+  // A desktop's low tier draws without multisampling: at its reduced render scale the upscale
+  // softens edges anyway, and on a software rasteriser 2x doubled the frame's cost.
+  QualitySettings::antiAliasing = IsHandheld() ? 2 : (_advancedGraphics ? 8 : 1);
+  // Drawn by the processor, multisampling alone took the hospital from 30 ms a frame to 300.
+  if (GraphicsDevice::softwareRasterizer) QualitySettings::antiAliasing = 1;
+  // The rest of the tier: without advanced graphics, what a cheap phone runs (no anisotropic
+  // filtering either). Handhelds lower their resolution through the screen instead
+  // (UpdateResolutionByTier).
+  QualitySettings::renderScale = _advancedGraphics || IsHandheld() ? 1.0f : LOW_TIER_RENDER_SCALE;
+  QualitySettings::shadowResolution = _advancedGraphics ? HIGH_TIER_SHADOW_RESOLUTION : LOW_TIER_SHADOW_RESOLUTION;
+  QualitySettings::bloom = _advancedGraphics;
+  // Anisotropic filtering costs a phone GPU or a software rasteriser more than anything else
+  // per pixel.
+  if (!_advancedGraphics || GraphicsDevice::softwareRasterizer) {
+    QualitySettings::anisotropicFiltering = AnisotropicFiltering::Disable;
+  } else if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::Disable &&
+             _currentDeviceTier != DeviceTier::LOW_END) {
+    QualitySettings::anisotropicFiltering = AnisotropicFiltering::Enable;
+  }
 }
 
 void GameSettings::SetUiFpsActive(bool active) {

@@ -74,7 +74,12 @@ class GameSettings : public Behaviour {
   void SetAdvancedGraphics(bool value);
   void NotFirstTime();
 
+  // Multisampling as the device and "Advanced Graphics" ask, and the rest of the graphics tier:
+  // render scale on desktops, the flashlight's shadow resolution, bloom.
   void RefreshAA();
+  static constexpr float LOW_TIER_RENDER_SCALE = 0.6f;
+  static constexpr int HIGH_TIER_SHADOW_RESOLUTION = 1024;
+  static constexpr int LOW_TIER_SHADOW_RESOLUTION = 512;
   // Menus run at full rate and resolution (true); levels at the chosen limit (false).
   void SetUiFpsActive(bool active);
   void UpdateResolutionByTier();

@@ -1,6 +1,11 @@
 #include "game/core/GeneratedAssets.h"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -14,13 +19,41 @@ namespace lurk {
 
 namespace {
 constexpr int TEXTURE_SIZE = 256;
+
+// Runs job(0) .. job(count - 1) on the machine's cores and returns when all are done. Each
+// generator is a pure function of its name, so the results are the same as one after another;
+// what the engine is told stays on this thread.
+void GenerateInParallel(size_t count, const std::function<void(size_t)>& job) {
+  const size_t workers = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < count;) job(i);
+  };
+  std::vector<std::thread> threads;
+  for (size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
 }
 
+}  // namespace
+
+// Every start makes these (about 0.45 s of work one after another); made side by side they
+// cost about as much as the longest of them.
 void RegisterGeneratedAssets() {
-  for (const std::string& name : TextureSynth::Names()) {
-    if (RenderAssets::FindTexture(name)) continue;
-    TextureSynth::Rgba8 image;
-    TextureSynth::Generate(name, TEXTURE_SIZE, 0, image);
+  std::vector<std::string> textureNames, soundNames;
+  for (const std::string& name : TextureSynth::Names())
+    if (!RenderAssets::FindTexture(name)) textureNames.push_back(name);
+  for (const std::string& name : SoundSynth::AssetNames())
+    if (!AudioClip::Find(name)) soundNames.push_back(name);
+  std::vector<TextureSynth::Rgba8> images(textureNames.size());
+  std::vector<PcmClip> sounds(soundNames.size());
+  GenerateInParallel(images.size() + sounds.size(), [&](size_t i) {
+    if (i < images.size()) TextureSynth::Generate(textureNames[i], TEXTURE_SIZE, 0, images[i]);
+    else SoundSynth::Generate(soundNames[i - images.size()], sounds[i - images.size()]);
+  });
+  for (size_t i = 0; i < images.size(); ++i) {
+    const std::string& name = textureNames[i];
+    TextureSynth::Rgba8& image = images[i];
     auto texture = std::make_shared<Texture>();
     texture->name = name;
     texture->width = image.width;
@@ -31,10 +64,9 @@ void RegisterGeneratedAssets() {
     texture->wrapMode = TextureWrap::Repeat;
     RenderAssets::AddTexture(name, texture);
   }
-  for (const std::string& name : SoundSynth::AssetNames()) {
-    if (AudioClip::Find(name)) continue;
-    PcmClip pcm;
-    SoundSynth::Generate(name, pcm);
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    const std::string& name = soundNames[i];
+    PcmClip& pcm = sounds[i];
     std::string error;
     if (auto clip = AudioClip::FromFloats(name, pcm.channels, pcm.sampleRate, std::move(pcm.samples), error))
       AudioClip::Register(clip);

@@ -27,6 +27,7 @@
 #include "game/monster/THManagerBase.h"
 #include "game/net/GameNetworking.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/MainMenuManager.h"
 
 namespace lurk {
 
@@ -44,7 +45,7 @@ bool IsOffline() { return GameNetworking::CurrentNetworkStatus() == NetworkStatu
 // ---- creation and start ---------------------------------------------------------------
 
 void GenericManager::Awake() {
-  ResetRenderGlobals();
+  MainMenuManager::FullReset();
   Instance = this;
   // On desktops the keyboard controls get their first set-up here (it arrives with the
   // player's components); the death component prepares the rig for this instance's role,
@@ -59,16 +60,6 @@ void GenericManager::Awake() {
   }
   DefineLayers();
   if (IsOffline()) ChooseMonster();
-}
-
-void GenericManager::ResetRenderGlobals() {
-  Shader::SetGlobalFloat("_EmissionMult", 1);
-  Shader::SetGlobalFloat("_EmissionSum", 1);
-  Shader::SetGlobalVector("_LighterPosition", glm::vec4(0));
-  Shader::SetGlobalColor("_LighterColor", Color::Black());
-  Shader::DisableKeyword("LIGHTER_ON");
-  Shader::DisableKeyword("MIN_LIGHT_ON");
-  Shader::DisableKeyword("GLOW_ON");
 }
 
 void GenericManager::DefineLayers() {

@@ -178,7 +178,6 @@ class GenericManager : public Behaviour {
   void Start() override;
 
  private:
-  static void ResetRenderGlobals();
   static bool CanReach(const glm::vec3& playerPosition, const NavigationHit& navHit, const MinMaxRange* range);
   void DefineLayers();
   void ChooseMonster();

@@ -7,8 +7,10 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 
 namespace lurk {
 
@@ -57,6 +59,16 @@ void PanelKeys::MoveFocus(int step, const std::vector<Selectable*>& controls) {
   Focus(controls[static_cast<size_t>(index)], controls);
 }
 
+void PanelKeys::Press(Selectable* control) {
+  if (auto* button = dynamic_cast<Button*>(control)) {
+    button->Press();
+  } else if (auto* toggle = dynamic_cast<Toggle*>(control)) {
+    toggle->SetIsOn(toggle->group ? true : !toggle->isOn());
+  } else if (auto* list = dynamic_cast<Dropdown*>(control); list && !list->options.empty()) {
+    list->SetValue((list->value() + 1) % static_cast<int>(list->options.size()));
+  }
+}
+
 void PanelKeys::Update() {
   const bool open = IsOpen();
   const bool opened = open && !_wasOpen;
@@ -67,15 +79,15 @@ void PanelKeys::Update() {
     Focus(controls.empty() ? nullptr : controls.front(), controls);
   if (Input::GetKeyDown(KeyCode::DownArrow)) MoveFocus(1, controls);
   if (Input::GetKeyDown(KeyCode::UpArrow)) MoveFocus(-1, controls);
+  if (tabMovesFocus && Input::GetKeyDown(KeyCode::Tab))
+    MoveFocus(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? -1 : 1, controls);
   const int sideways = (Input::GetKeyDown(KeyCode::RightArrow) ? 1 : 0) - (Input::GetKeyDown(KeyCode::LeftArrow) ? 1 : 0);
   if (auto* slider = dynamic_cast<Slider*>(_focus.Get())) {
     if (sideways != 0) StepSlider(*slider, static_cast<float>(sideways));
   } else if (sideways != 0) {
     MoveFocus(sideways, controls);
   }
-  Selectable* focus = _focus.Get();
-  if (Input::GetButtonDown("Submit"))
-    if (auto* button = dynamic_cast<Button*>(focus)) button->Press();
+  if (Input::GetButtonDown("Submit")) Press(_focus.Get());
   if (Input::GetButtonDown("Cancel"))
     if (Button* cancel = cancelButton.Get()) cancel->Press();
 }

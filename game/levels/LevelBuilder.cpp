@@ -13,9 +13,11 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
+#include "game/levels/LevelLightBake.h"
 #include "game/levels/LevelSurfaces.h"
 
 namespace lurk {
@@ -70,9 +72,23 @@ bool ValidName(const std::string& name) {
   return true;
 }
 
-void AddGeometry(const LevelGeometry& g, Scene& staging, GameObject& root) {
-  for (const LevelSurface& s : BuildLevelSurfaces(g)) {
-    GameObject* o = staging.CreateObject("Storey " + std::to_string(s.storey) + " " + s.material, &root.transform());
+// The static point lights among the placements, where they stand in the level.
+std::vector<BakeLight> StaticLights(const GameObject& placements) {
+  std::vector<BakeLight> out;
+  for (const Light* l : placements.GetComponentsInChildren<Light>()) {
+    if (l->bakeGroup.empty() || l->type != LightType::Point) continue;
+    out.push_back({l->transform().position(), {l->color.r, l->color.g, l->color.b}, l->intensity, l->range, l->bakeGroup});
+  }
+  return out;
+}
+
+void AddGeometry(const LevelGeometry& g, const std::vector<BakeLight>& lights, Scene& staging, GameObject& root) {
+  std::vector<LevelSurface> surfaces = BuildLevelSurfaces(g);
+  BakeLevelLight(g, lights, surfaces, LightBakeCacheDirectory());
+  for (const LevelSurface& s : surfaces) {
+    GameObject* o = staging.CreateObject("Storey " + std::to_string(s.storey) + " " + s.material + " " +
+                                             std::to_string(s.chunk.x) + "," + std::to_string(s.chunk.y),
+                                         &root.transform());
     const SurfaceLook look = LookOf(s.material);
     auto material = std::make_shared<Material>(s.material);
     material->color = look.color;
@@ -155,7 +171,6 @@ bool LevelBuilder::Build(std::string& error) {
   // Everything is made in a scene of its own and moved in only when all of it succeeded.
   Scene staging("level " + level);
   GameObject* parts = staging.CreateObject("Geometry");
-  AddGeometry(_geometry, staging, *parts);
   GameObject* navigation = staging.CreateObject("Navigation");
   AddNavigation(*this, *navigation);
   GameObject* placements = staging.CreateObject("Placements");
@@ -164,6 +179,8 @@ bool LevelBuilder::Build(std::string& error) {
       _geometry = LevelGeometry();
       return false;
     }
+  // The surfaces come last: the static lights they bake are among the placements.
+  AddGeometry(_geometry, StaticLights(*placements), staging, *parts);
 
   for (GameObject* group : {parts, navigation, placements}) group->transform().SetParent(&transform(), false);
   _built = true;

@@ -1,2 +1,3 @@
 list(APPEND LURK_GAME_SOURCES
-  levels/FreeCamera.cpp levels/HospitalLevelManager.cpp levels/LevelBuilder.cpp levels/LevelSurfaces.cpp levels/LevelsComponents.cpp)
+  levels/FreeCamera.cpp levels/HospitalLevelManager.cpp levels/LevelBuilder.cpp levels/LevelLightBake.cpp levels/LevelSolids.cpp
+  levels/LevelSurfaces.cpp levels/LevelsComponents.cpp)

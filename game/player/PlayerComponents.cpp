@@ -13,6 +13,9 @@
 #include "game/core/GenericManager.h"
 #include "game/core/UiController.h"
 #include "game/player/CameraLook.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/player/CameraSystem.h"
 #include "game/player/CameraViewAnim.h"
 #include "game/player/Crouch.h"
 #include "game/player/FarmRunLoader.h"
@@ -81,6 +84,10 @@ void RegisterPlayerComponents(ComponentRegistry& registry) {
   });
   registry.Add<SensitivitySlider>("SensitivitySlider", [](FieldSet<SensitivitySlider>& f) {
     f.Field("slider", &SensitivitySlider::slider);
+  });
+  registry.Add<CameraSystem>("CameraSystem", [](FieldSet<CameraSystem>& f) {
+    f.Field("meshTester", &CameraSystem::meshTester).Field("cameras", &CameraSystem::cameras);
+    f.Field("unlitShader", &CameraSystem::unlitShader);
   });
   registry.Add<CameraViewAnim>("CameraViewAnim", [](FieldSet<CameraViewAnim>& f) {
     f.Field("canvasGroup", &CameraViewAnim::canvasGroup).Field("counterText", &CameraViewAnim::counterText);

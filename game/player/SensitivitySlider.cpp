@@ -6,14 +6,16 @@
 
 namespace lurk {
 
-float SensitivitySlider::Value() const {
-  return slider ? slider->value() : static_cast<float>(DEFAULT_SENSITIVITY);
-}
+float SensitivitySlider::Value() const { return slider ? slider->value() : StoredValue(); }
 
 float SensitivitySlider::ValueOf(const SensitivitySlider* sensitivity) {
   if (!sensitivity)
     if (const GenericManager* hub = GenericManager::Instance.Get()) sensitivity = hub->sensitivitySlider.Get();
-  return sensitivity ? sensitivity->Value() : static_cast<float>(DEFAULT_SENSITIVITY);
+  return sensitivity ? sensitivity->Value() : StoredValue();
+}
+
+float SensitivitySlider::StoredValue() {
+  return static_cast<float>(GameSettings::Instance ? GameSettings::Instance->TouchSensitivity() : DEFAULT_SENSITIVITY);
 }
 
 void SensitivitySlider::Start() {

@@ -15,11 +15,13 @@ class SensitivitySlider : public Behaviour, public PointerUpHandler {
 
   Handle<Slider> slider;
 
-  // The slider's value, or the default without a slider.
+  // The slider's value; without a slider (a level whose menu has none) the stored
+  // sensitivity, or the default before any settings exist.
   float Value() const;
   // The value for a look control: its own slider's, else the level's (the pause panel's),
-  // else the default.
+  // else the stored sensitivity.
   static float ValueOf(const SensitivitySlider* sensitivity);
+  static float StoredValue();
 
   void Start() override;
   void OnPointerUp(const PointerEventData& event) override;

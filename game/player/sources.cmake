@@ -1,5 +1,5 @@
 list(APPEND LURK_GAME_SOURCES
-  player/CameraLook.cpp player/CameraViewAnim.cpp player/Crouch.cpp player/FarmRunLoader.cpp
+  player/CameraLook.cpp player/CameraSystem.cpp player/CameraViewAnim.cpp player/Crouch.cpp player/FarmRunLoader.cpp
   player/GroundTypeLookup.cpp player/HorrorLoader.cpp player/KeyboardHelper.cpp player/LadderClimb.cpp
   player/LadderDownTrigger.cpp player/MeterBar.cpp player/MoveBob.cpp player/MoveBobSecond.cpp player/PerlinShake.cpp
   player/PlayerComponents.cpp player/PlayerFootstepSound.cpp player/PlayerMovement.cpp player/PlayerRig.cpp

@@ -1,6 +1,7 @@
 // Lobby throughput over loopback with 100 connections, each with one request at a time,
 // cycling create, look up by name, list, destroy; and the same figure against a private
 // redis-server's PING_INLINE rate with as many connections, as a yardstick for the machine.
+// Also the time of one LIKE judgement at its worst.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -23,6 +24,7 @@
 #include "engine/wire/LobbyResponse.h"
 #include "services/ServiceLog.h"
 #include "services/lobby/LobbyServer.h"
+#include "services/lobby/MatchFilter.h"
 
 namespace lurk {
 namespace {
@@ -73,6 +75,7 @@ double MeasureLobby() {
   SetServiceLogQuiet(true);
   LobbyOptions options;
   options.port = 0;
+  options.limits.maxConnectionsPerAddress = CONNECTIONS;  // every connection comes from 127.0.0.1
   LobbyServer server(options);
   std::string error;
   if (!server.Start(error)) {
@@ -201,6 +204,21 @@ double MeasureRedis() {
   return rate > 0 ? rate : NAN;
 }
 
+// One LIKE judgement at its worst: a 4000-byte text against a 64-byte pattern that almost
+// matches everywhere and never does (a back-tracking matcher takes text length times pattern
+// length for it).
+double WorstLikeMicroseconds() {
+  std::string text(4000, 'a');
+  std::string pattern = "%" + std::string(LIKE_SEGMENT_MAX_BYTES - 3, 'a') + "b%";
+  constexpr int ROUNDS = 2000;
+  int matched = 0;
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < ROUNDS; ++i) matched += MatchesLikePattern(text, pattern) ? 1 : 0;
+  double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / ROUNDS;
+  if (matched != 0) std::fprintf(stderr, "lobby_bench: the LIKE pattern matched\n");
+  return us;
+}
+
 }  // namespace
 }  // namespace lurk
 
@@ -212,6 +230,7 @@ int main() {
     return 1;
   }
   std::printf("lobby_req_per_s: %.0f req/s\n", lobby);
+  std::printf("lobby_like_worst_us: %.2f us\n", lurk::WorstLikeMicroseconds());
   std::fflush(stdout);
   double redis = lurk::MeasureRedis();
   std::printf("lobby_vs_redis: %.3f ratio\n", lobby / redis);

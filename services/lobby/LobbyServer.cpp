@@ -1,14 +1,15 @@
 #include "services/lobby/LobbyServer.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include "engine/wire/LobbyRequest.h"
 #include "engine/wire/LobbyResponse.h"
 #include "services/ServiceLog.h"
+#include "services/TcpListener.h"
+#include "services/lobby/MatchFilter.h"
 #include "services/lobby/MemoryMatchStore.h"
 
 namespace lurk {
@@ -31,20 +34,26 @@ constexpr auto HOUSEKEEPING_PERIOD = std::chrono::milliseconds(250);
 constexpr auto REPORT_PERIOD = std::chrono::seconds(60);
 constexpr size_t READ_CHUNK = 16 * 1024;
 constexpr int LOGGED_REFUSALS_PER_CONNECTION = 3;
+constexpr int LISTEN_BACKLOG = 1024;
+constexpr int EPOLL_BATCH = 256;
+constexpr int ACCEPTS_PER_TURN = 256;  // then the open connections get their turn
+constexpr size_t SPARE_DESCRIPTORS = 64;
+// A buffer grown past this by a burst is given back once the burst is over.
+constexpr size_t KEPT_BUFFER_BYTES = 64 * 1024;
 
-std::string PeerText(const sockaddr_storage& address) {
-  char host[INET6_ADDRSTRLEN] = "?";
-  uint16_t port = 0;
-  if (address.ss_family == AF_INET) {
-    auto* in = reinterpret_cast<const sockaddr_in*>(&address);
-    inet_ntop(AF_INET, &in->sin_addr, host, sizeof host);
-    port = ntohs(in->sin_port);
-  } else if (address.ss_family == AF_INET6) {
-    auto* in = reinterpret_cast<const sockaddr_in6*>(&address);
-    inet_ntop(AF_INET6, &in->sin6_addr, host, sizeof host);
-    port = ntohs(in->sin6_port);
+// The process may start with a descriptor limit far below the connections it is to serve.
+void RaiseDescriptorLimit(size_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min<rlim_t>(wanted, limit.rlim_max);
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < wanted) {
+    ServiceLog(SERVICE, "can open only " + std::to_string(limit.rlim_cur) + " descriptors; fewer connections than allowed fit");
   }
-  return std::string(host) + ":" + std::to_string(port);
+}
+
+bool HasUnreadData(int fd) {
+  int waiting = 0;
+  return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 // The transaction id at the start of a line that is too long to read whole, so the refusal
@@ -74,12 +83,24 @@ struct LobbyServer::Connection {
   int fd = -1;
   uint64_t id = 0;
   std::string peer;
+  std::string address;  // the peer without its port: what the per-address limits count
   std::string input;
   std::string output;
+  size_t outputSent = 0;  // bytes at the front of `output` already sent
   bool skippingLongLine = false;
   bool closed = false;
+  bool sawLine = false;
+  bool unfinished = false;  // counted in its address's unfinished lines
+  bool waiting = false;     // in _waiting
+  bool registered = false;  // with epoll
+  uint32_t interest = 0;    // epoll events asked for
   int refusalsLogged = 0;
+  Clock::time_point accepted;
   Clock::time_point lastHeard;
+  Clock::time_point lineStarted;  // first byte of the unfinished line
+  Clock::time_point outputFullSince;
+
+  size_t Pending() const { return output.size() - outputSent; }
 };
 
 LobbyServer::LobbyServer(LobbyOptions options, std::unique_ptr<MatchStore> store)
@@ -89,69 +110,53 @@ LobbyServer::LobbyServer(LobbyOptions options, std::unique_ptr<MatchStore> store
 
 LobbyServer::~LobbyServer() {
   for (auto& [id, connection] : _connections) ::close(connection->fd);
-  if (_listenFd >= 0) ::close(_listenFd);
 }
 
 bool LobbyServer::Start(std::string& error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  std::string port = std::to_string(_options.port);
-  if (int status = getaddrinfo(_options.bind.c_str(), port.c_str(), &hints, &found); status != 0) {
-    error = "lobby: bad bind address \"" + _options.bind + "\": " + gai_strerror(status);
+  if (!_listener.Open(_options.bind, _options.port, LISTEN_BACKLOG, error)) {
+    error = "lobby: " + error;
     return false;
   }
-  _listenFd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  int yes = 1;
-  bool ok = _listenFd >= 0 &&
-            setsockopt(_listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
-            ::bind(_listenFd, found->ai_addr, found->ai_addrlen) == 0 && ::listen(_listenFd, 256) == 0;
-  freeaddrinfo(found);
-  if (!ok) {
-    error = "lobby: cannot listen on " + _options.bind + ":" + port + ": " + std::strerror(errno);
-    if (_listenFd >= 0) ::close(_listenFd);
-    _listenFd = -1;
-    return false;
-  }
-  sockaddr_storage bound{};
-  socklen_t length = sizeof bound;
-  getsockname(_listenFd, reinterpret_cast<sockaddr*>(&bound), &length);
-  _port = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                                      : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  _port = _listener.Port();
+  RaiseDescriptorLimit(_options.limits.maxConnections + SPARE_DESCRIPTORS);
   _nextReport = std::chrono::steady_clock::now() + REPORT_PERIOD;
   ServiceLog(SERVICE, "listening on TCP " + _options.bind + ":" + std::to_string(_port));
   return true;
 }
 
 void LobbyServer::Run(const std::atomic<bool>& stop) {
-  std::vector<pollfd> fds;
-  std::vector<Connection*> polled;
+  std::vector<epoll_event> events(EPOLL_BATCH);
+  std::vector<uint64_t> turn;
   Clock::time_point nextHousekeeping = Clock::now();
   while (!stop) {
-    fds.clear();
-    polled.clear();
-    fds.push_back({_listenFd, POLLIN, 0});
-    for (auto& [id, connection] : _connections) {
-      short events = POLLIN;
-      if (!connection->output.empty()) events |= POLLOUT;
-      fds.push_back({connection->fd, events, 0});
-      polled.push_back(connection.get());
-    }
-    int ready = ::poll(fds.data(), fds.size(), POLL_MS);
+    int ready = ::epoll_wait(_listener.EpollFd(), events.data(), static_cast<int>(events.size()),
+                             _waiting.empty() ? POLL_MS : 0);
     if (ready < 0 && errno != EINTR) {
-      ServiceLog(SERVICE, std::string("poll failed: ") + std::strerror(errno));
+      ServiceLog(SERVICE, std::string("epoll failed: ") + std::strerror(errno));
       break;
     }
-    for (size_t i = 0; i < polled.size() && ready > 0; ++i) {
-      short events = fds[i + 1].revents;
-      if (events == 0) continue;
-      Connection& connection = *polled[i];
-      if (events & POLLOUT) Flush(connection);
-      if (!connection.closed && (events & (POLLIN | POLLHUP | POLLERR))) Read(connection);
+    for (int i = 0; i < ready; ++i) {
+      uint64_t id = events[i].data.u64;
+      if (id == 0) {
+        Accept();
+        continue;
+      }
+      auto it = _connections.find(id);
+      if (it == _connections.end()) continue;
+      Connection& connection = *it->second;
+      if (events[i].events & EPOLLOUT) Flush(connection);
+      if (!connection.closed && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) Read(connection);
     }
-    if (ready > 0 && (fds[0].revents & POLLIN)) Accept();
+    // Whole lines left over from a connection's last turn are served before it reads more.
+    turn.swap(_waiting);
+    _waiting.clear();
+    for (uint64_t id : turn) {
+      auto it = _connections.find(id);
+      if (it == _connections.end()) continue;
+      it->second->waiting = false;
+      if (!it->second->closed) ServeLines(*it->second);
+    }
+    turn.clear();
     if (Clock::now() >= nextHousekeeping) {
       Housekeeping();
       nextHousekeeping = Clock::now() + HOUSEKEEPING_PERIOD;
@@ -168,24 +173,33 @@ void LobbyServer::Run(const std::atomic<bool>& stop) {
 }
 
 void LobbyServer::Accept() {
-  while (true) {
+  const LobbyLimits& limits = _options.limits;
+  for (int accepted = 0; accepted < ACCEPTS_PER_TURN; ++accepted) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    int fd = ::accept4(_listenFd, reinterpret_cast<sockaddr*>(&address), &length,
+    int fd = ::accept4(_listener.ListenFd(), reinterpret_cast<sockaddr*>(&address), &length,
                        SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        ServiceLog(SERVICE, std::string("accept failed: ") + std::strerror(errno));
+        _refusalLog.Log(SERVICE, std::string("accept failed: ") + std::strerror(errno));
       }
       return;
     }
-    std::string peer = PeerText(address);
-    if (_connections.size() >= _options.limits.maxConnections) {
+    std::string host = PeerHost(address);
+    std::string peer = host + ":" + std::to_string(PeerPort(address));
+    AddressUse& use = _addresses[host];
+    std::string full;
+    if (_connections.size() >= limits.maxConnections) {
+      full = std::to_string(_connections.size()) + " connections already";
+    } else if (use.connections >= limits.maxConnectionsPerAddress) {
+      full = std::to_string(use.connections) + " connections from that address already";
+    }
+    if (!full.empty()) {
+      if (use.connections == 0) _addresses.erase(host);
       std::string refusal = "|" + EncodeRefusal(LobbyRefusal::TOO_MANY_CONNECTIONS) + "\n";
-      ::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL);
+      ::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       ::close(fd);
-      ServiceLog(SERVICE, "refused connection from " + peer + ": " +
-                              std::to_string(_connections.size()) + " connections already");
+      _refusalLog.Log(SERVICE, "refused connection from " + peer + ": " + full);
       continue;
     }
     int yes = 1;
@@ -194,13 +208,20 @@ void LobbyServer::Accept() {
     connection->fd = fd;
     connection->id = _nextConnectionId++;
     connection->peer = peer;
-    connection->lastHeard = Clock::now();
-    ServiceLog(SERVICE, "connection " + std::to_string(connection->id) + " from " + peer);
+    connection->address = host;
+    connection->accepted = connection->lastHeard = Clock::now();
+    ++use.connections;
+    UpdateInterest(*connection);
+    _connectionLog.Log(SERVICE, "connection " + std::to_string(connection->id) + " from " + peer);
     _connections.emplace(connection->id, std::move(connection));
   }
 }
 
 void LobbyServer::Read(Connection& connection) {
+  if (connection.Pending() >= _options.limits.maxPendingOutputBytes || connection.waiting) {
+    UpdateInterest(connection);
+    return;
+  }
   char chunk[READ_CHUNK];
   ssize_t got = ::recv(connection.fd, chunk, sizeof chunk, 0);
   if (got == 0) {
@@ -215,26 +236,63 @@ void LobbyServer::Read(Connection& connection) {
   }
   connection.lastHeard = Clock::now();
   connection.input.append(chunk, static_cast<size_t>(got));
+  ServeLines(connection);
+}
+
+void LobbyServer::ServeLines(Connection& connection) {
+  const LobbyLimits& limits = _options.limits;
   size_t start = 0;
+  int served = 0;
+  bool more = false;
   while (!connection.closed) {
     size_t end = connection.input.find('\n', start);
     if (end == std::string::npos) break;
+    if (served == limits.linesPerTurn || connection.Pending() >= limits.maxPendingOutputBytes) {
+      more = true;
+      break;
+    }
+    connection.sawLine = true;
     if (connection.skippingLongLine) {
       connection.skippingLongLine = false;
     } else {
       HandleLine(connection, std::string_view(connection.input).substr(start, end - start));
+      ++served;
     }
     start = end + 1;
   }
+  if (connection.closed) return;
   connection.input.erase(0, start);
-  if (connection.skippingLongLine) {
-    connection.input.clear();
-  } else if (connection.input.size() > _options.limits.maxLineBytes) {
-    RefuseLongLine(connection, connection.input);
-    connection.input.clear();
-    connection.skippingLongLine = true;
+  if (!more) {
+    if (connection.skippingLongLine) {
+      connection.input.clear();
+    } else if (connection.input.size() > limits.maxLineBytes) {
+      RefuseLongLine(connection, connection.input);
+      connection.input.clear();
+      connection.skippingLongLine = true;
+    }
+    if (connection.input.capacity() > KEPT_BUFFER_BYTES && connection.input.size() < KEPT_BUFFER_BYTES) {
+      connection.input.shrink_to_fit();
+    }
+    bool unfinished = !connection.input.empty() || connection.skippingLongLine;
+    if (unfinished && !connection.unfinished) connection.lineStarted = Clock::now();
+    SetUnfinished(connection, unfinished);
+    if (connection.closed) return;
+  } else if (!connection.waiting && connection.Pending() < limits.maxPendingOutputBytes) {
+    connection.waiting = true;
+    _waiting.push_back(connection.id);
   }
   Flush(connection);
+}
+
+void LobbyServer::SetUnfinished(Connection& connection, bool unfinished) {
+  if (connection.unfinished == unfinished) return;
+  AddressUse& use = _addresses[connection.address];
+  if (unfinished && use.unfinishedLines >= _options.limits.maxUnfinishedLinesPerAddress) {
+    Close(connection, "one unfinished line too many from its address");
+    return;
+  }
+  connection.unfinished = unfinished;
+  unfinished ? ++use.unfinishedLines : --use.unfinishedLines;
 }
 
 void LobbyServer::HandleLine(Connection& connection, std::string_view line) {
@@ -248,14 +306,14 @@ void LobbyServer::HandleLine(Connection& connection, std::string_view line) {
   std::string answer = Answer(connection, line, refusalLog);
   Send(connection, answer);
   if (!refusalLog.empty() && connection.refusalsLogged++ < LOGGED_REFUSALS_PER_CONNECTION) {
-    ServiceLog(SERVICE, "connection " + std::to_string(connection.id) + ": refused: " + refusalLog);
+    _refusalLog.Log(SERVICE, "connection " + std::to_string(connection.id) + ": refused: " + refusalLog);
   }
 }
 
 void LobbyServer::RefuseLongLine(Connection& connection, std::string_view start) {
   Send(connection, LeadingTransactionId(start) + "|" + EncodeRefusal(LobbyRefusal::LINE_TOO_LONG) + "\n");
   if (connection.refusalsLogged++ < LOGGED_REFUSALS_PER_CONNECTION) {
-    ServiceLog(SERVICE, "connection " + std::to_string(connection.id) + ": refused a line longer than " +
+    _refusalLog.Log(SERVICE, "connection " + std::to_string(connection.id) + ": refused a line longer than " +
                             std::to_string(_options.limits.maxLineBytes) + " bytes");
   }
 }
@@ -310,12 +368,20 @@ std::string LobbyServer::Answer(Connection& connection, std::string_view line, s
       if (request.filters.size() > limits.maxFilters) {
         return refuse(LobbyRefusal::TOO_MANY_FILTERS, std::to_string(request.filters.size()) + " filters");
       }
+      size_t patternLimit = std::min(limits.maxPatternBytes, LIKE_SEGMENT_MAX_BYTES);
+      for (const LobbyFilter& filter : request.filters) {
+        bool like = filter.op == LobbyFilterOp::LIKE || filter.op == LobbyFilterOp::NOT_LIKE;
+        if (like && filter.entry.value.size() > patternLimit) {
+          return refuse(LobbyRefusal::BAD_REQUEST, "a pattern longer than " + std::to_string(patternLimit) + " bytes");
+        }
+      }
       uint64_t skip = static_cast<uint64_t>(request.page) * static_cast<uint64_t>(request.perPage);
-      std::vector<MatchRecord> records =
-          _store->List(request.filters, skip, static_cast<size_t>(request.perPage));
+      std::optional<std::vector<MatchRecord>> records =
+          _store->List(request.filters, skip, static_cast<size_t>(request.perPage), limits.listWorkBudget);
+      if (!records) return refuse(LobbyRefusal::TOO_MUCH_WORK, "over the work budget");
       std::vector<LobbyMatch> matches;
-      matches.reserve(records.size());
-      for (MatchRecord& record : records) {
+      matches.reserve(records->size());
+      for (MatchRecord& record : *records) {
         matches.push_back({record.id, std::move(record.label), std::move(record.data)});
       }
       return request.transactionId + "|" + EncodeMatchList(matches, request.includeData) + "\n";
@@ -330,39 +396,92 @@ void LobbyServer::Send(Connection& connection, std::string_view text) {
 }
 
 void LobbyServer::Flush(Connection& connection) {
-  while (!connection.output.empty() && !connection.closed) {
-    ssize_t sent = ::send(connection.fd, connection.output.data(), connection.output.size(), MSG_NOSIGNAL);
+  const LobbyLimits& limits = _options.limits;
+  bool wasFull = connection.Pending() >= limits.maxPendingOutputBytes;
+  while (connection.Pending() > 0 && !connection.closed) {
+    ssize_t sent = ::send(connection.fd, connection.output.data() + connection.outputSent,
+                          connection.Pending(), MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK) break;
       if (errno == EINTR) continue;
       Close(connection, std::string("write failed: ") + std::strerror(errno));
       return;
     }
-    connection.output.erase(0, static_cast<size_t>(sent));
+    connection.outputSent += static_cast<size_t>(sent);
   }
-  if (connection.output.size() > _options.limits.maxPendingOutputBytes) {
-    Close(connection, "not reading its answers");
+  if (connection.Pending() == 0) {
+    connection.output.clear();
+    connection.outputSent = 0;
+    // A burst of answers must not keep its memory for the connection's whole life.
+    if (connection.output.capacity() > KEPT_BUFFER_BYTES) std::string().swap(connection.output);
+  } else if (connection.outputSent > KEPT_BUFFER_BYTES) {
+    connection.output.erase(0, connection.outputSent);
+    connection.outputSent = 0;
   }
+  bool full = connection.Pending() >= limits.maxPendingOutputBytes;
+  if (full && !wasFull) connection.outputFullSince = Clock::now();
+  if (wasFull && !full && !connection.waiting && connection.input.find('\n') != std::string::npos) {
+    connection.waiting = true;  // serve the lines held back while the answers piled up
+    _waiting.push_back(connection.id);
+  }
+  UpdateInterest(connection);
+}
+
+void LobbyServer::UpdateInterest(Connection& connection) {
+  if (connection.closed) return;
+  // Level-triggered: a connection that may not read now must not be woken for it.
+  uint32_t wanted = 0;
+  if (connection.Pending() < _options.limits.maxPendingOutputBytes && !connection.waiting) wanted |= EPOLLIN;
+  if (connection.Pending() > 0) wanted |= EPOLLOUT;
+  if (connection.registered && wanted == connection.interest) return;
+  epoll_event event{};
+  event.events = wanted;
+  event.data.u64 = connection.id;
+  if (::epoll_ctl(_listener.EpollFd(), connection.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, connection.fd, &event) != 0) {
+    Close(connection, std::string("epoll failed: ") + std::strerror(errno));
+    return;
+  }
+  connection.registered = true;
+  connection.interest = wanted;
 }
 
 void LobbyServer::Close(Connection& connection, std::string_view reason) {
   if (connection.closed) return;
   connection.closed = true;
+  auto use = _addresses.find(connection.address);
+  if (use != _addresses.end()) {
+    if (connection.unfinished) --use->second.unfinishedLines;
+    if (--use->second.connections == 0) _addresses.erase(use);
+  }
+  ::epoll_ctl(_listener.EpollFd(), EPOLL_CTL_DEL, connection.fd, nullptr);
   size_t removed = _store->RemoveOwnedBy(connection.id);
-  ServiceLog(SERVICE, "connection " + std::to_string(connection.id) + " from " + connection.peer +
+  _connectionLog.Log(SERVICE, "connection " + std::to_string(connection.id) + " from " + connection.peer +
                           " " + std::string(reason) + "; " + std::to_string(removed) + " match(es) removed");
 }
 
 void LobbyServer::Housekeeping() {
+  const LobbyLimits& limits = _options.limits;
   Clock::time_point now = Clock::now();
-  auto idle = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(_options.limits.idleSeconds));
+  auto seconds = [](double value) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
+  };
   for (auto& [id, connection] : _connections) {
-    if (!connection->closed && now - connection->lastHeard > idle) Close(*connection, "silent too long");
+    Connection& c = *connection;
+    if (c.closed) continue;
+    bool full = c.Pending() >= limits.maxPendingOutputBytes;
+    if (full && now - c.outputFullSince > seconds(limits.idleSeconds)) {
+      Close(c, "not reading its answers");
+    } else if (!c.sawLine && now - c.accepted > seconds(limits.firstLineSeconds)) {
+      Close(c, "sent no line in time");
+    } else if (c.unfinished && !full && now - c.lineStarted > seconds(limits.lineSeconds)) {
+      Close(c, "did not finish its line in time");
+    } else if (!full && !c.waiting && now - c.lastHeard > seconds(limits.idleSeconds) &&
+               !HasUnreadData(c.fd)) {
+      // Data already waiting in the socket is not silence: the lobby itself was late.
+      Close(c, "silent too long");
+    }
   }
-  auto lifetime = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(_options.limits.recordLifetimeSeconds));
-  if (size_t expired = _store->RemoveCreatedBefore(now - lifetime)) {
+  if (size_t expired = _store->RemoveCreatedBefore(now - seconds(limits.recordLifetimeSeconds))) {
     ServiceLog(SERVICE, std::to_string(expired) + " match(es) expired");
   }
   if (now >= _nextReport) {

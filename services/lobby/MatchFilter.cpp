@@ -1,5 +1,7 @@
 #include "services/lobby/MatchFilter.h"
 
+#include <array>
+
 namespace lurk {
 namespace {
 
@@ -42,39 +44,81 @@ bool Holds(const LobbyEntry* value, const LobbyFilter& filter) {
   return false;
 }
 
+bool SegmentMatchesAt(std::string_view text, size_t at, std::string_view segment) {
+  for (size_t i = 0; i < segment.size(); ++i) {
+    if (segment[i] != '_' && Lower(segment[i]) != Lower(text[at + i])) return false;
+  }
+  return true;
+}
+
+// The end of the leftmost place at or after `from` where `segment` (no %, _ any byte) matches,
+// by shift-and: one pass over the text whatever the segment holds.
+size_t FindSegment(std::string_view text, size_t from, std::string_view segment) {
+  std::array<uint64_t, 256> masks{};
+  uint64_t any = 0;
+  for (size_t i = 0; i < segment.size(); ++i) {
+    uint64_t bit = uint64_t(1) << i;
+    if (segment[i] == '_') {
+      any |= bit;
+    } else {
+      char c = Lower(segment[i]);
+      masks[static_cast<unsigned char>(c)] |= bit;
+      if (c >= 'a' && c <= 'z') masks[static_cast<unsigned char>(c - 'a' + 'A')] |= bit;
+    }
+  }
+  uint64_t last = uint64_t(1) << (segment.size() - 1);
+  uint64_t state = 0;
+  for (size_t t = from; t < text.size(); ++t) {
+    state = ((state << 1) | 1) & (masks[static_cast<unsigned char>(text[t])] | any);
+    if (state & last) return t + 1;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 bool MatchesLikePattern(std::string_view text, std::string_view pattern) {
-  // Greedy matching with one back-tracking point for the last %, linear in practice.
-  size_t t = 0, p = 0, starP = std::string_view::npos, starT = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '_' || Lower(pattern[p]) == Lower(text[t])) &&
-        pattern[p] != '%') {
-      ++t;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '%') {
-      starP = p++;
-      starT = t;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      t = ++starT;
-    } else {
-      return false;
-    }
+  // The runs between % must come in order: the first at the start and the last at the end
+  // unless a % stands there, each of the others at its leftmost place after the one before,
+  // which leaves the most room for those still to come.
+  size_t firstStar = pattern.find('%');
+  if (firstStar == std::string_view::npos) {
+    return text.size() == pattern.size() && SegmentMatchesAt(text, 0, pattern);
   }
-  while (p < pattern.size() && pattern[p] == '%') ++p;
-  return p == pattern.size();
+  std::string_view head = pattern.substr(0, firstStar);
+  size_t lastStar = pattern.rfind('%');
+  std::string_view tail = pattern.substr(lastStar + 1);
+  if (head.size() + tail.size() > text.size() || !SegmentMatchesAt(text, 0, head) ||
+      !SegmentMatchesAt(text, text.size() - tail.size(), tail)) {
+    return false;
+  }
+  std::string_view middleText = text.substr(0, text.size() - tail.size());
+  size_t at = head.size();
+  size_t start = firstStar + 1;
+  while (start < lastStar) {
+    size_t end = pattern.find('%', start);
+    std::string_view segment = pattern.substr(start, end - start);
+    start = end + 1;
+    if (segment.empty()) continue;
+    if (segment.size() > LIKE_SEGMENT_MAX_BYTES) return false;
+    at = FindSegment(middleText, at, segment);
+    if (at == std::string_view::npos) return false;
+  }
+  return true;
 }
 
-bool MatchesFilter(const std::vector<LobbyEntry>& data, const LobbyFilter& filter) {
-  bool holds = Holds(FindLobbyEntry(data, filter.entry.key), filter);
+bool MatchesFilter(const std::vector<LobbyEntry>& data, const LobbyFilter& filter, uint64_t& work) {
+  const LobbyEntry* value = FindLobbyEntry(data, filter.entry.key);
+  work += 1 + (value ? value->value.size() : 0);
+  bool holds = Holds(value, filter);
   bool negated = filter.op == LobbyFilterOp::NOT_EQUALS || filter.op == LobbyFilterOp::NOT_LIKE;
   return negated ? !holds : holds;
 }
 
-bool MatchesFilters(const std::vector<LobbyEntry>& data, const std::vector<LobbyFilter>& filters) {
+bool MatchesFilters(const std::vector<LobbyEntry>& data, const std::vector<LobbyFilter>& filters,
+                    uint64_t& work) {
   for (const LobbyFilter& filter : filters) {
-    if (!MatchesFilter(data, filter)) return false;
+    if (!MatchesFilter(data, filter, work)) return false;
   }
   return true;
 }

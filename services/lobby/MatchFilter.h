@@ -6,14 +6,24 @@
 //                        ignoring ASCII case
 //   LESS / GREATER       numbers by value, strings by byte order
 // A string never equals, or orders against, a number.
+//
+// Every judgement adds what it cost to `work` (one per filter plus the bytes of text it
+// looked at), so a list can stop at its work budget.
+#include <cstdint>
 #include <vector>
 
 #include "engine/wire/LobbyRequest.h"
 
 namespace lurk {
 
-bool MatchesFilter(const std::vector<LobbyEntry>& data, const LobbyFilter& filter);
-bool MatchesFilters(const std::vector<LobbyEntry>& data, const std::vector<LobbyFilter>& filters);
+// Longest LIKE pattern between two %: the matcher keeps one bit per pattern byte in a word.
+constexpr size_t LIKE_SEGMENT_MAX_BYTES = 64;
+
+bool MatchesFilter(const std::vector<LobbyEntry>& data, const LobbyFilter& filter, uint64_t& work);
+bool MatchesFilters(const std::vector<LobbyEntry>& data, const std::vector<LobbyFilter>& filters,
+                    uint64_t& work);
+// Linear in the text's length for any pattern whose runs between % are at most
+// LIKE_SEGMENT_MAX_BYTES long; a longer run never matches (requests are refused before that).
 bool MatchesLikePattern(std::string_view text, std::string_view pattern);
 
 }  // namespace lurk

@@ -33,12 +33,15 @@ bool MemoryMatchStore::Remove(int64_t id) {
   return true;
 }
 
-std::vector<MatchRecord> MemoryMatchStore::List(const std::vector<LobbyFilter>& filters,
-                                                uint64_t skip, size_t count) const {
+std::optional<std::vector<MatchRecord>> MemoryMatchStore::List(const std::vector<LobbyFilter>& filters,
+                                                               uint64_t skip, size_t count,
+                                                               uint64_t workBudget) const {
   std::vector<MatchRecord> found;
+  uint64_t work = 0;
   for (const auto& [id, record] : _records) {
     if (found.size() >= count) break;
-    if (!MatchesFilters(record.data, filters)) continue;
+    if (++work > workBudget) return std::nullopt;
+    if (!MatchesFilters(record.data, filters, work)) continue;
     if (skip > 0) {
       --skip;
       continue;

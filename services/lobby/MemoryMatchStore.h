@@ -12,8 +12,8 @@ class MemoryMatchStore : public MatchStore {
   int64_t Add(MatchRecord record) override;
   std::optional<MatchRecord> Get(int64_t id) const override;
   bool Remove(int64_t id) override;
-  std::vector<MatchRecord> List(const std::vector<LobbyFilter>& filters, uint64_t skip,
-                                size_t count) const override;
+  std::optional<std::vector<MatchRecord>> List(const std::vector<LobbyFilter>& filters, uint64_t skip,
+                                               size_t count, uint64_t workBudget) const override;
   std::vector<int64_t> OwnedBy(uint64_t owner) const override;
   size_t RemoveOwnedBy(uint64_t owner) override;
   size_t RemoveCreatedBefore(std::chrono::steady_clock::time_point time) override;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,11 +14,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <queue>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "engine/core/RateLimit.h"
 #include "engine/wire/RelayProtocol.h"
 
 namespace lurk {
@@ -29,6 +32,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int MAX_WAIT_MS = 50;  // the stop flag is looked at least this often
 constexpr int BATCH = 64;        // datagrams read (and written) per system call
 constexpr int BATCHES_PER_WAKE = 8;  // before timers are looked at again
+constexpr int RELAY_LOG_LINES_PER_MINUTE = 120;
+constexpr size_t MAX_ANSWER_BUDGETS = 1 << 16;  // addresses whose answers are counted
+constexpr auto ANSWER_BUDGET_IDLE = std::chrono::seconds(10);
 
 sockaddr_in ToSockaddr(RelayEndpoint e) {
   sockaddr_in a{};
@@ -42,16 +48,59 @@ RelayEndpoint FromSockaddr(const sockaddr_in& a) {
   return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)};
 }
 
+std::chrono::milliseconds ExpiryPeriod(const RelayOptions& o) {
+  return std::chrono::milliseconds(std::min({1000, o.allocationTimeoutMs, o.unconfirmedTimeoutMs}));
+}
+
+// A cookie is valid for the period it was made in and the next one.
+constexpr int64_t COOKIE_PERIOD_SECONDS = 20;
+
+uint64_t RotateLeft(uint64_t v, int bits) { return v << bits | v >> (64 - bits); }
+
+// SipHash-2-4 of two words under a 128-bit key: a keyed function nobody can compute
+// without the key, so a cookie proves that its sender received it from us.
+uint64_t KeyedHash(const std::array<uint64_t, 2>& key, uint64_t a, uint64_t b) {
+  uint64_t v0 = key[0] ^ 0x736f6d6570736575ULL, v1 = key[1] ^ 0x646f72616e646f6dULL;
+  uint64_t v2 = key[0] ^ 0x6c7967656e657261ULL, v3 = key[1] ^ 0x7465646279746573ULL;
+  auto round = [&] {
+    v0 += v1; v1 = RotateLeft(v1, 13); v1 ^= v0; v0 = RotateLeft(v0, 32);
+    v2 += v3; v3 = RotateLeft(v3, 16); v3 ^= v2;
+    v0 += v3; v3 = RotateLeft(v3, 21); v3 ^= v0;
+    v2 += v1; v1 = RotateLeft(v1, 17); v1 ^= v2; v2 = RotateLeft(v2, 32);
+  };
+  for (uint64_t word : {a, b, uint64_t(16) << 56}) {
+    v3 ^= word;
+    round();
+    round();
+    v0 ^= word;
+  }
+  v2 ^= 0xff;
+  for (int i = 0; i < 4; ++i) round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+uint64_t RandomWord() {
+  uint64_t word = 0;
+  while (word == 0) {
+    if (getrandom(&word, sizeof word, 0) != sizeof word) word = std::random_device{}() * 0x9E3779B97F4A7C15ULL;
+  }
+  return word;
+}
+
 }  // namespace
 
 struct RelayServer::Impl {
   struct Host {
     Clock::time_point lastSeen;
+    uint64_t token = 0;
     std::set<RelayEndpoint> clients;
   };
   struct Client {
     Clock::time_point lastSeen;
+    Clock::time_point joined;
     RelayEndpoint host;
+    uint64_t token = 0;
+    bool confirmed = false;  // the host has sent it something
   };
   struct Delayed {
     Clock::time_point due;
@@ -64,8 +113,15 @@ struct RelayServer::Impl {
   RelayOptions options;
   int fd = -1;
   uint16_t port = 0;
+  std::array<uint64_t, 2> cookieKey{RandomWord(), RandomWord()};
   std::map<RelayEndpoint, Host> hosts;
   std::map<RelayEndpoint, Client> clients;
+  std::unordered_map<uint32_t, int> perAddress;  // allocations of each IP address
+  struct AnswerBudget {
+    double tokens;
+    Clock::time_point last;
+  };
+  std::unordered_map<uint32_t, AnswerBudget> answerBudgets;  // by IP address
   std::priority_queue<Delayed, std::vector<Delayed>, std::greater<Delayed>> delayed;
   uint64_t delayedOrder = 0;
   std::mt19937_64 rng{0x4c55524b};
@@ -76,10 +132,21 @@ struct RelayServer::Impl {
   sockaddr_in outgoingTo[BATCH];
   int outgoingCount = 0;
 
-  std::atomic<uint64_t> forwarded{0}, dropped{0}, refused{0}, malformed{0}, expired{0};
+  std::atomic<uint64_t> forwarded{0}, dropped{0}, refused{0}, malformed{0}, expired{0}, challenged{0},
+      unanswered{0};
+  std::atomic<uint64_t> allocationCount{0};
+  MinuteRateLimit logLimit{RELAY_LOG_LINES_PER_MINUTE};
 
-  void Log(const char* what, RelayEndpoint e) const {
-    if (options.log) std::fprintf(stderr, "relay: %s %s\n", what, e.ToString().c_str());
+  // One line per event, at a bounded rate: allocations can be made and dropped in a loop.
+  void Log(const char* what, RelayEndpoint e) {
+    uint64_t heldBack = 0;
+    if (!options.log || !logLimit.Allow(heldBack)) return;
+    if (heldBack == 0) {
+      std::fprintf(stderr, "relay: %s %s\n", what, e.ToString().c_str());
+    } else {
+      std::fprintf(stderr, "relay: %s %s (%llu more events not logged)\n", what, e.ToString().c_str(),
+                   static_cast<unsigned long long>(heldBack));
+    }
   }
 
   void SendRaw(RelayEndpoint to, const std::vector<uint8_t>& datagram) {
@@ -115,15 +182,68 @@ struct RelayServer::Impl {
     SendRaw(to, out);
   }
 
+  // Whether `to` may have one more refusal, challenge or echo reply this second.
+  bool MayAnswer(RelayEndpoint to, Clock::time_point now) {
+    if (answerBudgets.size() >= MAX_ANSWER_BUDGETS) answerBudgets.clear();  // forged sources by the million
+    const double rate = options.answersPerSecond;
+    auto [it, fresh] = answerBudgets.try_emplace(to.address, AnswerBudget{rate, now});
+    AnswerBudget& b = it->second;
+    b.tokens = std::min(rate, b.tokens + std::chrono::duration<double>(now - b.last).count() * rate);
+    b.last = now;
+    if (b.tokens < 1) {
+      ++unanswered;
+      return false;
+    }
+    b.tokens -= 1;
+    return true;
+  }
+
   void Refuse(RelayEndpoint to, RelayRefusal why) {
     ++refused;
+    if (!MayAnswer(to, Clock::now())) return;
     RelayMessage m;
     m.type = RelayMessageType::Refused;
     m.refusal = why;
     Send(to, m);
   }
 
-  bool HasRoom() const { return int(hosts.size() + clients.size()) < options.maxAllocations; }
+  uint64_t CookieFor(RelayEndpoint e, int64_t period) const {
+    return KeyedHash(cookieKey, uint64_t(e.address) << 16 | e.port, uint64_t(period)) | 1;
+  }
+
+  bool CookieValid(RelayEndpoint e, uint64_t cookie, Clock::time_point now) const {
+    int64_t period = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() /
+                     COOKIE_PERIOD_SECONDS;
+    return cookie != 0 && (cookie == CookieFor(e, period) || cookie == CookieFor(e, period - 1));
+  }
+
+  // The answer to an address whose route is not proven yet: no larger than what it sent.
+  void Challenge(RelayEndpoint to, Clock::time_point now) {
+    if (!MayAnswer(to, now)) return;
+    ++challenged;
+    RelayMessage m;
+    m.type = RelayMessageType::Challenge;
+    m.cookie = CookieFor(to, std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() /
+                                 COOKIE_PERIOD_SECONDS);
+    Send(to, m);
+  }
+
+  bool HasRoomFor(RelayEndpoint e) const {
+    if (int(hosts.size() + clients.size()) >= options.maxAllocations) return false;
+    auto it = perAddress.find(e.address);
+    return it == perAddress.end() || it->second < options.maxAllocationsPerAddress;
+  }
+
+  void Allocated(RelayEndpoint e) {
+    ++perAddress[e.address];
+    allocationCount = hosts.size() + clients.size();
+  }
+
+  void Freed(RelayEndpoint e) {
+    auto it = perAddress.find(e.address);
+    if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+    allocationCount = hosts.size() + clients.size();
+  }
 
   void FreeClient(RelayEndpoint c) {
     auto it = clients.find(c);
@@ -131,16 +251,40 @@ struct RelayServer::Impl {
     auto h = hosts.find(it->second.host);
     if (h != hosts.end()) h->second.clients.erase(c);
     clients.erase(it);
+    Freed(c);
   }
 
   void FreeHost(RelayEndpoint h) {
     auto it = hosts.find(h);
     if (it == hosts.end()) return;
-    for (RelayEndpoint c : it->second.clients) clients.erase(c);
+    for (RelayEndpoint c : it->second.clients) {
+      clients.erase(c);
+      Freed(c);
+    }
     hosts.erase(it);
+    Freed(h);
   }
 
-  void Forward(RelayEndpoint to, RelayEndpoint from, std::span<const uint8_t> payload) {
+  // Room among the host's clients for one more from `from`: false when `from`'s address has
+  // its share of unconfirmed clients there, or when every slot holds a confirmed client.
+  bool MakeRoomAtHost(Host& host, RelayEndpoint from) {
+    int sameAddress = 0;
+    const RelayEndpoint* oldest = nullptr;
+    for (const RelayEndpoint& c : host.clients) {
+      const Client& client = clients.at(c);
+      if (client.confirmed) continue;
+      if (c.address == from.address) ++sameAddress;
+      if (!oldest || client.joined < clients.at(*oldest).joined) oldest = &c;
+    }
+    if (sameAddress >= options.maxUnconfirmedPerAddress) return false;
+    if (int(host.clients.size()) < options.maxClientsPerHost) return true;
+    if (!oldest) return false;
+    Log("unconfirmed client replaced", *oldest);
+    FreeClient(*oldest);
+    return true;
+  }
+
+  void Forward(RelayEndpoint to, RelayEndpoint from, uint64_t receiverToken, std::span<const uint8_t> payload) {
     std::uniform_real_distribution<double> share(0.0, 1.0);
     if (options.dropShare > 0 && share(rng) < options.dropShare) {
       ++dropped;
@@ -149,6 +293,7 @@ struct RelayServer::Impl {
     RelayMessage m;
     m.type = RelayMessageType::Data;
     m.endpoint = from;
+    m.token = receiverToken;
     m.body = payload;
     ++forwarded;
     if (options.delayMs <= 0 && options.jitterMs <= 0) {
@@ -161,6 +306,66 @@ struct RelayServer::Impl {
     delayed.push(std::move(d));
   }
 
+  void Reply(RelayMessageType type, RelayEndpoint to, RelayEndpoint endpoint, uint64_t token) {
+    RelayMessage reply;
+    reply.type = type;
+    reply.endpoint = endpoint;
+    reply.token = token;
+    Send(to, reply);
+  }
+
+  void Register(RelayEndpoint from, const RelayMessage& m, Clock::time_point now) {
+    auto it = hosts.find(from);
+    bool known = it != hosts.end() && m.token == it->second.token;
+    if (!known && !CookieValid(from, m.cookie, now)) return Challenge(from, now);
+    if (it == hosts.end()) {
+      FreeClient(from);
+      if (!HasRoomFor(from)) return Refuse(from, RelayRefusal::Full);
+      it = hosts.emplace(from, Host{now, RandomWord(), {}}).first;
+      Allocated(from);
+      Log("host registered", from);
+    }
+    // A proven sender that lost its token (a restart on the same port) gets it again.
+    it->second.lastSeen = now;
+    Reply(RelayMessageType::Registered, from, from, it->second.token);
+  }
+
+  void Join(RelayEndpoint from, const RelayMessage& m, Clock::time_point now) {
+    auto h = hosts.find(m.endpoint);
+    if (h == hosts.end() || m.endpoint == from) return Refuse(from, RelayRefusal::UnknownHost);
+    auto c = clients.find(from);
+    bool same = c != clients.end() && c->second.host == m.endpoint;
+    if (!(same && m.token == c->second.token) && !CookieValid(from, m.cookie, now)) return Challenge(from, now);
+    if (!same) {
+      FreeClient(from);
+      FreeHost(from);
+      if (!HasRoomFor(from) || !MakeRoomAtHost(h->second, from)) return Refuse(from, RelayRefusal::Full);
+      c = clients.emplace(from, Client{now, now, m.endpoint, RandomWord(), false}).first;
+      h->second.clients.insert(from);
+      Allocated(from);
+      Log("client joined", from);
+    }
+    c->second.lastSeen = now;
+    Reply(RelayMessageType::Joined, from, m.endpoint, c->second.token);
+  }
+
+  void Data(RelayEndpoint from, const RelayMessage& m, Clock::time_point now) {
+    if (auto c = clients.find(from); c != clients.end() && c->second.token == m.token) {
+      auto h = hosts.find(c->second.host);
+      if (c->second.host != m.endpoint || h == hosts.end()) return Refuse(from, RelayRefusal::NotJoined);
+      c->second.lastSeen = now;
+      return Forward(m.endpoint, from, h->second.token, m.body);
+    }
+    if (auto h = hosts.find(from); h != hosts.end() && h->second.token == m.token) {
+      auto c = clients.find(m.endpoint);
+      if (c == clients.end() || c->second.host != from) return Refuse(from, RelayRefusal::NotJoined);
+      h->second.lastSeen = now;
+      c->second.confirmed = true;
+      return Forward(m.endpoint, from, c->second.token, m.body);
+    }
+    return Refuse(from, RelayRefusal::NotJoined);
+  }
+
   void Handle(RelayEndpoint from, std::span<const uint8_t> datagram, Clock::time_point now) {
     std::optional<RelayMessage> m = DecodeRelayMessage(datagram);
     if (!m) {
@@ -168,58 +373,23 @@ struct RelayServer::Impl {
       return;
     }
     switch (m->type) {
-      case RelayMessageType::Register: {
-        auto it = hosts.find(from);
-        if (it == hosts.end()) {
-          FreeClient(from);
-          if (!HasRoom()) return Refuse(from, RelayRefusal::Full);
-          it = hosts.emplace(from, Host{}).first;
-          Log("host registered", from);
-        }
-        it->second.lastSeen = now;
-        RelayMessage reply;
-        reply.type = RelayMessageType::Registered;
-        reply.endpoint = from;
-        return Send(from, reply);
-      }
-      case RelayMessageType::Join: {
-        auto h = hosts.find(m->endpoint);
-        if (h == hosts.end() || m->endpoint == from) return Refuse(from, RelayRefusal::UnknownHost);
-        auto c = clients.find(from);
-        if (c == clients.end() || c->second.host != m->endpoint) {
-          FreeClient(from);
-          FreeHost(from);
-          if (!HasRoom() || int(h->second.clients.size()) >= options.maxClientsPerHost)
-            return Refuse(from, RelayRefusal::Full);
-          c = clients.emplace(from, Client{now, m->endpoint}).first;
-          h->second.clients.insert(from);
-          Log("client joined", from);
-        }
-        c->second.lastSeen = now;
-        RelayMessage reply;
-        reply.type = RelayMessageType::Joined;
-        reply.endpoint = m->endpoint;
-        return Send(from, reply);
-      }
-      case RelayMessageType::Data: {
-        if (auto c = clients.find(from); c != clients.end()) {
-          if (c->second.host != m->endpoint) return Refuse(from, RelayRefusal::NotJoined);
-          c->second.lastSeen = now;
-          return Forward(m->endpoint, from, m->body);
-        }
-        if (auto h = hosts.find(from); h != hosts.end()) {
-          if (!h->second.clients.count(m->endpoint)) return Refuse(from, RelayRefusal::NotJoined);
-          h->second.lastSeen = now;
-          return Forward(m->endpoint, from, m->body);
-        }
-        return Refuse(from, RelayRefusal::NotJoined);
-      }
+      case RelayMessageType::Register:
+        return Register(from, *m, now);
+      case RelayMessageType::Join:
+        return Join(from, *m, now);
+      case RelayMessageType::Data:
+        return Data(from, *m, now);
       case RelayMessageType::Leave:
-        if (hosts.count(from) || clients.count(from)) Log("left", from);
-        FreeHost(from);
-        FreeClient(from);
+        if (auto h = hosts.find(from); h != hosts.end() && h->second.token == m->token) {
+          Log("host left", from);
+          FreeHost(from);
+        } else if (auto c = clients.find(from); c != clients.end() && c->second.token == m->token) {
+          Log("client left", from);
+          FreeClient(from);
+        }
         return;
       case RelayMessageType::EchoRequest: {
+        if (!MayAnswer(from, now)) return;
         RelayMessage reply;
         reply.type = RelayMessageType::EchoReply;
         reply.body = m->body;
@@ -229,16 +399,21 @@ struct RelayServer::Impl {
       case RelayMessageType::Joined:
       case RelayMessageType::Refused:
       case RelayMessageType::EchoReply:
+      case RelayMessageType::Challenge:
         ++malformed;  // only the relay sends these
         return;
     }
   }
 
   void Expire(Clock::time_point now) {
+    for (auto it = answerBudgets.begin(); it != answerBudgets.end();) {
+      it = now - it->second.last > ANSWER_BUDGET_IDLE ? answerBudgets.erase(it) : std::next(it);
+    }
     auto limit = std::chrono::milliseconds(options.allocationTimeoutMs);
+    auto unconfirmedLimit = std::chrono::milliseconds(options.unconfirmedTimeoutMs);
     for (auto it = clients.begin(); it != clients.end();) {
       auto next = std::next(it);
-      if (now - it->second.lastSeen > limit) {
+      if (now - it->second.lastSeen > limit || (!it->second.confirmed && now - it->second.joined > unconfirmedLimit)) {
         Log("client expired", it->first);
         ++expired;
         FreeClient(it->first);
@@ -311,7 +486,7 @@ void RelayServer::Run(const std::atomic<bool>& stop) {
   sockaddr_in from[BATCH];
   iovec iov[BATCH];
   mmsghdr msgs[BATCH];
-  s.nextExpiry = Clock::now() + std::chrono::milliseconds(std::min(1000, s.options.allocationTimeoutMs));
+  s.nextExpiry = Clock::now() + ExpiryPeriod(s.options);
   while (!stop.load(std::memory_order_relaxed)) {
     Clock::time_point now = Clock::now();
     int wait = MAX_WAIT_MS;
@@ -348,7 +523,7 @@ void RelayServer::Run(const std::atomic<bool>& stop) {
     s.Flush();
     if (now >= s.nextExpiry) {
       s.Expire(now);
-      s.nextExpiry = now + std::chrono::milliseconds(std::min(1000, s.options.allocationTimeoutMs));
+      s.nextExpiry = now + ExpiryPeriod(s.options);
     }
   }
 }
@@ -357,7 +532,16 @@ uint16_t RelayServer::Port() const { return _impl->port; }
 
 RelayStats RelayServer::Stats() const {
   const Impl& s = *_impl;
-  return {s.forwarded.load(), s.dropped.load(), s.refused.load(), s.malformed.load(), s.expired.load()};
+  RelayStats stats;
+  stats.forwarded = s.forwarded.load();
+  stats.dropped = s.dropped.load();
+  stats.refused = s.refused.load();
+  stats.malformed = s.malformed.load();
+  stats.expired = s.expired.load();
+  stats.challenged = s.challenged.load();
+  stats.unanswered = s.unanswered.load();
+  stats.allocations = s.allocationCount.load();
+  return stats;
 }
 
 }  // namespace lurk

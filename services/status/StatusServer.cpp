@@ -1,22 +1,35 @@
 #include "services/status/StatusServer.h"
 
-#include <httplib.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/wire/NetAddress.h"
 #include "engine/wire/ServerInfo.h"
 #include "services/ServiceLog.h"
+#include "services/TcpListener.h"
+#include "services/status/HttpHead.h"
 
 namespace lurk {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr const char* SERVICE = "status";
+constexpr int WAIT_MS = 100;
+constexpr int HTTP_LISTEN_BACKLOG = 1024;
+constexpr int HTTP_EPOLL_BATCH = 256;
+constexpr size_t HTTP_READ_CHUNK = 8192;
+constexpr size_t HTTP_OUTPUT_CAP = 256 * 1024;
 
 struct FileStamp {
   bool exists = false;
@@ -32,101 +45,305 @@ FileStamp StampOf(const std::string& path) {
           static_cast<int64_t>(info.st_size)};
 }
 
-// Reads the file and checks it as a status record; `text` is the file as it stands.
-bool ReadRecord(const std::string& path, std::string& text, std::string& error) {
+bool ReadFileText(const std::string& path, size_t maxBytes, std::string& text, std::string& error) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = path + ": cannot be read";
     return false;
   }
-  std::ostringstream content;
-  content << file.rdbuf();
+  text.assign(maxBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  if (text.size() > maxBytes) {
+    error = path + ": larger than " + std::to_string(maxBytes) + " bytes";
+    return false;
+  }
+  return true;
+}
+
+// Checks a file's text as a status record.
+bool CheckRecord(const std::string& path, const std::string& text, std::string& error) {
   ServerInfo info;
   std::string problem;
-  if (!ServerInfo::CreateFromJSON(content.str(), info, problem)) {
+  if (!ServerInfo::CreateFromJSON(text, info, problem)) {
     error = path + ": " + problem;
     return false;
   }
   for (const std::string& server : info.servers) {
     if (!ParseHostPort(server)) ServiceLog(SERVICE, path + ": relay entry \"" + server + "\" has no usable port");
   }
-  text = content.str();
   return true;
 }
+
+struct HttpConnection {
+  int fd = -1;
+  uint64_t id = 0;
+  std::string address;
+  std::string input;
+  std::string output;
+  size_t outputSent = 0;
+  bool closeAfterAnswer = false;
+  bool closed = false;
+  bool registered = false;
+  uint32_t interest = 0;
+  int served = 0;
+  Clock::time_point deadline;
+};
 
 }  // namespace
 
 struct StatusServer::State {
-  httplib::Server server;
-  std::mutex lock;
+  explicit State(const StatusOptions& o) : options(o), limits(o.limits) {}
+
+  const StatusOptions& options;
+  const StatusLimits& limits;
+  TcpListener listener;
+  uint64_t nextId = 1;
+  std::unordered_map<uint64_t, std::unique_ptr<HttpConnection>> connections;
+  std::unordered_map<std::string, size_t> perAddress;
+  ServiceLogLimiter refusals;
+
   std::string record;
+  std::string refusedText;  // the last broken text, so it is reported once
   FileStamp stamp;
-  FileStamp refusedStamp;
+  Clock::time_point checked;
+
+  ~State() {
+    for (auto& [id, connection] : connections) ::close(connection->fd);
+  }
+
+  Clock::duration Duration(double seconds) const {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  }
+
+  // The record to serve: the file is read again when its stamp changed or, since a rewrite
+  // can keep both size and time, when the last look is older than recheckSeconds.
+  const std::string& Record() {
+    const std::string& path = options.statusFile;
+    FileStamp now = StampOf(path);
+    if (now == stamp && Clock::now() - checked < Duration(limits.recheckSeconds)) return record;
+    stamp = now;
+    checked = Clock::now();
+    std::string text, problem;
+    if (!ReadFileText(path, limits.maxRecordBytes, text, problem)) {
+      if (refusedText != problem) refusals.Log(SERVICE, problem + "; still serving the last good record");
+      refusedText = problem;
+      return record;
+    }
+    if (text == record || text == refusedText) return record;
+    if (!CheckRecord(path, text, problem)) {
+      refusals.Log(SERVICE, problem + "; still serving the last good record");
+      refusedText = std::move(text);
+      return record;
+    }
+    record = std::move(text);
+    refusedText.clear();
+    ServiceLog(SERVICE, path + ": read again after a change");
+    return record;
+  }
+
+  void Accept() {
+    for (int i = 0; i < HTTP_EPOLL_BATCH; ++i) {
+      sockaddr_storage address{};
+      socklen_t length = sizeof address;
+      int fd = ::accept4(listener.ListenFd(), reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) return;
+      std::string host = PeerHost(address);
+      size_t& fromThere = perAddress[host];
+      if (connections.size() >= limits.maxConnections || fromThere >= limits.maxConnectionsPerAddress) {
+        if (fromThere == 0) perAddress.erase(host);
+        static const std::string BUSY =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        ::send(fd, BUSY.data(), BUSY.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::close(fd);
+        refusals.Log(SERVICE, "refused a connection from " + host + ": too many connections");
+        continue;
+      }
+      ++fromThere;
+      auto connection = std::make_unique<HttpConnection>();
+      connection->fd = fd;
+      connection->id = nextId++;
+      connection->address = host;
+      connection->deadline = Clock::now() + Duration(limits.readSeconds);
+      HttpConnection& added = *connection;
+      connections.emplace(added.id, std::move(connection));
+      UpdateInterest(added);
+    }
+  }
+
+  void Read(HttpConnection& c) {
+    char chunk[HTTP_READ_CHUNK];
+    ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      Close(c);
+      return;
+    }
+    if (got < 0) return;
+    c.input.append(chunk, static_cast<size_t>(got));
+    Serve(c);
+  }
+
+  void Answer(HttpConnection& c, int status, const char* reason, const std::string& type,
+              const std::string& body, bool headOnly) {
+    c.output += "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
+    if (!type.empty()) c.output += "Content-Type: " + type + "\r\n";
+    if (status == 405) c.output += "Allow: GET, HEAD\r\n";
+    c.output += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    c.output += c.closeAfterAnswer ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+    if (!headOnly) c.output += body;
+  }
+
+  void Refuse(HttpConnection& c, int status, const char* reason, const std::string& why) {
+    c.closeAfterAnswer = true;
+    Answer(c, status, reason, "text/plain", std::string(reason) + "\n", false);
+    refusals.Log(SERVICE, "refused a request from " + c.address + ": " + why);
+  }
+
+  // Answers the whole requests in the input, one after another, until the answers waiting
+  // to be taken pass HTTP_OUTPUT_CAP; the rest are served once those are sent.
+  void Serve(HttpConnection& c) {
+    while (!c.closeAfterAnswer && c.output.size() - c.outputSent < HTTP_OUTPUT_CAP) {
+      size_t length = HttpHeadLength(c.input);
+      if (length == 0) {
+        if (c.input.size() > limits.maxHeadBytes) Refuse(c, 431, "Request Header Fields Too Large", "a head too long");
+        break;
+      }
+      if (length > limits.maxHeadBytes) {
+        Refuse(c, 431, "Request Header Fields Too Large", "a head too long");
+        break;
+      }
+      HttpHead head;
+      std::string error;
+      bool tooLarge = false;
+      bool parsed = ParseHttpHead(std::string_view(c.input).substr(0, length), limits.maxHeaders, head, error, tooLarge);
+      c.input.erase(0, length);
+      if (!parsed) {
+        tooLarge ? Refuse(c, 431, "Request Header Fields Too Large", error) : Refuse(c, 400, "Bad Request", error);
+        break;
+      }
+      bool headOnly = head.method == "HEAD";
+      c.closeAfterAnswer = !head.keepAlive || ++c.served >= limits.maxRequestsPerConnection;
+      if (head.hasBody) {
+        Refuse(c, 413, "Content Too Large", "a request with a body");
+      } else if (head.method != "GET" && !headOnly) {
+        c.closeAfterAnswer = true;
+        Answer(c, 405, "Method Not Allowed", "text/plain", "Method Not Allowed\n", false);
+      } else if (head.path == "/status") {
+        Answer(c, 200, "OK", "application/json", Record(), headOnly);
+      } else if (head.path == "/health") {
+        Answer(c, 200, "OK", "text/plain", "ok\n", headOnly);
+      } else if (head.path == "/address") {
+        Answer(c, 200, "OK", "text/plain", c.address + "\n", headOnly);
+      } else {
+        Answer(c, 404, "Not Found", "text/plain", "Not Found\n", headOnly);
+      }
+      c.deadline = Clock::now() + Duration(limits.readSeconds);
+    }
+    if (c.closeAfterAnswer) c.input.clear();
+    Flush(c);
+  }
+
+  void Flush(HttpConnection& c) {
+    while (c.outputSent < c.output.size()) {
+      ssize_t sent = ::send(c.fd, c.output.data() + c.outputSent, c.output.size() - c.outputSent, MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (sent < 0) return Close(c);
+      c.outputSent += static_cast<size_t>(sent);
+    }
+    if (c.outputSent == c.output.size()) {
+      std::string().swap(c.output);
+      c.outputSent = 0;
+      if (c.closeAfterAnswer) return Close(c);
+      if (HttpHeadLength(c.input) > 0) return Serve(c);  // requests held back meanwhile
+    }
+    UpdateInterest(c);
+  }
+
+  void UpdateInterest(HttpConnection& c) {
+    if (c.closed) return;
+    uint32_t wanted = c.output.empty() ? uint32_t(EPOLLIN) : uint32_t(EPOLLOUT);
+    if (c.registered && wanted == c.interest) return;
+    epoll_event event{};
+    event.events = wanted;
+    event.data.u64 = c.id;
+    if (::epoll_ctl(listener.EpollFd(), c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &event) != 0) return Close(c);
+    c.registered = true;
+    c.interest = wanted;
+  }
+
+  void Close(HttpConnection& c) {
+    if (c.closed) return;
+    c.closed = true;
+    auto use = perAddress.find(c.address);
+    if (use != perAddress.end() && --use->second == 0) perAddress.erase(use);
+    ::epoll_ctl(listener.EpollFd(), EPOLL_CTL_DEL, c.fd, nullptr);
+  }
+
+  // Slow senders and idle keep-alive connections go when their time for a head is over,
+  // and those that do not take their answers when the same time has passed.
+  void Sweep() {
+    Clock::time_point now = Clock::now();
+    for (auto it = connections.begin(); it != connections.end();) {
+      HttpConnection& c = *it->second;
+      if (!c.closed && now > c.deadline) Close(c);
+      if (c.closed) {
+        ::close(c.fd);
+        it = connections.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
 };
 
 StatusServer::StatusServer(StatusOptions options)
-    : _options(std::move(options)), _state(std::make_unique<State>()) {}
+    : _options(std::move(options)), _state(std::make_unique<State>(_options)) {}
 
 StatusServer::~StatusServer() = default;
 
 bool StatusServer::Start(std::string& error) {
   State& state = *_state;
-  state.stamp = StampOf(_options.statusFile);
-  if (!ReadRecord(_options.statusFile, state.record, error)) {
+  const std::string& path = _options.statusFile;
+  state.stamp = StampOf(path);
+  state.checked = Clock::now();
+  if (!ReadFileText(path, _options.limits.maxRecordBytes, state.record, error) ||
+      !CheckRecord(path, state.record, error)) {
     error = "status: " + error;
     return false;
   }
-  std::string path = _options.statusFile;
-  state.server.set_payload_max_length(1024);
-  state.server.Get("/status", [&state, path](const httplib::Request&, httplib::Response& response) {
-    std::lock_guard<std::mutex> guard(state.lock);
-    FileStamp now = StampOf(path);
-    if (!(now == state.stamp) && !(now == state.refusedStamp)) {
-      std::string text, problem;
-      if (ReadRecord(path, text, problem)) {
-        state.record = std::move(text);
-        state.stamp = now;
-        ServiceLog(SERVICE, path + ": read again after a change");
-      } else {
-        state.refusedStamp = now;
-        ServiceLog(SERVICE, problem + "; still serving the last good record");
-      }
-    }
-    response.set_content(state.record, "application/json");
-  });
-  state.server.Get("/health", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("ok\n", "text/plain");
-  });
-  state.server.Get("/address", [](const httplib::Request& request, httplib::Response& response) {
-    response.set_content(request.remote_addr + "\n", "text/plain");
-  });
-  int port = _options.port == 0 ? state.server.bind_to_any_port(_options.bind.c_str())
-                                : (state.server.bind_to_port(_options.bind.c_str(), _options.port)
-                                       ? _options.port
-                                       : -1);
-  if (port <= 0) {
-    error = "status: cannot listen on " + _options.bind + ":" + std::to_string(_options.port);
+  if (!state.listener.Open(_options.bind, _options.port, HTTP_LISTEN_BACKLOG, error)) {
+    error = "status: " + error;
     return false;
   }
-  _port = static_cast<uint16_t>(port);
+  _port = state.listener.Port();
   ServiceLog(SERVICE, "listening on HTTP " + _options.bind + ":" + std::to_string(_port) + ", record " + path);
   return true;
 }
 
 void StatusServer::Run(const std::atomic<bool>& stop) {
-  httplib::Server& server = _state->server;
-  std::atomic<bool> done{false};
-  // Asks again until the server has returned: a stop that comes before it runs is not lost.
-  std::thread watcher([&server, &stop, &done] {
-    while (!done) {
-      if (stop) server.stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  State& state = *_state;
+  std::vector<epoll_event> events(HTTP_EPOLL_BATCH);
+  while (!stop) {
+    int ready = ::epoll_wait(state.listener.EpollFd(), events.data(), static_cast<int>(events.size()), WAIT_MS);
+    if (ready < 0 && errno != EINTR) {
+      ServiceLog(SERVICE, std::string("epoll failed: ") + std::strerror(errno));
+      return;
     }
-  });
-  server.listen_after_bind();
-  done = true;
-  watcher.join();
-  if (!stop) ServiceLog(SERVICE, "stopped serving unexpectedly");
+    for (int i = 0; i < ready; ++i) {
+      uint64_t id = events[i].data.u64;
+      if (id == 0) {
+        state.Accept();
+        continue;
+      }
+      auto it = state.connections.find(id);
+      if (it == state.connections.end() || it->second->closed) continue;
+      HttpConnection& c = *it->second;
+      if (events[i].events & EPOLLOUT) state.Flush(c);
+      if (!c.closed && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) state.Read(c);
+    }
+    state.Sweep();
+  }
 }
 
 }  // namespace lurk

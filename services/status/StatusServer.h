@@ -1,9 +1,11 @@
 #pragma once
-// The status service over HTTP:
+// The status service over HTTP/1.1:
 //   GET /status   the status record, read from a JSON file (checked when read; a changed file
 //                 is read again, and a broken one is reported and the last good one kept)
 //   GET /health   "ok"
 //   GET /address  the caller's address as seen from here, the public-address echo
+// HEAD works on each. One thread, epoll; requests carry no body, ranges are not served (the
+// whole record always comes back), and every cost a client can cause is bounded below.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -11,10 +13,23 @@
 
 namespace lurk {
 
+struct StatusLimits {
+  size_t maxConnections = 1024;
+  size_t maxConnectionsPerAddress = 16;
+  size_t maxHeadBytes = 8192;  // request line and header lines together
+  size_t maxHeaders = 64;
+  double readSeconds = 5;  // for a whole request head, from the connection or the last answer
+  int maxRequestsPerConnection = 100;
+  size_t maxRecordBytes = 64 * 1024;
+  // A file rewritten with the same size and time is still noticed within this long.
+  double recheckSeconds = 1;
+};
+
 struct StatusOptions {
   std::string bind = "127.0.0.1";
   uint16_t port = 7482;
   std::string statusFile = "content/services/status.json";
+  StatusLimits limits;
 };
 
 class StatusServer {
@@ -26,7 +41,7 @@ class StatusServer {
 
   // Reads and checks the status file, then binds.
   bool Start(std::string& error);
-  // Serves until `stop` is set.
+  // Serves until `stop` is set (checked at least every 100 ms).
   void Run(const std::atomic<bool>& stop);
   uint16_t Port() const { return _port; }
 

@@ -17,8 +17,16 @@ namespace lurk {
 
 class LineClient {
  public:
-  explicit LineClient(uint16_t port) {
+  // `from` binds the client to another loopback address first (127.0.0.2, ...), so tests of
+  // per-address limits can stand for several machines.
+  explicit LineClient(uint16_t port, const char* from = nullptr) {
     _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &local.sin_addr);
+      if (::bind(_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -37,6 +45,7 @@ class LineClient {
   LineClient& operator=(const LineClient&) = delete;
 
   bool connected() const { return _connected; }
+  int fd() const { return _fd; }
 
   bool Send(const std::string& text) {
     size_t done = 0;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/wire/LobbyResponse.h"
 #include "services/ServiceLog.h"
 #include "services/lobby/LobbyServer.h"
+#include "services/lobby/MemoryMatchStore.h"
 #include "services/tests/LineClient.h"
 
 namespace lurk {
@@ -260,6 +263,124 @@ TEST_F(LobbyServerTest, LimitsOnEntriesFiltersRecordsAndConnections) {
   EXPECT_EQ(fourth.ReadLine().value_or("<none>"), "|ERROR,TOO_MANY_CONNECTIONS");
   EXPECT_TRUE(fourth.ClosedByPeer());
   EXPECT_EQ(Ids(*host, "0,10,1"), "2 3 4");
+}
+
+TEST_F(LobbyServerTest, OneAddressCannotFillTheLobbyNorHoldItWithSlowLines) {
+  LobbyLimits limits;
+  limits.maxConnectionsPerAddress = 3;
+  limits.maxUnfinishedLinesPerAddress = 2;
+  limits.firstLineSeconds = 0.3;
+  limits.lineSeconds = 0.3;
+  StartLobby(limits);
+  std::vector<std::unique_ptr<LineClient>> idle;
+  for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<LineClient>(_server->Port(), "127.0.0.2"));
+  LineClient refused(_server->Port(), "127.0.0.2");
+  EXPECT_EQ(refused.ReadLine().value_or("<none>"), "|ERROR,TOO_MANY_CONNECTIONS");
+  auto good = Connect();  // another address still gets in
+  EXPECT_EQ(Create(*good, "\"ABC\""), T1 + "|1,4");
+  for (auto& client : idle) EXPECT_TRUE(client->ClosedByPeer()) << "no first line in time";
+
+  // Slow senders: a third unfinished line from one address is one too many, and a line
+  // that does not end in time closes its connection.
+  std::vector<std::unique_ptr<LineClient>> slow;
+  for (int i = 0; i < 3; ++i) {
+    slow.push_back(std::make_unique<LineClient>(_server->Port(), "127.0.0.3"));
+    ASSERT_TRUE(slow.back()->Send("\n1|" + T2 + "|0,"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  EXPECT_TRUE(slow[2]->ClosedByPeer(200));
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(slow[i]->ClosedByPeer()) << "line not ended in time";
+  EXPECT_EQ(Ids(*good, "0,10,0"), "1");
+}
+
+TEST_F(LobbyServerTest, AnswersNotTakenHoldBackRequestsButLoseNone) {
+  LobbyLimits limits;
+  limits.maxPendingOutputBytes = 32 * 1024;
+  StartLobby(limits);
+  auto host = Connect();
+  std::string big = "|0,Blob,\"" + std::string(3000, 'x') + "\"";
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(Create(*host, "\"M\"", big), T1 + "|" + std::to_string(i + 1) + ",1");
+  // About 24 KB an answer, 400 requests: 10 MB of answers the client does not read yet.
+  auto flooder = Connect();
+  std::string burst;
+  for (int i = 0; i < 400; ++i) burst += "1|" + T2 + "|0,50,1\n";
+  ASSERT_TRUE(flooder->Send(burst));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(Ids(*host, "0,2,0"), "1 2");  // the others are served meanwhile
+  std::string first;
+  for (int i = 0; i < 400; ++i) {
+    std::optional<std::string> answer = flooder->ReadLine();
+    ASSERT_TRUE(answer) << "answer " << i;
+    if (i == 0) first = *answer;
+    ASSERT_EQ(*answer, first) << "answer " << i;
+  }
+  EXPECT_GT(first.size(), 24000u);
+}
+
+// A store whose listing takes longer than the silence the lobby allows.
+class SlowStore : public MemoryMatchStore {
+ public:
+  std::optional<std::vector<MatchRecord>> List(const std::vector<LobbyFilter>& filters, uint64_t skip,
+                                               size_t count, uint64_t workBudget) const override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    return MemoryMatchStore::List(filters, skip, count, workBudget);
+  }
+};
+
+TEST_F(LobbyServerTest, TheLobbysOwnStallIsNotTheClientsSilence) {
+  SetServiceLogQuiet(true);
+  LobbyOptions options;
+  options.port = 0;
+  options.limits.idleSeconds = 0.4;
+  _server = std::make_unique<LobbyServer>(options, std::make_unique<SlowStore>());
+  std::string error;
+  ASSERT_TRUE(_server->Start(error)) << error;
+  _thread = std::thread([this] { _server->Run(_stop); });
+  auto host = Connect();
+  EXPECT_EQ(Create(*host, "\"ABC\""), T1 + "|1,1");
+  auto asker = Connect();
+  ASSERT_TRUE(asker->Send("1|" + T2 + "|0,10,0\n"));
+  for (int i = 0; i < 6; ++i) {  // keep-alives that arrive while the lobby is busy
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(host->Send("\n"));
+  }
+  EXPECT_EQ(asker->ReadLine().value_or("<none>"), T2 + "|1,\"\"");
+  EXPECT_FALSE(host->ClosedByPeer(100));
+}
+
+TEST_F(LobbyServerTest, CostlyListsAreRefusedNotServedSlowly) {
+  LobbyLimits limits;
+  limits.listWorkBudget = 10000;
+  StartLobby(limits);
+  auto client = Connect();
+  for (int i = 0; i < 20; ++i) Create(*client, "\"" + std::string(2000, 'a') + "\"");
+  EXPECT_EQ(Ask(*client, "1|" + T2 + "|0,10,0|0,Name,\"%b\",2"), T2 + "|ERROR,TOO_MUCH_WORK");
+  EXPECT_EQ(Ask(*client, "1|" + T2 + "|0,10,0|0,Name,\"" + std::string(65, '_') + "\",2"), T2 + "|ERROR,BAD_REQUEST");
+  EXPECT_EQ(Ids(*client, "0,3,0|0,Name,\"a%\",2"), "13 14 15");  // the newest 8 are kept
+}
+
+// Many players at once, from as many addresses as the per-address limit asks for.
+TEST_F(LobbyServerTest, FiveThousandConnectionsAreServed) {
+  constexpr int PLAYERS = 5000;
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_max != RLIM_INFINITY && files.rlim_max < 2 * PLAYERS + 100) GTEST_SKIP() << "too few descriptors";
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, 2 * PLAYERS + 100);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  StartLobby();
+  auto host = Connect();
+  ASSERT_EQ(Create(*host, "\"ABC\""), T1 + "|1,1");
+  std::vector<std::unique_ptr<LineClient>> players;
+  for (int i = 0; i < PLAYERS; ++i) {
+    std::string from = "127.1." + std::to_string(i / 16 / 250) + "." + std::to_string(i / 16 % 250 + 1);
+    players.push_back(std::make_unique<LineClient>(_server->Port(), from.c_str()));
+    ASSERT_TRUE(players.back()->connected()) << i;
+    ASSERT_TRUE(players.back()->Send("\n"));
+  }
+  for (int i = 0; i < PLAYERS; i += 97) {
+    EXPECT_EQ(Ids(*players[size_t(i)], "0,10,0|0,Name,\"ABC\",0"), "1") << i;
+  }
+  EXPECT_EQ(Ids(*players.back(), "0,10,0"), "1");
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST(LurkServer, AllServesLobbyAndStatusAndStopsOnSignal) {
 TEST(LurkServer, BadCommandLinesAndFilesAreRefused) {
   const std::vector<std::string> cases[] = {
       {}, {"everything"}, {"lobby", "--lobby-port", "70000"}, {"lobby", "--lobby-port"},
-      {"lobby", "--colour", "red"}, {"relay", "--relay-drop", "2"}, {"all", "--relay-delay-ms", "x"}};
+      {"lobby", "--colour", "red"}, {"relay", "--relay-drop", "2"}, {"all", "--relay-delay-ms", "x"},
+      {"lobby", "--max-per-address", "0"}, {"all", "--max-connections", "many"}};
   for (const auto& arguments : cases) {
     ServerProcess server(arguments);
     EXPECT_EQ(server.Wait(), 2);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "services/ServiceLog.h"
 #include "services/status/StatusServer.h"
+#include "services/tests/LineClient.h"
 
 namespace lurk {
 namespace {
@@ -35,10 +38,11 @@ class StatusServerTest : public ::testing::Test {
     std::ofstream(_file, std::ios::binary | std::ios::trunc) << text;
   }
 
-  bool Start(std::string& error) {
+  bool Start(std::string& error, StatusLimits limits = {}) {
     StatusOptions options;
     options.port = 0;
     options.statusFile = _file;
+    options.limits = limits;
     _server = std::make_unique<StatusServer>(options);
     if (!_server->Start(error)) return false;
     _thread = std::thread([this] { _server->Run(_stop); });
@@ -91,6 +95,75 @@ TEST_F(StatusServerTest, ABrokenOrMissingFileStopsTheStart) {
   EXPECT_FALSE(Start(error));
   EXPECT_NE(error.find(_file + ": "), std::string::npos) << error;
   EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+}
+
+TEST_F(StatusServerTest, ARewriteWithTheSameSizeAndTimeIsNoticed) {
+  Write(RECORD);
+  StatusLimits limits;
+  limits.recheckSeconds = 0.05;
+  std::string error;
+  ASSERT_TRUE(Start(error, limits)) << error;
+  struct stat before {};
+  ASSERT_EQ(::stat(_file.c_str(), &before), 0);
+  std::string same = RECORD;
+  same[same.find("1.97")] = '2';  // "2.97": same size
+  Write(same);
+  timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, _file.c_str(), times, 0), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Get("/status"), "200 " + same);
+}
+
+// Raw requests as a hostile client writes them; the first line of each answer.
+TEST_F(StatusServerTest, OversizedHeadsAreRefusedAndRangesIgnored) {
+  Write(RECORD);
+  std::string error;
+  ASSERT_TRUE(Start(error)) << error;
+  std::string manyHeaders = "GET /status HTTP/1.1\r\n";
+  for (int i = 0; i < 100; ++i) manyHeaders += "X-" + std::to_string(i) + ": 1\r\n";
+  std::string ranges = "bytes=0-0";
+  for (int i = 1; i < 2700; ++i) ranges += "," + std::to_string(i) + "-" + std::to_string(i);
+  const std::pair<std::string, std::string> cases[] = {
+      {manyHeaders + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large\r"},
+      {"GET /status HTTP/1.1\r\nX: " + std::string(9000, 'x') + "\r\n\r\n", "HTTP/1.1 431 Request Header Fields Too Large\r"},
+      {"GET /status HTTP/1.1\r\nRange: " + ranges.substr(0, 7000) + "\r\n\r\n", "HTTP/1.1 200 OK\r"},
+      {"POST /status HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "HTTP/1.1 413 Content Too Large\r"},
+      {"DELETE /status HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed\r"},
+      {"GET status\r\n\r\n", "HTTP/1.1 400 Bad Request\r"},
+      {"GET /status HTTP/2.0\r\n\r\n", "HTTP/1.1 400 Bad Request\r"},
+  };
+  for (const auto& [request, answer] : cases) {
+    LineClient client(_server->Port());
+    client.Send(request);
+    EXPECT_EQ(client.ReadLine().value_or("<none>"), answer) << request.substr(0, 40);
+  }
+  LineClient ranged(_server->Port());
+  ranged.Send("GET /status HTTP/1.1\r\nRange: bytes=0-3,5-9\r\nConnection: close\r\n\r\n");
+  std::string all;
+  while (auto line = ranged.ReadLine()) all += *line + "\n";
+  EXPECT_NE(all.find("Content-Length: " + std::to_string(RECORD.size()) + "\r"), std::string::npos) << all;
+}
+
+TEST_F(StatusServerTest, SlowClientsNeitherBlockOthersNorStay) {
+  Write(RECORD);
+  StatusLimits limits;
+  limits.readSeconds = 0.5;
+  std::string error;
+  ASSERT_TRUE(Start(error, limits)) << error;
+  std::vector<std::unique_ptr<LineClient>> slow;
+  for (int i = 0; i < 20; ++i) {
+    slow.push_back(std::make_unique<LineClient>(_server->Port(), i < 10 ? "127.0.0.2" : "127.0.0.3"));
+    slow.back()->Send("GET /hea");
+  }
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Get("/health"), "200 ok\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  for (auto& client : slow) EXPECT_TRUE(client->ClosedByPeer());
+  // One address cannot take every connection.
+  std::vector<std::unique_ptr<LineClient>> crowd;
+  for (int i = 0; i < 17; ++i) crowd.push_back(std::make_unique<LineClient>(_server->Port(), "127.0.0.4"));
+  EXPECT_EQ(crowd.back()->ReadLine().value_or("<none>"), "HTTP/1.1 503 Service Unavailable\r");
+  EXPECT_EQ(Get("/health"), "200 ok\n");
 }
 
 }  // namespace

@@ -116,6 +116,8 @@ bool ParseFloorPlan(const std::string& text, const std::string& file, FloorPlan&
       words >> word;
       if (!(words >> s.index) || s.index != static_cast<int>(out.storeys.size()))
         return fail(lineNo, 1, "storeys are numbered 0, 1, 2... in order");
+      if (s.index >= PLAN_MAX_STOREYS)
+        return fail(lineNo, 1, "a plan has at most " + std::to_string(PLAN_MAX_STOREYS) + " storeys");
       while (words >> word) {
         std::string value;
         float v = 0;
@@ -125,6 +127,8 @@ bool ParseFloorPlan(const std::string& text, const std::string& file, FloorPlan&
         else return fail(lineNo, 1, "unknown storey setting \"" + word + "\"");
       }
       if (s.height < 2.2f || s.height > 20) return fail(lineNo, 1, "a storey is 2.2 to 20 m high");
+      if (!(std::fabs(s.elevation) <= PLAN_MAX_ELEVATION))
+        return fail(lineNo, 1, "a storey's elevation is at most " + std::to_string(int(PLAN_MAX_ELEVATION)) + " m from 0");
       if (!out.storeys.empty()) {
         const Storey& below = out.storeys.back();
         if (s.elevation < below.elevation + below.height)
@@ -144,6 +148,8 @@ bool ParseFloorPlan(const std::string& text, const std::string& file, FloorPlan&
     // Rows keep their leading spaces; trailing ones are dropped.
     std::string row = raw;
     while (!row.empty() && (row.back() == ' ' || row.back() == '\t')) row.pop_back();
+    if (row.size() > size_t(PLAN_MAX_CELLS_ACROSS) || s.rows.size() >= size_t(PLAN_MAX_CELLS_ACROSS))
+      return fail(lineNo, 1, "a storey is at most " + std::to_string(PLAN_MAX_CELLS_ACROSS) + " cells across");
     for (size_t c = 0; c < row.size(); ++c) {
       if (row[c] == '\t') return fail(lineNo, static_cast<int>(c) + 1, "tabs are not allowed in a grid (use spaces)");
       if (row[c] != ' ' && !out.legend.count(row[c]))

@@ -29,6 +29,12 @@
 
 namespace lurk {
 
+// What a plan may hold: beyond these the navigation and physics builds fail inside their
+// libraries, so a plan that asks for more is refused with its line.
+inline constexpr int PLAN_MAX_STOREYS = 8;
+inline constexpr int PLAN_MAX_CELLS_ACROSS = 1024;  // columns of a row, rows of a storey
+inline constexpr float PLAN_MAX_ELEVATION = 1000;   // metres, above or below 0
+
 enum class CellKind { Void, Wall, Floor, Door, Opening, Boarded, Window, Stairs, Hole, Ladder, Marker };
 
 struct LegendEntry {

@@ -196,11 +196,17 @@ class Compiler {
     const JsonValue* storey = v.Find("storey");
     const JsonValue* from = v.Find("from");
     const JsonValue* to = v.Find("to");
-    auto cellPair = [](const JsonValue* p) {
-      return p && p->IsArray() && p->items.size() == 2 && p->items[0].IsNumber() && p->items[1].IsNumber();
+    // Whole numbers within the plan's size, so nothing overflows on the way to a cell.
+    auto whole = [](const JsonValue& n) {
+      return n.IsNumber() && n.number >= 0 && n.number < PLAN_MAX_CELLS_ACROSS && n.number == std::floor(n.number);
     };
-    if (!v.IsObject() || !name || !name->IsString() || !storey || !storey->IsNumber() || !cellPair(from) || !cellPair(to))
+    auto cellPair = [&whole](const JsonValue* p) {
+      return p && p->IsArray() && p->items.size() == 2 && whole(p->items[0]) && whole(p->items[1]);
+    };
+    if (!v.IsObject() || !name || !name->IsString() || !storey || !whole(*storey) || !cellPair(from) || !cellPair(to))
       return SidecarFail(error, v.line, v.column, "a room is { \"name\", \"storey\", \"from\": [column, row], \"to\": [column, row] }");
+    if (from->items[0].number > to->items[0].number || from->items[1].number > to->items[1].number)
+      return SidecarFail(error, v.line, v.column, "room \"" + name->string + "\": \"from\" is its north-west corner and \"to\" its south-east one");
     _roomEntries.push_back({name->string, static_cast<int>(storey->number), static_cast<int>(from->items[0].number),
                           static_cast<int>(from->items[1].number), static_cast<int>(to->items[0].number),
                           static_cast<int>(to->items[1].number), "", v.line, v.column});

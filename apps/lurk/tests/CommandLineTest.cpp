@@ -11,7 +11,8 @@ TEST(CommandLineTest, ParsesEveryOption) {
   ASSERT_TRUE(ParseCommandLine({"--level", "hospital", "--headless", "--frames", "120", "--fixed-dt", "0.02",
                                 "--seed", "7", "--pref", "Hard Mode=1", "--pref", "Host Address=a=b", "--lang",
                                 "ru", "--device", "handheld", "--prefs-dir", "/tmp/p", "--dump-state", "s.json",
-                                "--trace", "t.jsonl", "--trace-every", "25", "--autoplay-route", "card", "--no-monster"},
+                                "--trace", "t.jsonl", "--trace-every", "25", "--status-url", "http://127.0.0.1:9",
+                                "--status-url", "https://status.example:8443", "--autoplay-route", "card", "--no-monster"},
                                c, error))
       << error;
   EXPECT_EQ(c.level, "hospital");
@@ -25,6 +26,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(c.device, "handheld");
   EXPECT_EQ(c.trace, "t.jsonl");
   EXPECT_EQ(c.traceEvery, 25);
+  EXPECT_EQ(c.statusUrl, "https://status.example:8443") << "the last one given wins";
   EXPECT_TRUE(c.autoplay) << "a route implies the bot";
   EXPECT_EQ(c.autoplayRoute, "card");
   EXPECT_TRUE(c.noMonster);
@@ -34,8 +36,9 @@ TEST(CommandLineTest, RefusesBadOptionsWithOneLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--fixed-dt", "0"},
       {"--fixed-dt", "nan"}, {"--device", "phone"}, {"--pref", "=1"}, {"--pref", "novalue"},
+      {"--pref", "Name=\xff\xfe"}, {"--pref", "\xc0\xaf=1"},
       {"--seed", "-1"}, {"--level", "a", "--scene", "b.json"}, {"--width", "0"}, {"--trace-every", "0"},
-      {"--autoplay-route", "fast"}};
+      {"--status-url", "ftp://status.example"}, {"--status-url", "127.0.0.1:7482"}, {"--autoplay-route", "fast"}};
   for (const auto& args : bad) {
     CommandLine c;
     std::string error;

@@ -282,6 +282,16 @@ TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor)
   ExpectWardAndStairwellOpen(state);
 }
 
+// A first launch as a player clicks through it: the first-launch screen, the play menu, the
+// hospital's start, the loading bar and the touch that lets the level in.
+TEST_F(HeadlessRunTest, AFirstLaunchClicksThroughTheMenuIntoTheHospital) {
+  JsonValue state = Dump("--fixed-dt 0.02 --input content/input/menu_to_hospital.txt");
+  EXPECT_EQ(state.Find("playerStatus")->string, "IDLE") << _stderr;
+  EXPECT_EQ(state.Find("CurrentTimesPlayed")->number, 1) << "the first-launch tap counts";
+  EXPECT_EQ(state.Find("TimesPlayed")->number, 2);
+  EXPECT_TRUE(state.Find("serverStatus")->IsNull()) << "the menu is gone";
+}
+
 // On a handheld the floating joystick walks the player: a scripted finger through the real
 // input and UI path.
 TEST_F(HeadlessRunTest, TouchJoystickWalksThePlayer) {
@@ -291,26 +301,48 @@ TEST_F(HeadlessRunTest, TouchJoystickWalksThePlayer) {
   EXPECT_GT(position->items[2].number, 2) << "forward while the finger was held";
 }
 
+// A screenshot read back as RGB, and the mean brightness (0-255) of squares of it.
+struct Screenshot {
+  explicit Screenshot(const fs::path& file) { pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 3); }
+  ~Screenshot() { stbi_image_free(pixels); }
+  Screenshot(const Screenshot&) = delete;
+  Screenshot& operator=(const Screenshot&) = delete;
+  double Brightness(int x0, int y0, int size) const {
+    double sum = 0;
+    for (int y = y0; y < y0 + size; ++y)
+      for (int x = x0; x < x0 + size; ++x)
+        for (int c = 0; c < 3; ++c) sum += pixels[(y * w + x) * 3 + c];
+    return sum / (size * size * 3);
+  }
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = nullptr;
+};
+
 // The showcase scene through the real renderer, offscreen: the flashlight lights the middle of
 // the picture while the corners stay dark, and the hint is drawn over the bottom.
 TEST_F(HeadlessRunTest, ScreenshotShowsTheLitShowcase) {
   const fs::path png = _dir / "showcase.png";
   ASSERT_EQ(Run("--level showcase --frames 20 --fixed-dt 0.05 --width 320 --height 180 --screenshot " + png.string()), 0)
       << _stderr;
-  int w = 0, h = 0, channels = 0;
-  unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 3);
-  ASSERT_NE(pixels, nullptr);
-  EXPECT_EQ(w, 320);
-  EXPECT_EQ(h, 180);
-  auto brightness = [&](int x0, int y0, int size) {
-    double sum = 0;
-    for (int y = y0; y < y0 + size; ++y)
-      for (int x = x0; x < x0 + size; ++x)
-        for (int c = 0; c < 3; ++c) sum += pixels[(y * w + x) * 3 + c];
-    return sum / (size * size * 3);
-  };
-  EXPECT_GT(brightness(w / 2 - 10, h / 2 + 10, 20), brightness(0, 0, 20) + 40);
-  stbi_image_free(pixels);
+  const Screenshot shot(png);
+  ASSERT_NE(shot.pixels, nullptr);
+  EXPECT_EQ(shot.w, 320);
+  EXPECT_EQ(shot.h, 180);
+  EXPECT_GT(shot.Brightness(shot.w / 2 - 10, shot.h / 2 + 10, 20), shot.Brightness(0, 0, 20) + 40);
+}
+
+// The hospital's waking view in ward 1 once the fade-in is over: the floor the ward's ceiling
+// light shines on stays lit, the far corner away from it stays dark.
+TEST_F(HeadlessRunTest, ScreenshotShowsTheWakingWardLitWhereItsLightFalls) {
+  const fs::path png = _dir / "ward.png";
+  ASSERT_EQ(Run("--level hospital --frames 100 --fixed-dt 0.02 --width 320 --height 180 --screenshot " + png.string()), 0)
+      << _stderr;
+  const Screenshot shot(png);
+  ASSERT_NE(shot.pixels, nullptr);
+  const double floor = shot.Brightness(shot.w / 2 - 10, shot.h - 25, 20), corner = shot.Brightness(shot.w - 20, 0, 20);
+  EXPECT_GT(floor, 22) << "the lit floor";
+  EXPECT_LT(corner, 20) << "the dark corner";
+  EXPECT_GT(floor, corner + 12);
 }
 
 // The hospital as it is played, with a fixed seed: the player stays on the bed in ward 1 in

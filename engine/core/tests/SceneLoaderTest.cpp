@@ -101,6 +101,10 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithFileLineAndField) {
       {"{ \"objects\": [ {\"name\": \"A\",\n\n  } ] }", "bad.json:3:3: expected a key in double quotes"},
       {"{ \"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"Lamp\", \"count\": 1.5} ] } ] }",
        "bad.json:1:72: field \"Lamp.count\": expected a whole number"},
+      {"{ \"objects\": [ {\"name\": \"A\", \"scale\": [1e19, 1, 1]} ] }",
+       "bad.json:1:39: scale: each number must be finite and at most 10000 in size"},
+      {"{ \"objects\": [ {\"name\": \"A\", \"position\": [0, 1e39, 0]} ] }",
+       "bad.json:1:42: position: each number must be finite and at most 1e+06 in size"},
   };
   for (const Case& c : cases) {
     Scene scene("bad");
@@ -209,7 +213,12 @@ TEST_F(PrefabTest, RefusesBadPrefabUse) {
       {R"({ "objects": [ { "name": "X", "set": { "Lamp.range": 1 } } ] })", "unknown key \"set\""},
       {R"({ "objects": [ { "prefab": "lamp_post", "add": { "Socket": { "children": [] } } } ] })", "no child \"Socket\""},
       {R"({ "objects": [ { "prefab": "lamp_post", "add": { "Bulb": { "name": "B" } } } ] })", "not \"name\""},
+      {R"({ "objects": [ { "prefab": "../outside" } ] })", "must be a prefab name"},
+      {R"({ "objects": [ { "prefab": "/tmp/outside" } ] })", "must be a prefab name"},
+      {R"({ "objects": [ { "prefab": "lamp_post/" } ] })", "must be a prefab name"},
+      {R"({ "objects": [ { "prefab": "" } ] })", "must be a prefab name"},
   };
+  std::ofstream(_dir / "outside.json") << R"({ "name": "Outside" })";
   for (const auto& [text, expected] : cases) {
     Scene scene("s");
     std::string error;

@@ -459,9 +459,10 @@ TEST_F(LayerFixture, ApprovalRefusedByTheGameEndsTheClient) {
 // A peer that speaks the layer's messages by hand, to send what a sound client never would.
 class RawPeer {
  public:
-  RawPeer(LayerFixture& f, uint16_t port) : _f(f) {
+  RawPeer(LayerFixture& f, uint16_t port, size_t maxPacketBytes = TransportConfig{}.maxPacketBytes) : _f(f) {
     TransportConfig config;
     config.port = port;
+    config.maxPacketBytes = maxPacketBytes;
     std::string error;
     EXPECT_TRUE(_transport.StartClient(config, error)) << error;
   }
@@ -583,6 +584,27 @@ TEST_F(LayerFixture, RefusedAndMalformedMessagesAreCountedAndNeverApplied) {
   raw.Send(write("Probe.int0", NetValue(int32_t(9))));
   raw.Flush();
   ASSERT_TRUE(PumpUntil([&] { return !host->received[serverRpc].empty() && host->ints[0]->Value() == 9; }));
+}
+
+TEST_F(LayerFixture, SilentPeersAndHugePacketsDoNotHoldTheHost) {
+  NetworkLayerOptions o;
+  o.maxRemoteClients = 1;
+  o.requestTimeoutMs = 300;
+  StartHost(Route::Direct, o);
+  // Every transport slot the host has, taken by peers that never ask to connect.
+  std::vector<std::unique_ptr<RawPeer>> silent;
+  for (int i = 0; i < 1 + SPARE_TRANSPORT_PEERS; ++i) {
+    silent.push_back(std::make_unique<RawPeer>(*this, host->layer.transport().LocalPort(), 1 << 20));
+    ASSERT_TRUE(silent.back()->PumpUntil([](const TransportEvent& e) { return e.kind == TransportEvent::Kind::Connected; }));
+  }
+  // A packet far larger than any message is dropped unread, not reassembled and handed up.
+  silent[0]->SendBytes(std::vector<uint8_t>(512 * 1024, 1));
+  silent[0]->Flush();
+  EXPECT_EQ(host->layer.Stats().messagesReceived, 0u);
+
+  Instance& player = AddClient();
+  ASSERT_TRUE(PumpUntil([&] { return player.layer.IsConnectedClient(); }, 10s));
+  EXPECT_GE(host->layer.Stats().silentDropped, 4u);
 }
 
 TEST_F(LayerFixture, AClientMayNotSendClientRpcsAndOfflineWritesStayLocal) {

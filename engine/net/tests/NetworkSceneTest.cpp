@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkObject.h"
@@ -143,10 +144,21 @@ TEST_F(NetworkSceneTest, OwnershipChangesOnTheHostAndIsSeenEverywhere) {
 }
 
 TEST_F(NetworkSceneTest, SceneSwitchLoadsTheSceneOnEveryInstance) {
+  SceneManager::SetBuildScenes({"Menu", "Farm"});
   ASSERT_TRUE(host.manager.SwitchScene("Farm"));
   ASSERT_TRUE(TickUntil([&] { return !client.loaded.empty(); }));
   EXPECT_EQ(host.loaded, std::vector<std::string>{"Farm"});
   EXPECT_EQ(client.loaded, std::vector<std::string>{"Farm"});
+
+  // A name from the other side is a build scene's name or nothing, never a path.
+  EXPECT_FALSE(host.manager.SwitchScene("../../../home/player/notes.json"));
+  for (const char* name : {"../../../home/player/notes.json", "/etc/x.json", "farm"}) {
+    ASSERT_TRUE(host.manager.layer().SwitchScene(name));
+  }
+  ASSERT_TRUE(host.manager.SwitchScene("Menu"));
+  ASSERT_TRUE(TickUntil([&] { return client.loaded.size() == 2; }));
+  EXPECT_EQ(client.loaded, (std::vector<std::string>{"Farm", "Menu"}));
+  SceneManager::SetBuildScenes({});
 }
 
 TEST_F(NetworkSceneTest, DestroyedObjectsLeaveAndTheirIdCanBeTakenAgain) {

@@ -116,11 +116,18 @@ TEST(PhysicsWorldTest, BadInputIsRefused) {
   PhysicsWorld w;
   const float nan = std::nanf("");
   std::string error;
-  for (glm::vec3 size : {glm::vec3(0, 1, 1), glm::vec3(-1, 1, 1), glm::vec3(nan, 1, 1)}) {
+  for (glm::vec3 size : {glm::vec3(0, 1, 1), glm::vec3(-1, 1, 1), glm::vec3(nan, 1, 1), glm::vec3(1e19f, 1, 1)}) {
     EXPECT_EQ(w.AddBody(Box({0, 0, 0}, size), error), NO_BODY);
     EXPECT_FALSE(error.empty());
   }
+  // A dynamic body this large fails inside the physics library (its inertia overflows).
+  BodyDesc huge = Box({0, 0, 0}, glm::vec3(1e19f));
+  huge.kind = BodyKind::Dynamic;
+  huge.mass = 1;
+  EXPECT_EQ(w.AddBody(huge, error), NO_BODY);
+  EXPECT_NE(error.find("at most 100 km"), std::string::npos) << error;
   EXPECT_EQ(w.AddBody(Box({nan, 0, 0}, {1, 1, 1}), error), NO_BODY);
+  EXPECT_EQ(w.AddBody(Box({1e19f, 0, 0}, {1, 1, 1}), error), NO_BODY);
   BodyDesc mesh = Box({0, 0, 0}, {1, 1, 1});
   mesh.shape.type = ShapeType::Mesh;
   mesh.shape.vertices = {{0, 0, 0}, {1, 0, 0}};

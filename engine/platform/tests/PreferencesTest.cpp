@@ -117,6 +117,7 @@ TEST_F(PreferencesTest, CorruptFileIsMovedAsideReportedOnceAndDefaultsApply) {
       {"section of the wrong type", "{\"ints\": [], \"strings\": {}}", "\"ints\""},
       {"unknown section", "{\"floats\": {}}", "floats"},
       {"bad UTF-8", "{\"strings\": {\"k\": \"\xff\xfe\"}}", "UTF-8"},
+      {"a number past any float", "{\"ints\": {\"Played Times\": 9e999}}", "number overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,6 +213,18 @@ TEST_F(PreferencesTest, TextsThatAreNotUtf8AreRefused) {
   EXPECT_FALSE(prefs.HasKey("Join Address"));
   EXPECT_TRUE(prefs.SetString("Join Address", "ok"));
   EXPECT_EQ(Preferences(dir).GetString("Join Address"), "ok");
+}
+
+TEST_F(PreferencesTest, TemporaryFilesOfAKilledSaveAreCleanedAtStart) {
+  WriteFile(dir / "prefs.json", R"({"ints": {"Level": 2}})");
+  WriteFile(dir / "prefs.json.tmp-abc123", "half a save");
+  WriteFile(dir / "prefs.json.tmp-now999", "a save under way");
+  WriteFile(dir / "notes.txt.tmp-abc123", "not ours");
+  fs::last_write_time(dir / "prefs.json.tmp-abc123", fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  fs::last_write_time(dir / "notes.txt.tmp-abc123", fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  Preferences prefs(dir);
+  EXPECT_EQ(prefs.GetInt("Level"), 2);
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"notes.txt.tmp-abc123", "prefs.json", "prefs.json.tmp-now999"}));
 }
 
 TEST_F(PreferencesTest, DefaultDirectoryFollowsXdgRules) {

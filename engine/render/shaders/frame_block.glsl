@@ -15,6 +15,7 @@ layout(std140) uniform FrameBlock {
   vec4 uLightColor[16];    // colour times intensity, cosine of the outer cone
   vec4 uLightSpot[16];     // cosine of the inner cone, casts the shadow
   ivec4 uLightCount;
+  vec4 uLightGroups[8];    // baked light groups: colour times their share of the baked light now
 };
 
 // Linear fog: 1 up to the start distance, 0 from the end distance on.

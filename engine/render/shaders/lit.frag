@@ -2,13 +2,13 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 flat in uvec2 vLights;
+in vec3 vBaked;
+in float vOcclusion;
+flat in vec4 vColor;
+flat in vec4 vEmission;  // colour, unlit
+flat in vec4 vGlow;      // colour, on
 
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform vec4 uGlow;  // colour, on
-uniform int uTextured;
-uniform int uUnlit;
-uniform sampler2D uTexture;
+uniform sampler2D uTexture;  // white for untextured materials
 uniform highp sampler2DShadow uShadowMap;
 
 layout(location = 0) out vec4 fragColor;
@@ -29,13 +29,12 @@ float Shadow(vec3 worldPos) {
 }
 
 void main() {
-  vec4 albedo = uColor;
-  if (uTextured != 0) albedo *= texture(uTexture, vUv);
+  vec4 albedo = vColor * texture(uTexture, vUv);
   vec3 lit = vec3(1.0);
-  if (uUnlit == 0 && uFogParams.w < 0.5) {
+  if (vEmission.w < 0.5 && uFogParams.w < 0.5) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    lit = uAmbient.rgb;
+    lit = uAmbient.rgb * vOcclusion + vBaked;
     // The list is the same for the whole instance, so the loop ends together for every pixel.
     for (int k = 0; k < 8; ++k) {
       uint word = k < 4 ? vLights.x : vLights.y;
@@ -64,7 +63,7 @@ void main() {
     }
     if (uGlobals.w > 0.5) lit = max(lit, vec3(uGlobals.z));
   }
-  vec3 color = albedo.rgb * lit + uEmission * uGlobals.x;
-  if (uGlow.w > 0.5) color += uGlow.rgb * max(uGlobals.y - 1.0, 0.0);
+  vec3 color = albedo.rgb * lit + vEmission.rgb * uGlobals.x;
+  if (vGlow.w > 0.5) color += vGlow.rgb * max(uGlobals.y - 1.0, 0.0);
   fragColor = vec4(ApplyFog(color, vWorld), albedo.a);
 }

@@ -5,12 +5,19 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
-// Up to eight indices of the lights that reach this instance, one per byte, 255 = none.
-layout(location = 7) in uvec2 aLights;
+// Up to eight indices of the lights that reach this instance, one per byte, 255 = none; then
+// the light groups its mesh's baked light comes from.
+layout(location = 7) in uvec3 aLights;
 // The inverse transpose of the model's rotation and scale, worked out once per instance.
 layout(location = 8) in vec3 aNormal0;
 layout(location = 9) in vec3 aNormal1;
 layout(location = 10) in vec3 aNormal2;
+// The material's values, per instance: colour; emission and unlit; glow colour and on.
+layout(location = 11) in vec4 aColor;
+layout(location = 12) in vec4 aEmission;
+layout(location = 13) in vec4 aGlow;
+// Baked light of the vertex: groups 0-2, ambient occlusion (0, 0, 0, 1 without baked light).
+layout(location = 14) in vec4 aBaked;
 
 invariant gl_Position;
 
@@ -18,6 +25,11 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 flat out uvec2 vLights;
+out vec3 vBaked;  // the baked groups' light, summed
+out float vOcclusion;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out vec4 vGlow;
 
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -25,6 +37,15 @@ void main() {
   vWorld = world.xyz;
   vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
   vUv = aUv;
-  vLights = aLights;
+  vLights = aLights.xy;
+  vBaked = vec3(0.0);
+  for (int k = 0; k < 3; ++k) {
+    uint g = (aLights.z >> uint(8 * k)) & 255u;
+    if (g < 8u) vBaked += aBaked[k] * uLightGroups[g].rgb;
+  }
+  vOcclusion = aBaked.w;
+  vColor = aColor;
+  vEmission = aEmission;
+  vGlow = aGlow;
   gl_Position = uViewProj * world;
 }

@@ -105,6 +105,34 @@ TEST_F(GlRender, LitObjectIsLitAndBackgroundIsClearColour) {
   EXPECT_LT(red.g, 0.05f) << "light colour tints the surface";
 }
 
+TEST_F(GlRender, BakedLightShinesByItsGroupAndTheBakedLightsDoNotLightItTwice) {
+  // A box whose vertices carry 0.5 of group 1 and are fully open to the ambient light.
+  const auto cube = Primitives::Get(PrimitiveType::Cube);
+  Mesh baked(cube->vertices(), cube->indices());
+  ASSERT_TRUE(baked.SetBakedLight(std::vector<VertexLight>(baked.vertices().size(), {{0.0f, 0.5f, 0.0f, 1.0f}}),
+                                  {{"other", "hall"}, {1.0f, 1.0f}}));
+  const glm::mat4 model = At({0, 0, 3});
+  DrawItem d{&baked, grey.get(), model, baked.bounds().Transformed(model), true};
+  d.baked = true;
+  d.groups[0] = 1;
+  d.groups[1] = 0;
+  frame.draws.push_back(d);
+  frame.lightGroups = {{"hall", {1, 1, 1}}, {"other", {0, 0, 0}}};
+  const float lit = Brightness(Centre(Draw()));
+  EXPECT_NEAR(lit, 0.8f * 0.5f, 0.03f) << "albedo times the baked share of the group";
+  frame.lightGroups[0].light = {0.5f, 0.5f, 0.5f};
+  EXPECT_NEAR(Brightness(Centre(Draw())), lit * 0.5f, 0.03f) << "the group dimmed to half";
+  frame.lightGroups[0].light = {0, 0, 0};
+  EXPECT_LT(Brightness(Centre(Draw())), 0.02f) << "the group off";
+  // A light of its own groups in front of it adds nothing more to it; any other does.
+  frame.lights.push_back({LightType::Point, {0, 0, 1}, {0, 0, 1}, Color::White(), 1.0f, 5.0f, 30.0f, false, true, 0});
+  EXPECT_LT(Brightness(Centre(Draw())), 0.02f);
+  frame.lights[0].group = 2;  // a static light of a group baked elsewhere lights it per pixel
+  EXPECT_GT(Brightness(Centre(Draw())), 0.3f);
+  frame.lights[0].baked = false;
+  EXPECT_GT(Brightness(Centre(Draw())), 0.3f);
+}
+
 TEST_F(GlRender, FogDarkensWithDistanceUpToItsEnd) {
   frame.ambient = {1, 1, 1, 1};
   frame.fog = {true, {0, 0, 0, 1}, 2.0f, 20.0f};

@@ -294,3 +294,57 @@ TEST_F(RenderComponents, SceneFilesFillTheComponentsAndRefuseBadOnes) {
 
 }  // namespace
 }  // namespace lurk
+
+namespace lurk {
+namespace {
+
+TEST_F(RenderComponents, BakedLightGroupsShineAsTheirLightsDoNow) {
+  MakeCamera();
+  // A quad with light baked from the "hall" group (two lights of 1 and 3 when baked).
+  const auto quad = Primitives::Get(PrimitiveType::Quad);
+  auto baked = std::make_shared<Mesh>(quad->vertices(), quad->indices());
+  ASSERT_TRUE(baked->SetBakedLight(std::vector<VertexLight>(baked->vertices().size()), {{"hall"}, {4.0f}}));
+  MeshRenderer* wall = MakeBox("Wall", {0, 0, 5});
+  wall->mesh = baked;
+  MakeBox("Prop", {1, 0, 5});
+  auto light = [&](const char* name, float intensity) {
+    auto* l = engine.ActiveScene().CreateObject(name)->AddComponent<Light>();
+    l->intensity = intensity;
+    l->color = {1.0f, 0.5f, 0.0f, 1.0f};
+    l->bakeGroup = "hall";
+    return l;
+  };
+  Light* one = light("One", 1.0f);
+  Light* three = light("Three", 3.0f);
+  engine.ActiveScene().CreateObject("Torch")->AddComponent<Light>()->intensity = 2.0f;
+  auto group = [&] {
+    engine.Tick(0.02f);
+    const RenderFrame& f = system->lastFrame();
+    EXPECT_EQ(f.lightGroups.size(), 1u);
+    return f.lightGroups.empty() ? glm::vec3(-1.0f) : f.lightGroups[0].light;
+  };
+  EXPECT_NEAR(group().x, 1.0f, 1e-5f) << "as baked: the group's colour at full share";
+  EXPECT_NEAR(group().y, 0.5f, 1e-5f);
+  three->intensity = 1.5f;  // dimmed to half
+  EXPECT_NEAR(group().x, 2.5f / 4.0f, 1e-5f);
+  one->SetEnabled(false);
+  three->SetEnabled(false);
+  EXPECT_NEAR(group().x, 0.0f, 1e-6f) << "every light of the group off: no baked light";
+
+  // The wall carries the group; only the prop is lit by the baked lights themselves.
+  const RenderFrame& f = system->lastFrame();
+  ASSERT_EQ(f.draws.size(), 2u);
+  for (const DrawItem& d : f.draws) {
+    EXPECT_EQ(d.baked, d.mesh == baked.get());
+    EXPECT_EQ(d.groups[0], d.baked ? 0 : NO_LIGHT_GROUP);
+  }
+  one->SetEnabled(true);
+  engine.Tick(0.02f);
+  for (const LightItem& l : system->lastFrame().lights) {
+    EXPECT_EQ(l.baked, l.intensity == 1.0f) << "the torch is dynamic";
+    EXPECT_EQ(l.group, l.baked ? 0 : NO_LIGHT_GROUP);
+  }
+}
+
+}  // namespace
+}  // namespace lurk

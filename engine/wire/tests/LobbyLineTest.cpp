@@ -107,6 +107,7 @@ TEST(LobbyLine, BadRequestLinesAreRefusedWithTheirColumn) {
       {"2|" + ID + "|\"\",2,", "unexpected text", true},
       {"3|" + ID + "|", "expected a decimal integer", true},
       {"3|" + ID + "|12|", "unexpected text", true},
+      {"4|" + ID + "|raw\r\r", "a carriage return before the line end", true},  // would not come back
   };
   for (const Case& c : cases) {
     LobbyRequest request;

@@ -48,7 +48,13 @@ TEST_F(GameSettingsTest, StoredValuesAreReadAndEverySetterWritesAtOnce) {
   EXPECT_FALSE(s->HardMode());
   EXPECT_TRUE(s->HorrificMode());
   EXPECT_EQ(s->PreferredSide(), MultiplayerSide::MONSTER);
-  EXPECT_EQ(QualitySettings::antiAliasing, 2);
+  // Off is the low tier: no multisampling and a smaller 3D view on a desktop, a coarser shadow,
+  // no bloom.
+  EXPECT_EQ(QualitySettings::antiAliasing, 1);
+  EXPECT_FLOAT_EQ(QualitySettings::renderScale, GameSettings::LOW_TIER_RENDER_SCALE);
+  EXPECT_EQ(QualitySettings::shadowResolution, GameSettings::LOW_TIER_SHADOW_RESOLUTION);
+  EXPECT_FALSE(QualitySettings::bloom);
+  EXPECT_EQ(QualitySettings::anisotropicFiltering, AnisotropicFiltering::Disable);
 
   s->SetAdvancedGraphics(true);
   s->SetHardMode(true);
@@ -71,6 +77,10 @@ TEST_F(GameSettingsTest, StoredValuesAreReadAndEverySetterWritesAtOnce) {
   EXPECT_EQ(reread.GetInt("Frame Rate", -1), 2);
   EXPECT_EQ(reread.GetInt("Played Times", -1), 8);
   EXPECT_EQ(QualitySettings::antiAliasing, 8);
+  EXPECT_FLOAT_EQ(QualitySettings::renderScale, 1.0f);
+  EXPECT_EQ(QualitySettings::shadowResolution, GameSettings::HIGH_TIER_SHADOW_RESOLUTION);
+  EXPECT_TRUE(QualitySettings::bloom);
+  EXPECT_EQ(QualitySettings::anisotropicFiltering, AnisotropicFiltering::Enable);
 }
 
 TEST_F(GameSettingsTest, DeviceTierFromPlatformCoresMemoryAndDisplay) {
@@ -143,6 +153,16 @@ TEST_F(GameSettingsTest, FrameRatePolicy) {
     QualitySettings::trilinearAnisotropicTextures = false;
     Destroy(&s->gameObject());
   }
+}
+
+TEST_F(GameSettingsTest, ASoftwareRasterizerDrawsTheHighTierWithoutMultisamplingOrAnisotropy) {
+  GraphicsDevice::softwareRasterizer = true;
+  GameSettings* s = MakeSettings();
+  EXPECT_TRUE(s->AdvancedGraphics());
+  EXPECT_EQ(QualitySettings::antiAliasing, 1);
+  EXPECT_EQ(QualitySettings::anisotropicFiltering, AnisotropicFiltering::Disable);
+  EXPECT_FLOAT_EQ(QualitySettings::renderScale, 1.0f) << "the rest of the high tier stays";
+  EXPECT_TRUE(QualitySettings::bloom);
 }
 
 TEST_F(GameSettingsTest, ResolutionScalesOnHandheldsOnly) {

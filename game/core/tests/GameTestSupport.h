@@ -43,6 +43,10 @@ class GameTest : public ::testing::Test {
     DeviceInfo::Current() = _savedDevice;
     QualitySettings::antiAliasing = 2;
     QualitySettings::anisotropicFiltering = AnisotropicFiltering::Enable;
+    QualitySettings::renderScale = 1.0f;
+    QualitySettings::shadowResolution = 1024;
+    QualitySettings::bloom = true;
+    GraphicsDevice::softwareRasterizer = false;
     QualitySettings::targetFrameRate = 60;
     QualitySettings::trilinearAnisotropicTextures = false;
     Screen::SetResolution(1920, 1080, false);

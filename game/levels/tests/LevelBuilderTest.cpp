@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -187,22 +188,31 @@ TEST_F(LevelBuilderTest, PlacementsAreNamedPlacedAndOverridden) {
   EXPECT_EQ(builder->Room("landing")->storey, 1);
 }
 
-TEST_F(LevelBuilderTest, SurfacesAreMergedPerStoreyAndMaterialWithTwoMetreTextureRepeats) {
+TEST_F(LevelBuilderTest, SurfacesAreMergedPerStoreyChunkAndMaterialInLightTilesWithTwoMetreTextureRepeats) {
   ASSERT_TRUE(Load());
-  for (const char* name : {"Storey 0 plaster", "Storey 0 wood", "Storey 0 concrete", "Storey 0 ceiling", "Storey 1 plaster", "Storey 1 ceiling"})
-    EXPECT_TRUE(scene().Find(std::string("Level/Geometry/") + name)) << name;
-  MeshRenderer* wood = scene().Find("Level/Geometry/Storey 0 wood")->GetComponent<MeshRenderer>();
-  ASSERT_TRUE(wood && wood->mesh);
-  // Every face maps one texture repeat onto 2 x 2 m, unstretched, whichever way it faces.
-  for (const LevelSurface& s : BuildLevelSurfaces(scene().Find("Level")->GetComponent<LevelBuilder>()->geometry())) {
+  std::vector<std::string> names;
+  for (Transform* child : scene().Find("Level/Geometry")->transform().children()) {
+    names.push_back(child->gameObject().name);
+    if (MeshRenderer* r = child->gameObject().GetComponent<MeshRenderer>()) {
+      EXPECT_TRUE(r->mesh && !r->mesh->bakedLight().empty()) << names.back() << ": light baked into every surface";
+    }
+  }
+  for (const char* name : {"Storey 0 plaster 0,-2", "Storey 0 wood 0,-1", "Storey 0 concrete 0,-1", "Storey 0 ceiling 0,-1",
+                           "Storey 1 plaster 0,-2", "Storey 1 ceiling 0,-1"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  const LevelGeometry& geometry = scene().Find("Level")->GetComponent<LevelBuilder>()->geometry();
+  for (const LevelSurface& s : BuildLevelSurfaces(geometry)) {
     const auto& v = s.mesh->vertices();
     const auto& idx = s.mesh->indices();
     for (size_t t = 0; t < idx.size(); t += 3) {
       const Vertex &a = v[idx[t]], &b = v[idx[t + 1]], &c = v[idx[t + 2]];
+      // Every face maps one texture repeat onto 2 x 2 m, unstretched, whichever way it faces.
       const float area = glm::length(glm::cross(b.position - a.position, c.position - a.position));
       const glm::vec2 du = b.uv - a.uv, dv = c.uv - a.uv;
       const float uvArea = std::fabs(du.x * dv.y - du.y * dv.x);
       ASSERT_NEAR(uvArea, area / 4, 1e-3f) << s.material << " triangle " << t / 3;
+      // Tiles small enough for light kept per vertex.
+      for (const Vertex* e : {&b, &c}) ASSERT_LE(glm::length(e->position - a.position), LIGHT_TILE * 1.5f) << s.material;
     }
   }
 }

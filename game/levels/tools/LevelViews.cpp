@@ -5,6 +5,7 @@
 //
 // Run from the repository root (it reads content/).
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Transform.h"
-#include "engine/nav/NavComponents.h"
+#include "engine/platform/Preferences.h"
 #include "engine/nav/NavSystem.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
-#include "game/core/GeneratedAssets.h"
+#include "game/GameComponents.h"
 #include "game/levels/FreeCamera.h"
-#include "game/levels/LevelsComponents.h"
 
 namespace {
 
@@ -69,11 +67,9 @@ int main(int argc, char** argv) {
   NavSystem nav;
   engine.AddSystem(render.get(), RenderSystem::ORDER);
   ComponentRegistry& registry = ComponentRegistry::Global();
-  RegisterRenderComponents(registry);
-  RegisterPhysicsComponents(registry);
-  RegisterNavComponents(registry);
-  RegisterLevelsComponents(registry);
-  RegisterGeneratedAssets();
+  // The level's prefabs carry the game's own components, layers and sounds (doors, drawers).
+  Preferences prefs{std::filesystem::path()};  // in memory only
+  InstallGame(registry, prefs);
 
   // The level's light as its scene sets it: low ambient light and fog.
   const std::string scene = R"({ "objects": [

@@ -6,7 +6,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "game/world/Drawer.h"
+#include "engine/ui/Outline.h"
 #include "game/world/EndDoor.h"
+#include "game/world/MuteDoor.h"
 #include "game/world/SimpleDoor.h"
 #include "game/world/SlideDoor.h"
 #include "game/world/Trapdoor.h"
@@ -42,6 +44,10 @@ class WorldPiecesTest : public WorldTest {
   // Slides stop within a millimetre of where they aim.
   static bool NearRange(const MinMaxRange& r, float v) {
     return v >= r.rangeStart - Drawer::POSITION_REACHED && v <= r.rangeEnd + Drawer::POSITION_REACHED;
+  }
+  static float HingeAngle(const GameObject& hinge) {
+    const float a = hinge.transform().localEulerAngles().y;
+    return a > 180 ? a - 360 : a;
   }
   static std::string Clip(const AudioSource* s) { return s && s->isPlaying() && s->clip ? s->clip->name() : ""; }
 };
@@ -151,6 +157,29 @@ TEST_F(WorldPiecesTest, ASafeLidPlacedAjarStillCountsAsShut) {
   ASSERT_TRUE(RunUntil([&] { return lid->CurrentState() == SimpleDoor::State::CLOSED; }, 5));
   EXPECT_EQ(lid->CurrentAngle(), 0);
   EXPECT_EQ(Clip(lid->audioSource.Get()), "door_close");
+}
+
+// The fuel flap: silent, opening toward negative angles when not straight, and no longer
+// highlighted once opened.
+TEST_F(WorldPiecesTest, AMutedFlapSwingsAndDropsItsHighlight) {
+  BuildDoorway("door_single");
+  GameObject* hinge = scene().CreateObject("Flap Hinge");
+  GameObject* o = scene().CreateObject("Flap");
+  auto* outline = o->AddComponent<Outline>();
+  auto* flap = o->AddComponent<MuteDoor>();
+  flap->pivot = hinge;
+  flap->straight = false;
+  flap->myOutline = outline;
+  Frames(1);
+  flap->OpenOrClose();
+  EXPECT_EQ(flap->CurrentState(), MuteDoor::State::OPENING);
+  EXPECT_FALSE(outline->enabled());
+  ASSERT_TRUE(RunUntil([&] { return flap->CurrentState() == MuteDoor::State::OPEN; }, 3));
+  EXPECT_TRUE(flap->_openStopPointRange.InRange(flap->CurrentAngle()));
+  EXPECT_NEAR(HingeAngle(*flap->pivot), -flap->CurrentAngle(), 1e-3f);
+  flap->OpenOrClose();
+  ASSERT_TRUE(RunUntil([&] { return flap->CurrentState() == MuteDoor::State::CLOSED; }, 3));
+  EXPECT_NEAR(HingeAngle(*flap->pivot), 0, 1e-3f);
 }
 
 TEST_F(WorldPiecesTest, TheTrapdoorOpensOnlyUnscrewedAndFree) {

@@ -77,10 +77,20 @@ void SendTo(int fd, uint16_t port, const RelayMessage& m) {
   sendto(fd, out.data(), out.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
 }
 
-bool Await(int fd) {
-  pollfd p{fd, POLLIN, 0};
+// Registers or joins as the transport does (the cookie first); returns the token.
+uint64_t Allocate(int fd, uint16_t port, RelayMessage m) {
   uint8_t buffer[2048];
-  return poll(&p, 1, 1000) > 0 && recv(fd, buffer, sizeof buffer, 0) > 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SendTo(fd, port, m);
+    pollfd p{fd, POLLIN, 0};
+    ssize_t n = poll(&p, 1, 1000) > 0 ? recv(fd, buffer, sizeof buffer, 0) : -1;
+    auto answer = n > 0 ? DecodeRelayMessage(std::span<const uint8_t>(buffer, size_t(n))) : std::nullopt;
+    if (!answer) break;
+    if (answer->type != RelayMessageType::Challenge) return answer->token;
+    m.cookie = answer->cookie;
+  }
+  std::fprintf(stderr, "relay_bench: the relay did not take the allocation\n");
+  std::exit(1);
 }
 
 double RelayPacketsPerSecond() {
@@ -89,12 +99,10 @@ double RelayPacketsPerSecond() {
   int host = Socket(), client = Socket();
   RelayMessage m;
   m.type = RelayMessageType::Register;
-  SendTo(host, port, m);
-  Await(host);
+  Allocate(host, port, m);
   m.type = RelayMessageType::Join;
   m.endpoint = Self(host);
-  SendTo(client, port, m);
-  Await(client);
+  m.token = Allocate(client, port, m);
 
   std::atomic<bool> done{false};
   std::thread drain([&] {

@@ -165,6 +165,19 @@ TEST(LevelCompilerTest, RefusesBadPlansWithFileLineAndColumn) {
       {legend + "storey 0\n#####\n#s.r#\n##d##\n#...#\n#####\n",
        R"({ "plan": "p", "markers": { "Start": {}, "Respawn": {} }, "doors": { "door_single 0-1": { "prefab": "x" } } })",
        "level.json:1:101: unknown door setting \"prefab\""},
+      {legend + "storey 0\n#####\n#s.r#\n#####\n",
+       R"({ "plan": "p", "markers": { "Start": {}, "Respawn": {} }, "rooms": [ { "name": "r", "storey": 0, "from": [3, 2], "to": [1, 1] } ] })",
+       "level.json:1:70: room \"r\": \"from\" is its north-west corner"},
+      {legend + "storey 0\n#####\n#s.r#\n#####\n",
+       R"({ "plan": "p", "markers": { "Start": {}, "Respawn": {} }, "rooms": [ { "name": "r", "storey": 0, "from": [1e300, 1], "to": [2, 2] } ] })",
+       "level.json:1:70: a room is"},
+      {legend + "storey 0 elevation 1e30\n", markers, "test.plan:9:1: a storey's elevation is at most 1000 m"},
+      {legend + [] {
+         std::string tall;
+         for (int i = 0; i <= PLAN_MAX_STOREYS; ++i)
+           tall += "storey " + std::to_string(i) + " elevation " + std::to_string(3 * i) + "\n#####\n#s.r#\n#####\n";
+         return tall;
+       }(), markers, "test.plan:41:1: a plan has at most 8 storeys"},
   };
   for (const Case& c : cases) {
     LevelGeometry g;

@@ -1,0 +1,159 @@
+// Frame cost of the real hospital, drawn offscreen at 1280 x 720 on whatever GL the machine
+// has, over a fixed camera path: the player's waking view and the level's named views, each
+// walked for a few frames, with the free camera's flashlight (a spot light with its shadow).
+// Run once with "Advanced Graphics" on (the high tier) and once off (the low tier).
+//   hospital_frame_ms / hospital_frame_p95_ms: wall time of the render phase until the
+//     picture is finished (median, 95th percentile);
+//   hospital_submit_ms: CPU time the drawing thread spends in it (GL driver work included);
+//   hospital_prepare_ms: the renderer's own share of that;
+//   bake_ms / bake_cached_ms: baking the hospital's static light into its surfaces, without a
+//     cache and from the cache just written.
+// Run from the repository root or with LURK_SOURCE_DIR set (it reads content/).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/vec3.hpp>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSystem.h"
+#include "game/GameComponents.h"
+#include "game/core/GameSettings.h"
+#include "game/levels/FreeCamera.h"
+#include "game/levels/LevelBuilder.h"
+#include "game/levels/LevelLightBake.h"
+
+namespace {
+
+using namespace lurk;
+using Clock = std::chrono::steady_clock;
+
+struct Leg {
+  glm::vec3 eye, target;
+};
+
+// The player's waking view in ward 1 first, then the views the level views tool shows.
+const Leg PATH[] = {
+    {{3.5f, 5.1f, -4.5f}, {3.5f, 5.1f, -14.5f}},  {{3.5f, 5.0f, -4.5f}, {12, 3.9f, -2}},
+    {{15.5f, 1.6f, -32.5f}, {30, 1.0f, -37}},     {{44.5f, 1.6f, -25.5f}, {44.5f, 0.9f, -13.5f}},
+    {{2.5f, 1.6f, -11}, {30, 1.4f, -11}},         {{15.5f, 1.6f, -25.5f}, {13.8f, 2.4f, -17}},
+    {{37.5f, 5.0f, -7.5f}, {33, 4.2f, -3}},
+};
+constexpr int FRAMES_PER_LEG = 8;
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+}  // namespace
+
+int main() {
+  if (const char* root = std::getenv("LURK_SOURCE_DIR")) std::filesystem::current_path(root);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const std::filesystem::path prefsDir = std::filesystem::temp_directory_path() / "lurk-hospital-frame-bench";
+  Preferences prefs(prefsDir);
+  InstallGame(ComponentRegistry::Global(), prefs);
+  Engine engine;
+  PhysicsSystem physics;
+  NavSystem nav;
+  RenderSystem::Options options;
+  options.window.offscreen = true;
+  options.window.width = 1280;
+  options.window.height = 720;
+  std::string error;
+  auto render = RenderSystem::Create(options, error);
+  if (!render) {
+    std::fprintf(stderr, "hospital frame bench: %s\n", error.c_str());
+    return 1;
+  }
+  if (!SceneManager::LoadNow("hospital", error)) {
+    std::fprintf(stderr, "hospital frame bench: %s\n", error.c_str());
+    return 1;
+  }
+  GameObject* camera = InstantiatePrefab("free_camera", nullptr, error);
+  if (!camera) {
+    std::fprintf(stderr, "hospital frame bench: %s\n", error.c_str());
+    return 1;
+  }
+  camera->GetComponent<FreeCamera>()->SetEnabled(false);  // posed along the path, not flown
+  camera->GetComponent<Camera>()->depth = 10;              // drawn instead of the player's view
+
+  for (const bool high : {true, false}) {
+    if (GameSettings::Instance) GameSettings::Instance->SetAdvancedGraphics(high);
+    std::vector<double> frameMs, submitMs, prepareMs;
+    for (int warm = 0; warm < 3; ++warm) {
+      engine.Tick(1.0f / 60);
+      render->OnAnimate(1.0f / 60);
+      render->OnRender();
+    }
+    for (const Leg& leg : PATH) {
+      for (int f = 0; f < FRAMES_PER_LEG; ++f) {
+        // A slow walk towards the target, the way a player looks round a room.
+        const float t = 0.05f * static_cast<float>(f);
+        camera->transform().SetPosition(leg.eye + (leg.target - leg.eye) * t);
+        camera->transform().LookAt(leg.target);
+        engine.Tick(1.0f / 60);
+        render->OnAnimate(1.0f / 60);
+        const auto start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
+        render->OnRender();
+        const double cpuEnd = ThreadCpuMs();
+        glFinish();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        submitMs.push_back(cpuEnd - cpuStart);
+        prepareMs.push_back(render->stats().prepareMs);
+      }
+    }
+    const char* tier = high ? "" : "_low";
+    std::printf("hospital_frame%s_ms: %.2f ms\n", tier, Percentile(frameMs, 0.5));
+    std::printf("hospital_frame_p95%s_ms: %.2f ms\n", tier, Percentile(frameMs, 0.95));
+    std::printf("hospital_submit%s_ms: %.3f ms\n", tier, Percentile(submitMs, 0.5));
+    std::printf("hospital_prepare%s_ms: %.3f ms\n", tier, Percentile(prepareMs, 0.5));
+    std::printf("hospital_draw_calls%s: %d count\n", tier, render->stats().drawCalls);
+    std::printf("hospital_triangles%s: %lld count\n", tier, static_cast<long long>(render->stats().triangles));
+  }
+  // The hospital's static light baked again, without a cache and then from one.
+  const LevelBuilder* builder = GameObject::Find("Hospital") ? GameObject::Find("Hospital")->GetComponent<LevelBuilder>() : nullptr;
+  if (builder != nullptr) {
+    std::vector<BakeLight> lights;
+    for (const Light* l : Light::enabledLights()) {
+      if (!l->bakeGroup.empty() && l->type == LightType::Point)
+        lights.push_back({l->transform().position(), {l->color.r, l->color.g, l->color.b}, l->intensity, l->range, l->bakeGroup});
+    }
+    const std::filesystem::path cache = std::filesystem::temp_directory_path() / "lurk-hospital-bake-bench";
+    std::error_code ignored;
+    std::filesystem::remove_all(cache, ignored);
+    for (const char* name : {"bake_ms", "bake_cached_ms"}) {
+      std::vector<LevelSurface> surfaces = BuildLevelSurfaces(builder->geometry());
+      const auto start = Clock::now();
+      BakeLevelLight(builder->geometry(), lights, surfaces, cache);
+      std::printf("%s: %.1f ms\n", name, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::filesystem::remove_all(cache, ignored);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(prefsDir, ignored);
+  return 0;
+}
