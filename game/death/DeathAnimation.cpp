@@ -343,8 +343,7 @@ bool DeathAnimation::CanShowDeadLives() { return CurrentLifes > 0; }
 
 void DeathAnimation::Killed() {
   // A dead player holds no unlock control beside a door.
-  const GenericManager* manager = Manager();
-  auto* hand = manager ? dynamic_cast<PlayerHand*>(manager->playerHand.Get()) : nullptr;
+  PlayerHand* hand = PlayerHand::Current();
   if (UnlockButtonEnabler* enabler = hand ? hand->unlockButtonEnabler.Get() : nullptr) enabler->RemoveUnlockButton();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/core/GameObject.h"
 #include "game/core/UiController.h"
+#include "game/monster/MinMaxRangeCodec.h"
 #include "game/monster/THManagerBase.h"
 #include "game/player/Crouch.h"
 #include "game/player/SimplePerlinShake.h"
@@ -70,6 +71,8 @@ void RegisterDeathComponents(ComponentRegistry& registry) {
     f.Field("firstBWEffectSpeed", &HospitalDeathAnimation::firstBWEffectSpeed);
     f.Field("explanationText", &HospitalDeathAnimation::explanationText);
     f.Field("wakeUpShake", &HospitalDeathAnimation::wakeUpShake).Field("wakeUpAnimator", &HospitalDeathAnimation::wakeUpAnimator);
+    f.Field("flashlightPushForceRange", &HospitalDeathAnimation::flashlightPushForceRange);
+    f.Field("flashlightStartTorqueRange", &HospitalDeathAnimation::flashlightStartTorqueRange);
     f.Method("ToggleTouchControls", &HospitalDeathAnimation::ToggleTouchControls);
     f.Method("RaisingWakeUpAnimation", &HospitalDeathAnimation::RaisingWakeUpAnimation);
     f.Method("FadeOutBWEffect", &HospitalDeathAnimation::FadeOutBWEffect);

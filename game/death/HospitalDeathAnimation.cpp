@@ -2,20 +2,86 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Rotation.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/PostProcess.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/CommonUtils.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 #include "game/core/UiController.h"
+#include "game/items/FlashlightController.h"
+#include "game/items/HospitalPlayerHand.h"
 #include "game/monster/THHospitalManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/SimplePerlinShake.h"
 
 namespace lurk {
+
+FlashlightController* HospitalDeathAnimation::Flashlight() {
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
+  return hand ? hand->flashlightController.Get() : nullptr;
+}
+
+void HospitalDeathAnimation::Start() {
+  DeathAnimation::Start();
+  if (const FlashlightController* flashlight = Flashlight()) {
+    const Transform& model = flashlight->transform();
+    if (Transform* parent = model.parent()) _flashlightParent = &parent->gameObject();
+    _flashlightLocalRotation = model.localRotation;
+  }
+}
+
+void HospitalDeathAnimation::Killed() {
+  DeathAnimation::Killed();
+  FlashlightController* flashlight = Flashlight();
+  if (!flashlight) return;
+  flashlight->SetEnabled(false);
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
+  if (!hand || !hand->HoldingFlashlight()) return;
+  const GenericManager* manager = GenericManager::Instance.Get();
+  // The flashlight leaves the hand and tumbles away as a loose body.
+  GameObject& model = flashlight->gameObject();
+  model.transform().SetParent(nullptr, true);
+  if (manager && manager->LayerIndexFallObject >= 0) model.layer = manager->LayerIndexFallObject;
+  if (BoxCollider* collider = model.GetComponent<BoxCollider>()) collider->SetEnabled(true);
+  if (Rigidbody* body = model.GetComponent<Rigidbody>()) {
+    body->SetKinematic(false);
+    body->AddForce(Random::InsideUnitSphere() * flashlightPushForceRange.GetRandomValueWithRandomSign(), ForceMode::Impulse);
+    body->AddTorque(glm::vec3(flashlightStartTorqueRange.GetRandomValueWithRandomSign(),
+                              flashlightStartTorqueRange.GetRandomValueWithRandomSign(),
+                              flashlightStartTorqueRange.GetRandomValueWithRandomSign()),
+                    ForceMode::Impulse);
+  }
+  _flashlightDropped = true;
+}
+
+void HospitalDeathAnimation::GoingRespawn() {
+  DeathAnimation::GoingRespawn();
+  FlashlightController* flashlight = Flashlight();
+  if (!flashlight) return;
+  // The building's power is on until the fuse box joins the level: the light wakes up off.
+  flashlight->ResetTo(false);
+  flashlight->SetEnabled(true);
+  if (!_flashlightDropped) return;
+  GameObject& model = flashlight->gameObject();
+  if (Rigidbody* body = model.GetComponent<Rigidbody>()) body->SetKinematic(true);
+  if (BoxCollider* collider = model.GetComponent<BoxCollider>()) collider->SetEnabled(false);
+  GameObject* parent = _flashlightParent.Get();
+  model.transform().SetParent(parent ? &parent->transform() : nullptr, false);
+  model.transform().localPosition = glm::vec3(0);
+  model.transform().localRotation = _flashlightLocalRotation;
+  _flashlightDropped = false;
+}
+
+Routine HospitalDeathAnimation::EnableFlashlight() {
+  co_await NextFrame();
+  if (FlashlightController* flashlight = Flashlight()) flashlight->SetEnabled(true);
+}
 
 bool HospitalDeathAnimation::PlayerHasAProblem() const {
   const THHospitalManager* hospital = dynamic_cast<const THHospitalManager*>(enemyManager.Get());
@@ -86,6 +152,7 @@ void HospitalDeathAnimation::FinishWakeUp() {
   if (GameObject* parent = myParent.Get()) parent->transform().SetLocalEulerAngles(glm::vec3(pitch, 0, 0));
   if (CameraLook* look = manager ? manager->CameraLook().Get() : nullptr) look->SetEnabled(true);
   if (UiController* ui = uiController.Get()) ui->TogglePanel(touchControls.Get());
+  StartRoutine(EnableFlashlight());
   if (manager && manager->CurrentTimesPlayed == 1) manager->ShowHintDelayed("im_confused", 1);
 }
 

@@ -45,11 +45,6 @@ glm::vec3 SlerpPoint(const glm::vec3& a, const glm::vec3& b, float t) {
 }
 }  // namespace
 
-HospitalPlayerHand* FlashlightController::Hand() const {
-  const GenericManager* hub = GenericManager::Instance.Get();
-  return hub ? dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get()) : nullptr;
-}
-
 void FlashlightController::Start() {
   if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_2) {
     gameObject().SetActive(false);
@@ -150,7 +145,7 @@ void FlashlightController::Toggle() {
     PlayClip(turnFailAudio);
     return;
   }
-  const HospitalPlayerHand* hand = Hand();
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   if ((hand && !hand->HoldingFlashlight()) || _toggleScheduled) return;
   _lightOn = !_lightOn;
   PlayClip(_lightOn ? turnOnAudio : turnOffAudio);
@@ -188,7 +183,7 @@ bool FlashlightController::IsLightOn() const {
 }
 
 bool FlashlightController::PlayerInRisk() const {
-  const HospitalPlayerHand* hand = Hand();
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   return !IsLightOn() && hand && hand->BuildingLightLevel() == LightLevel::LOW;
 }
 

@@ -95,7 +95,6 @@ class FlashlightController : public Behaviour {
   void PlayClip(const AudioClipRef& clip);
   void NewNoisePosition();
   void PlaceAtRest();
-  HospitalPlayerHand* Hand() const;
 
   float _batteryLevel = 1;
   bool _blinking = false;

@@ -45,6 +45,9 @@ class HospitalPlayerHand : public PlayerHand {
   // The building's light level; the hospital's light controller will own it.
   LightLevel lightLevel = LightLevel::HIGH;
 
+  // The level hub's hand when it is the hospital's (null otherwise).
+  static HospitalPlayerHand* Current() { return dynamic_cast<HospitalPlayerHand*>(PlayerHand::Current()); }
+
   // Also gathers the batteries' glows when the scene names none.
   void Start() override;
   void UpdateInteraction(const glm::vec3& direction) override;

@@ -27,6 +27,8 @@
 #include "game/player/SimplePerlinShake.h"
 #include "game/world/EndDoor.h"
 #include "game/world/MovableDoor.h"
+#include "engine/anim/Animator.h"
+#include "game/items/Crowbar.h"
 
 namespace lurk {
 
@@ -100,6 +102,10 @@ void RegisterItemsComponents(ComponentRegistry& registry) {
     f.Field("controlButton", &UnlockButtonEnabler::controlButton).Field("door", &UnlockButtonEnabler::door);
     f.Method("Unlock", &UnlockButtonEnabler::Unlock);
   });
+  registry.Add<Crowbar>("Crowbar", [](FieldSet<Crowbar>& f) {
+    f.Field("animator", &Crowbar::animator).Field("audioSource", &Crowbar::audioSource);
+    f.Method("Woosh", &Crowbar::Woosh).Method("BrokeWoodLocker", &Crowbar::BrokeWoodLocker);
+  });
 }
 
 void AddItemsHubFields(FieldSet<GenericManager>& f) {
@@ -111,8 +117,8 @@ void AddItemsHubFields(FieldSet<GenericManager>& f) {
 void AppendItemsState(std::string& json) {
   const GenericManager* manager = GenericManager::Instance.Get();
   const InventoryMenu* inventory = manager ? manager->inventoryMenu.Get() : nullptr;
-  const auto* hand = manager ? dynamic_cast<const PlayerHand*>(manager->playerHand.Get()) : nullptr;
-  const auto* hospitalHand = dynamic_cast<const HospitalPlayerHand*>(hand);
+  const PlayerHand* hand = PlayerHand::Current();
+  const HospitalPlayerHand* hospitalHand = HospitalPlayerHand::Current();
   const FlashlightController* flashlight = hospitalHand ? hospitalHand->flashlightController.Get() : nullptr;
   if (!json.empty() && json.back() != '{') json += ",";
   json += "\"items\":{\"inventory\":";

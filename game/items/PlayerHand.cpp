@@ -18,6 +18,11 @@
 
 namespace lurk {
 
+PlayerHand* PlayerHand::Current() {
+  const GenericManager* hub = GenericManager::Instance.Get();
+  return hub ? dynamic_cast<PlayerHand*>(hub->playerHand.Get()) : nullptr;
+}
+
 InventoryMenu* PlayerHand::Inventory() const {
   const GenericManager* hub = GenericManager::Instance.Get();
   return hub ? hub->inventoryMenu.Get() : nullptr;

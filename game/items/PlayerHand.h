@@ -30,6 +30,9 @@ class PlayerHand : public SimplePlayerHand {
   virtual float GetPercentComplete() const = 0;
   virtual float GetRawPercentage() const = 0;
 
+  // The level hub's hand when it is one of these (null otherwise).
+  static PlayerHand* Current();
+
   void AddKey(int id);
   bool IsHoldingKey(int id) const;
   void UnlockInRangeDoor();

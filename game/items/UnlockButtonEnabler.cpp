@@ -3,16 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
-#include "game/core/GenericManager.h"
 #include "game/items/PlayerHand.h"
 #include "game/world/MovableDoor.h"
 
 namespace lurk {
-
-PlayerHand* UnlockButtonEnabler::Hand() {
-  const GenericManager* hub = GenericManager::Instance.Get();
-  return hub ? dynamic_cast<PlayerHand*>(hub->playerHand.Get()) : nullptr;
-}
 
 bool UnlockButtonEnabler::Shown() const {
   const Image* image = controlButton.Get();
@@ -26,7 +20,7 @@ void UnlockButtonEnabler::Start() {
 
 void UnlockButtonEnabler::OnTriggerStay(Collider* other) {
   if (!other || !other->gameObject().CompareTag("Player") || Shown()) return;
-  PlayerHand* hand = Hand();
+  PlayerHand* hand = PlayerHand::Current();
   const MovableDoor* target = door.Get();
   if (!hand || !target || !target->Locked() || !hand->IsHoldingKey(target->KeyID())) return;
   hand->unlockButtonEnabler = this;
@@ -35,12 +29,12 @@ void UnlockButtonEnabler::OnTriggerStay(Collider* other) {
 
 void UnlockButtonEnabler::OnTriggerExit(Collider* other) {
   if (!other || !other->gameObject().CompareTag("Player")) return;
-  const PlayerHand* hand = Hand();
+  const PlayerHand* hand = PlayerHand::Current();
   if (hand && hand->unlockButtonEnabler.Get() == this) RemoveUnlockButton();
 }
 
 void UnlockButtonEnabler::RemoveUnlockButton() {
-  PlayerHand* hand = Hand();
+  PlayerHand* hand = PlayerHand::Current();
   if (hand && hand->unlockButtonEnabler.Get() == this) hand->unlockButtonEnabler = nullptr;
   if (Image* image = controlButton.Get()) image->SetEnabled(false);
 }

@@ -25,7 +25,6 @@ class UnlockButtonEnabler : public Behaviour {
   void OnTriggerExit(Collider* other) override;
 
  private:
-  static PlayerHand* Hand();
   bool Shown() const;
 };
 

@@ -1,10 +1,24 @@
 #include "game/levels/LevelsComponents.h"
 
+#include "engine/audio/AudioClipCodec.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/levels/AmbientSound.h"
+#include "game/levels/EmissionLight.h"
 #include "game/levels/FreeCamera.h"
 #include "game/levels/HospitalLevelManager.h"
 #include "game/levels/LevelBuilder.h"
+#include "game/levels/LightController.h"
+#include "game/levels/NoSpawnLamp.h"
 #include "game/levels/TagID.h"
+#include "game/levels/WaterDropEffect.h"
+#include "game/monster/MinMaxRangeCodec.h"
+#include "game/monster/THManagerBase.h"
+#include "game/world/Computer.h"
+#include "game/world/FuseBox.h"
 
 namespace lurk {
 
@@ -71,6 +85,40 @@ void RegisterLevelsComponents(ComponentRegistry& registry) {
     f.Field("fastMultiplier", &FreeCamera::fastMultiplier);
     f.Field("lookSensitivity", &FreeCamera::lookSensitivity);
     f.Field("maxPitch", &FreeCamera::maxPitch);
+  });
+  registry.Add<AmbientSound>("AmbientSound", [](FieldSet<AmbientSound>& f) {
+    f.Field("audioSource", &AmbientSound::audioSource).Field("defaultVolume", &AmbientSound::defaultVolume);
+    f.Field("fadeSpeed", &AmbientSound::fadeSpeed);
+    f.Method("TurnOn", &AmbientSound::TurnOn).Method("TurnOff", &AmbientSound::TurnOff);
+  });
+  registry.Add<WaterDropEffect>("WaterDropEffect", [](FieldSet<WaterDropEffect>& f) {
+    f.Field("clips", &WaterDropEffect::clips).Field("audioSource", &WaterDropEffect::audioSource);
+    f.Field("particles", &WaterDropEffect::particles);
+  });
+  registry.Add<EmissionLight>("EmissionLight", [](FieldSet<EmissionLight>& f) { f.Field("light", &EmissionLight::light); });
+  registry.Add<LightController>("LightController", [](FieldSet<LightController>& f) {
+    f.Field("ambientSound", &LightController::ambientSound).Field("blinkSounds", &LightController::blinkSounds);
+    f.Field("blinkAudioSource", &LightController::blinkAudioSource).Field("computer", &LightController::computer);
+    f.Field("flashlightController", &LightController::flashlightController);
+    f.Field("animationSpeed", &LightController::animationSpeed).Field("blinkSpeed", &LightController::blinkSpeed);
+    f.Field("delayToCheckFlashlight", &LightController::delayToCheckFlashlight);
+    f.Field("midIntensity", &LightController::midIntensity).Field("fuseBox", &LightController::fuseBox);
+    f.Field("blinkDurationRange", &LightController::blinkDurationRange);
+    f.Field("jBlinkDurationRange", &LightController::jBlinkDurationRange);
+    f.Field("enemyManager", &LightController::enemyManager);
+    f.Method("StartJBlink", &LightController::StartJBlink).Method("StartBlink", &LightController::StartBlink);
+    f.Method("StartDisableAnimation", &LightController::StartDisableAnimation);
+    f.Method("StartEnableAnimation", &LightController::StartEnableAnimation);
+    f.Method("ShowMustTurnOnHint", &LightController::ShowMustTurnOnHint);
+    f.Method("ShowLightsWrongHint", &LightController::ShowLightsWrongHint);
+    f.Method("ShowNeedFlashlightHint", &LightController::ShowNeedFlashlightHint);
+  });
+  registry.Add<NoSpawnLamp>("NoSpawnLamp", [](FieldSet<NoSpawnLamp>& f) {
+    f.Field("coll", &NoSpawnLamp::coll).Field("reduceSpeed", &NoSpawnLamp::reduceSpeed);
+    f.Field("simpleTriggerObj", &NoSpawnLamp::simpleTriggerObj).Field("lightObj", &NoSpawnLamp::lightObj);
+    f.Field("lightController", &NoSpawnLamp::lightController).Field("timeToDisable", &NoSpawnLamp::timeToDisable);
+    f.Field("lampPs", &NoSpawnLamp::lampPs);
+    f.Method("SetPlayerNear", &NoSpawnLamp::SetPlayerNear);
   });
 }
 

@@ -12,12 +12,33 @@
 #include "game/core/GenericManager.h"
 #include "game/death/DeathAnimation.h"
 #include "game/items/FlashlightController.h"
+#include "game/levels/LightController.h"
+#include "game/levels/NoSpawnLamp.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/items/ObjectOutline.h"
+#include "game/monster/AttackBlockedTrigger.h"
+#include "game/monster/AudioHearLimit.h"
+#include "game/monster/Badass.h"
+#include "game/monster/BadassSense.h"
 #include "game/monster/DuzadArizevBase.h"
+#include "game/monster/DuzadArizevHospital.h"
+#include "game/monster/EnemyArmTrigger.h"
+#include "game/monster/EnemyOpenCabinetTrigger.h"
+#include "game/monster/EntityTrapdoorBlock.h"
+#include "game/monster/HospitalEnemyOpenCabinetTrigger.h"
+#include "game/monster/MoveCoarpseWhenBlink.h"
+#include "game/monster/OcclusionAreaView.h"
+#include "game/monster/OcclusionByCabinetCrouchTrigger.h"
+#include "game/monster/OcclusionByRoomTrigger.h"
+#include "game/monster/OcclusionTrigger.h"
 #include "game/monster/EnemySense.h"
 #include "game/monster/MinMaxRangeCodec.h"
 #include "game/monster/MonsterDebugOverlay.h"
 #include "game/monster/NavMeshNavigationQuery.h"
 #include "game/monster/THHospitalManager.h"
+#include "game/world/FuseBox.h"
+#include "game/world/MovableDoor.h"
 
 namespace lurk {
 
@@ -58,8 +79,27 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
     f.Field("playerTransform", &THManagerBase::playerTransform);
     f.Method("Disappear", &THManagerBase::Disappear);
   });
-  registry.Add<THHospitalManager, THManagerBase>("THHospitalManager", [](FieldSet<THHospitalManager>& f) {
-    f.Field("badass", &THHospitalManager::badass).Field("badassPlaces", &THHospitalManager::badassPlaces);
+  registry.Add<DuzadArizevHospital, DuzadArizevBase>("DuzadArizevHospital", [](FieldSet<DuzadArizevHospital>& f) {
+    f.Field("withoutFlashlightRange", &DuzadArizevHospital::withoutFlashlightRange);
+    f.Field("fuseBox", &DuzadArizevHospital::fuseBox);
+  });
+  registry.Add<BadassSense>("BadassSense", [](FieldSet<BadassSense>& f) {
+    f.Field("viewDistance", &BadassSense::viewDistance).Field("farViewDistance", &BadassSense::farViewDistance);
+    f.Field("fov", &BadassSense::fov).Field("playerColliderToRaycast", &BadassSense::playerColliderToRaycast);
+    f.Field("headTransform", &BadassSense::headTransform).Field("playerTransform", &BadassSense::playerTransform);
+  });
+  registry.Add<Badass>("Badass", [](FieldSet<Badass>& f) {
+    f.Field("animator", &Badass::animator).Field("agent", &Badass::agent).Field("badassSense", &Badass::badassSense);
+    f.Field("camTransform", &Badass::camTransform).Field("audioSource", &Badass::audioSource);
+    f.Field("shitAudioSource", &Badass::shitAudioSource);
+    f.Field("offsetFromPlayerFace", &Badass::offsetFromPlayerFace).Field("lerpStopPoint", &Badass::lerpStopPoint);
+    f.Field("attackDistance", &Badass::attackDistance).Field("moveTowardsSpeed", &Badass::moveTowardsSpeed);
+    f.Field("distanceAheadToFirstWalk", &Badass::distanceAheadToFirstWalk).Field("lerpSpeed", &Badass::lerpSpeed);
+  });
+  ComponentType& hospital = registry.Add<THHospitalManager, THManagerBase>("THHospitalManager", [](FieldSet<THHospitalManager>& f) {
+    f.Field("badassPlaces", &THHospitalManager::badassPlaces);
+    f.Field("fuseBox", &THHospitalManager::fuseBox).Field("lightController", &THHospitalManager::lightController);
+    f.Field("nearLightTrigger", &THHospitalManager::nearLightTrigger);
     f.Field("flashlightController", &THHospitalManager::flashlightController);
     f.Field("appearShortDistanceRange", &THHospitalManager::appearShortDistanceRange);
     f.Field("fastAppearDelayRange", &THHospitalManager::fastAppearDelayRange);
@@ -69,6 +109,65 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
     f.Field("cardMethodTenseDelayWaveDecrementMult", &THHospitalManager::cardMethodTenseDelayWaveDecrementMult);
     f.Field("safeboxMethodTenseDelayWaveDecrementMult", &THHospitalManager::safeboxMethodTenseDelayWaveDecrementMult);
     f.Method("ShowWarning", &THHospitalManager::ShowWarning);
+  });
+  // A second creature is put at one of its places at every wave: a level that has one and
+  // no places for it is refused here rather than failing when the first wave comes.
+  hospital.fields.push_back({"badass", [](Component& c, const JsonValue& v, LoadContext& ctx, std::string& error) {
+                               auto& manager = static_cast<THHospitalManager&>(c);
+                               if (!FieldCodec<Handle<GameObject>>::Read(v, manager.badass, ctx, error)) return false;
+                               if (v.IsNull() || (v.IsString() && v.string.empty())) return true;
+                               // Fixes run once every field is read: the list has its final size.
+                               ctx.Defer(v, [&manager](LoadContext&, std::string& e) {
+                                 if (!manager.badassPlaces.empty()) return true;
+                                 e = "the second creature has no badassPlaces to be put at";
+                                 return false;
+                               });
+                               return true;
+                             }});
+  registry.Add<EnemyArmTrigger>("EnemyArmTrigger", [](FieldSet<EnemyArmTrigger>& f) {
+    f.Field("trigger", &EnemyArmTrigger::trigger).Field("idleCenterZ", &EnemyArmTrigger::idleCenterZ);
+    f.Field("idleSizeZ", &EnemyArmTrigger::idleSizeZ).Field("myBone", &EnemyArmTrigger::myBone);
+  });
+  registry.Add<AttackBlockedTrigger>("AttackBlockedTrigger",
+                                     [](FieldSet<AttackBlockedTrigger>& f) { f.Field("animator", &AttackBlockedTrigger::animator); });
+  registry.Add<EnemyOpenCabinetTrigger>("EnemyOpenCabinetTrigger", [](FieldSet<EnemyOpenCabinetTrigger>& f) {
+    f.Field("doors", &EnemyOpenCabinetTrigger::doors);
+  });
+  registry.Add<HospitalEnemyOpenCabinetTrigger, EnemyOpenCabinetTrigger>(
+      "HospitalEnemyOpenCabinetTrigger", [](FieldSet<HospitalEnemyOpenCabinetTrigger>& f) {
+        f.Field("flashlightController", &HospitalEnemyOpenCabinetTrigger::flashlightController);
+      });
+  registry.Add<EntityTrapdoorBlock>("EntityTrapdoorBlock", [](FieldSet<EntityTrapdoorBlock>& f) {
+    f.Field("trigger", &EntityTrapdoorBlock::trigger).Field("jerrycans", &EntityTrapdoorBlock::jerrycans);
+  });
+  registry.Add<MoveCoarpseWhenBlink>("MoveCoarpseWhenBlink", [](FieldSet<MoveCoarpseWhenBlink>& f) {
+    f.Field("manAnimator", &MoveCoarpseWhenBlink::manAnimator).Field("trigger", &MoveCoarpseWhenBlink::trigger);
+    f.Field("candles", &MoveCoarpseWhenBlink::candles);
+    f.Field("appearBlinkCounter", &MoveCoarpseWhenBlink::appearBlinkCounter);
+    f.Field("lightController", &MoveCoarpseWhenBlink::lightController);
+  });
+  registry.Add<OcclusionAreaView>("OcclusionAreaView", [](FieldSet<OcclusionAreaView>& f) {
+    f.Field("startDisabled", &OcclusionAreaView::startDisabled).Field("renderers", &OcclusionAreaView::renderers);
+  });
+  registry.Add<OcclusionTrigger>("OcclusionTrigger",
+                                 [](FieldSet<OcclusionTrigger>& f) { f.Field("occlusionArea", &OcclusionTrigger::occlusionArea); });
+  registry.Add<OcclusionByRoomTrigger>("OcclusionByRoomTrigger", [](FieldSet<OcclusionByRoomTrigger>& f) {
+    f.Field("movableDoor", &OcclusionByRoomTrigger::movableDoor);
+    f.Field("occlusionAreaView", &OcclusionByRoomTrigger::occlusionAreaView);
+  });
+  registry.Add<OcclusionByCabinetCrouchTrigger>("OcclusionByCabinetCrouchTrigger",
+                                                [](FieldSet<OcclusionByCabinetCrouchTrigger>& f) {
+                                                  using O = OcclusionByCabinetCrouchTrigger;
+                                                  f.Field("crouch", &O::crouch).Field("movableDoorA", &O::movableDoorA);
+                                                  f.Field("movableDoorB", &O::movableDoorB);
+                                                  f.Field("occlusionAreaView", &O::occlusionAreaView);
+                                                  f.Field("cardOutline", &O::cardOutline);
+                                                  f.Method("NotifyPlayerDead", &O::NotifyPlayerDead);
+                                                });
+  registry.Add<AudioHearLimit>("AudioHearLimit", [](FieldSet<AudioHearLimit>& f) {
+    f.Field("audioListener", &AudioHearLimit::audioListener).Field("audioSource", &AudioHearLimit::audioSource);
+    f.Field("linearReductionStart", &AudioHearLimit::linearReductionStart);
+    f.Field("linearReductionEnd", &AudioHearLimit::linearReductionEnd);
   });
   registry.Add<MonsterDebugOverlay>("MonsterDebugOverlay", [](FieldSet<MonsterDebugOverlay>& f) {
     f.Field("monster", &MonsterDebugOverlay::monster).Field("sense", &MonsterDebugOverlay::sense);

@@ -13,6 +13,10 @@
 #include "game/core/GenericManager.h"
 #include "game/items/FlashlightController.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/levels/LightController.h"
+#include "game/levels/NoSpawnLamp.h"
+#include "game/monster/Badass.h"
+#include "game/world/FuseBox.h"
 
 namespace lurk {
 
@@ -27,22 +31,34 @@ bool THHospitalManager::FlashlightOn() const {
   return !flashlight || flashlight->IsLightOn();
 }
 
-bool THHospitalManager::InLampArea(const glm::vec3&) const { return false; }
+bool THHospitalManager::InLampArea(const glm::vec3& point) const {
+  const NoSpawnLamp* lamp = nearLightTrigger.Get();
+  return lamp && lamp->GetTriggerBounds().Contains(point);
+}
+
+bool THHospitalManager::FuseBoxBroken() const {
+  const FuseBox* box = fuseBox.Get();
+  return box && box->IsBroken();
+}
 
 bool THHospitalManager::PlayerHavesAProblem() const {
-  // The building stays dark only once the fuse box has used up its restarts.
-  return false;
+  // The building stays dark for good and the player has no working flashlight in hand.
+  if (!FuseBoxBroken()) return false;
+  const FlashlightController* flashlight = flashlightController.Get();
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const auto* hand = manager ? dynamic_cast<const HospitalPlayerHand*>(manager->playerHand.Get()) : nullptr;
+  return !(flashlight && flashlight->BatteryLevel() > 0 && hand && hand->HoldingFlashlight());
 }
 
 bool THHospitalManager::PlayerHavesALight() const {
   const FlashlightController* flashlight = flashlightController.Get();
-  return flashlight && flashlight->IsLightOn();
+  const NoSpawnLamp* lamp = nearLightTrigger.Get();
+  return (flashlight && flashlight->IsLightOn()) || (lamp && lamp->PlayerNearFromLight());
 }
 
 float THHospitalManager::GetRandomNextTensionDelay() const {
   float r = tenseDelayRange.GetRandomValue();
-  const GenericManager* manager = GenericManager::Instance.Get();
-  const auto* hand = manager ? dynamic_cast<const HospitalPlayerHand*>(manager->playerHand.Get()) : nullptr;
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   const bool cardMethod = hand && hand->GetUserMethod() == HospitalPlayerHand::UserMethod::CARD_METHOD;
   r -= r * GetWave() * (cardMethod ? cardMethodTenseDelayWaveDecrementMult : safeboxMethodTenseDelayWaveDecrementMult);
   const GameSettings* settings = GameSettings::Instance.Get();
@@ -90,6 +106,7 @@ void THHospitalManager::SkipWarningDelay(float newRemainingSec) {
 }
 
 void THHospitalManager::ShowWarning() {
+  if (LightController* lights = lightController.Get()) lights->StartJBlink();
   // A cycle already under way (started by a death or the lights before the warning came)
   // goes on; the warning does not start a second one beside it.
   if (running) return;
@@ -99,7 +116,9 @@ void THHospitalManager::ShowWarning() {
 bool THHospitalManager::TryAppear(bool useVerification) {
   const MinMaxRange range = PlayerHavesALight() ? appearDistanceRange : appearShortDistanceRange;
   NavigationHit hit;
-  if (!CandidatePoint(range, hit) || InLampArea(hit.position)) return false;
+  if (!CandidatePoint(range, hit)) return false;
+  const NoSpawnLamp* lamp = nearLightTrigger.Get();
+  if (lamp && lamp->Working() && InLampArea(hit.position)) return false;
   const GenericManager* manager = GenericManager::Instance.Get();
   if (!manager) return false;
   if (!(useVerification ? manager->CanReachPlayerFrom(hit, range) : manager->CanReachPlayerFrom(hit))) return false;
@@ -110,6 +129,26 @@ bool THHospitalManager::TryAppear(bool useVerification) {
 void THHospitalManager::GoneEnemy() {
   THManagerBase::GoneEnemy();
   if (GameObject* creature = badass.Get()) creature->SetActive(false);
+  if (FuseBoxBroken()) return;
+  if (LightController* lights = lightController.Get()) lights->StartEnableAnimation();
+}
+
+Routine THHospitalManager::PlaceCreature() {
+  GameObject* creature = badass.Get();
+  if (!creature) co_return;
+  GameObject* place = GetRandomizedBadassPlace();
+  // Never put where the player's beam would show it arriving.
+  for (const FlashlightController* flashlight = flashlightController.Get();
+       place && flashlight && flashlight->InFlashlightFrustum(place->transform());
+       flashlight = flashlightController.Get()) {
+    co_await NextFrame();
+    place = GetRandomizedBadassPlace();
+  }
+  if (!place) co_return;
+  creature->transform().SetPosition(place->transform().position());
+  creature->transform().SetRotation(place->transform().rotation());
+  creature->SetActive(true);
+  if (Badass* behaviour = creature->GetComponent<Badass>()) behaviour->Spawned();
 }
 
 Routine THHospitalManager::StartTension(bool useFirstDelay) {
@@ -118,19 +157,9 @@ Routine THHospitalManager::StartTension(bool useFirstDelay) {
   co_await Seconds(useFirstDelay ? GetRandomFirstTenseDelay() : GetRandomNextTensionDelay());
   for (;;) {
     _phase = Phase::Delay;
-    if (GameObject* creature = badass.Get()) {
-      // The creature never appears where the player's light is pointing: choose again next frame.
-      GameObject* place = GetRandomizedBadassPlace();
-      while (place && flashlightController && flashlightController->InFlashlightFrustum(place->transform())) {
-        co_await NextFrame();
-        place = GetRandomizedBadassPlace();
-      }
-      if (place) {
-        creature->transform().SetPosition(place->transform().position());
-        creature->transform().SetRotation(place->transform().rotation());
-      }
-      creature->SetActive(true);
-    }
+    LightController* lights = lightController.Get();
+    if (lights && !FuseBoxBroken()) lights->StartBlink();
+    co_await PlaceCreature();
     co_await Seconds(PlayerHavesAProblem() ? GetRandomFastAppearDelay() : GetRandomAppearDelay());
     co_await AppearLoop();
     co_await Seconds(GetRandomDisappearDelay());

@@ -7,7 +7,8 @@
 // The flashlight, the fuse box, the building's lights, the lamp and the second creature are
 // optional: a missing fuse box never breaks, a missing lamp is never near, and without a
 // flashlight the player's view (the level camera's frustum) decides whether the monster is
-// seen.
+// seen. A second creature needs places to be put: a level that names one without them is
+// refused when it loads.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 namespace lurk {
 
 class FlashlightController;
+class FuseBox;
+class LightController;
+class NoSpawnLamp;
 class Transform;
 
 class THHospitalManager : public THManagerBase {
@@ -25,6 +29,9 @@ class THHospitalManager : public THManagerBase {
   Handle<FlashlightController> flashlightController;
   Handle<GameObject> badass;
   std::vector<Handle<GameObject>> badassPlaces;
+  Handle<lurk::FuseBox> fuseBox;
+  Handle<lurk::LightController> lightController;
+  Handle<NoSpawnLamp> nearLightTrigger;
   MinMaxRange appearShortDistanceRange{6, 10};
   MinMaxRange fastAppearDelayRange{3, 6};
   MinMaxRange firstTenseDelayRange{5, 10};
@@ -40,6 +47,8 @@ class THHospitalManager : public THManagerBase {
   float GetRandomFastAppearDelay() const { return fastAppearDelayRange.GetRandomValue(); }
   GameObject* GetRandomizedBadassPlace() const;
   bool IsEnemySeemByCamera(const Transform& target) const;
+  // Inside the lamp's area (whether or not it still works).
+  bool InLampArea(const glm::vec3& point) const;
   // Brings the warning forward to `newRemainingSec` from now if that is sooner.
   void SkipWarningDelay(float newRemainingSec);
   void ShowWarning();
@@ -54,7 +63,8 @@ class THHospitalManager : public THManagerBase {
 
  private:
   bool FlashlightOn() const;
-  bool InLampArea(const glm::vec3& point) const;
+  bool FuseBoxBroken() const;
+  Routine PlaceCreature();
 
   float _warningScheduledTime = 0;
 };

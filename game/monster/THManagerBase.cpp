@@ -26,8 +26,7 @@ const char* THManagerBase::PhaseName(Phase phase) {
 float THManagerBase::GetWave() {
   // The player's hand reports the share of the level's objectives done; without a hand that
   // counts them the level counts as just begun.
-  const GenericManager* manager = GenericManager::Instance.Get();
-  const auto* hand = manager ? dynamic_cast<const PlayerHand*>(manager->playerHand.Get()) : nullptr;
+  const PlayerHand* hand = PlayerHand::Current();
   return hand ? hand->GetRawPercentage() : 0;
 }
 

@@ -120,8 +120,7 @@ void StandardControls::UseItem() {
   if (biteButton && biteButton->enabled()) return;  // the monster player's bite comes with its avatar
   if (woundButton && woundButton->enabled()) return;
   if (isPlayerTwo) return;
-  const GenericManager* hub = PlayerRig::Hub();
-  const auto* hand = hub ? dynamic_cast<const HospitalPlayerHand*>(hub->playerHand.Get()) : nullptr;
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   // The flashlight may join the rig after the controls woke (a level that adds it later).
   if (!flashlightController) flashlightController = gameObject().scene().FindObjectOfType<FlashlightController>(true);
   if (flashlightController && hand && hand->HoldingFlashlight()) flashlightController->Toggle();

@@ -582,6 +582,78 @@ PcmClip MenuClick(std::uint64_t seed) {
   return c;
 }
 
+PcmClip LightFlicker(std::uint64_t seed) {
+  SynthRandom r(seed + 1919);
+  const float length = 0.6f;
+  PcmClip c = Blank(length);
+  Biquad buzz(BQ::BandPass, 120, 4);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float mains = std::sin(TAU * 100 * t) + 0.5f * std::sin(TAU * 200 * t);  // the ballast's buzz
+    c.samples[i] = (buzz(r.Signed()) * 0.6f + mains * 0.25f) * Fade(t, length, 0.01f, 0.1f);
+  }
+  for (int k = 0; k < 5; ++k) NoiseBurst(c, r, r.Range(0, length - 0.05f), 4000, 1.5f, 0.0005f, 0.01f, 0.6f);
+  Normalise(c, 0.5f);
+  return c;
+}
+
+PcmClip FuseZap(std::uint64_t seed) {
+  SynthRandom r(seed + 2020);
+  PcmClip c = Blank(0.7f);
+  for (int k = 0; k < 14; ++k)  // the arc: crackles bunched at the start
+    NoiseBurst(c, r, r.Range(0, 0.3f) * r.Uniform(), r.Range(2500, 6000), 1.2f, 0.0005f, 0.015f, 0.8f);
+  Tone(c, 0, 60, 0.002f, 0.3f, 0.5f);
+  NoiseBurst(c, r, 0, 900, 0.8f, 0.001f, 0.25f, 0.6f);
+  Normalise(c, 0.85f);
+  return c;
+}
+
+PcmClip BoardCrack(std::uint64_t seed) {
+  SynthRandom r(seed + 2121);
+  PcmClip c = Blank(0.6f);
+  NoiseBurst(c, r, 0, 1800, 1.5f, 0.001f, 0.05f, 1.0f);  // the nails letting go
+  for (int k = 0; k < 4; ++k) NoiseBurst(c, r, 0.02f + k * 0.03f, r.Range(700, 1400), 3, 0.001f, 0.04f, 0.5f);
+  NoiseBurst(c, r, 0.05f, 220, 6, 0.002f, 0.2f, 0.8f);  // the board's body
+  Normalise(c, 0.8f);
+  return c;
+}
+
+PcmClip BoardFall(std::uint64_t seed) {
+  SynthRandom r(seed + 2222);
+  PcmClip c = Blank(0.45f);
+  NoiseBurst(c, r, 0, 250, 5, 0.001f, 0.15f, 1.0f);
+  NoiseBurst(c, r, 0, 1500, 1.2f, 0.0008f, 0.03f, 0.5f);
+  Normalise(c, 0.7f);
+  return c;
+}
+
+PcmClip WaterDrop(std::uint64_t seed) {
+  SynthRandom r(seed + 2323);
+  PcmClip c = Blank(0.25f);
+  const float f0 = r.Range(900, 1300);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    // A plop: a sine that glides upwards as the bubble closes.
+    c.samples[i] = std::sin(TAU * f0 * t * (1 + 4 * t)) * std::exp(-t * 28);
+  }
+  Normalise(c, 0.4f);
+  return c;
+}
+
+PcmClip CrowbarWoosh(std::uint64_t seed) {
+  SynthRandom r(seed + 2424);
+  const float length = 0.35f;
+  PcmClip c = Blank(length);
+  Biquad air(BQ::BandPass, 700, 1.2f);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float swell = std::sin(3.14159f * t / length);
+    c.samples[i] = air(r.Signed()) * swell * swell;
+  }
+  Normalise(c, 0.5f);
+  return c;
+}
+
 namespace {
 const std::map<std::string, std::function<PcmClip()>>& Table() {
   static const std::map<std::string, std::function<PcmClip()>> table = [] {
@@ -623,6 +695,14 @@ const std::map<std::string, std::function<PcmClip()>>& Table() {
     t["get_up_1"] = [] { return GetUp(1); };
     t["lives_counter"] = [] { return LivesCounter(0); };
     t["game_over"] = [] { return GameOverCue(0); };
+    t["light_flicker_0"] = [] { return LightFlicker(0); };
+    t["light_flicker_1"] = [] { return LightFlicker(1); };
+    t["fuse_zap"] = [] { return FuseZap(0); };
+    t["board_crack"] = [] { return BoardCrack(0); };
+    t["board_fall"] = [] { return BoardFall(0); };
+    t["water_drop_0"] = [] { return WaterDrop(0); };
+    t["water_drop_1"] = [] { return WaterDrop(1); };
+    t["crowbar_woosh"] = [] { return CrowbarWoosh(0); };
     return t;
   }();
   return table;

@@ -1,8 +1,9 @@
 #pragma once
 // The game's sounds, synthesised: each call gives the same clip for the same seed.
 // Footsteps by ground type ("tile", "wood", "concrete", "dirt", "grass", "metal"), doors,
-// the monster and the small creature, weather, the building's hum, the heartbeat, music
-// drones and the menu click. Loops (wind, rain, hum, drone, room tone) join seamlessly.
+// the monster and the small creature, weather, the building's hum and its failing lights,
+// the fuse box's zap, boards, drips, the heartbeat, music drones and the menu click. Loops
+// (wind, rain, hum, drone, room tone) join seamlessly.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,12 @@ PcmClip BodyThump(std::uint64_t seed);
 PcmClip GetUp(std::uint64_t seed);
 PcmClip LivesCounter(std::uint64_t seed);
 PcmClip GameOverCue(std::uint64_t seed);
+PcmClip LightFlicker(std::uint64_t seed);
+PcmClip FuseZap(std::uint64_t seed);
+PcmClip BoardCrack(std::uint64_t seed);
+PcmClip BoardFall(std::uint64_t seed);
+PcmClip WaterDrop(std::uint64_t seed);
+PcmClip CrowbarWoosh(std::uint64_t seed);
 
 // Every sound the game uses, by asset name ("footstep_tile_0", "monster_roar", ...).
 std::vector<std::string> AssetNames();

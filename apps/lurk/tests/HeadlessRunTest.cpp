@@ -409,7 +409,7 @@ TEST_F(HeadlessRunTest, TheGameOverButtonsAnswerAClickAndATap) {
 
 // The pause panel on a desktop, by keys and mouse, through the real input and UI path: Esc
 // opens it and the player stands still with W held; Esc closes it and the player walks
-// again. Tab, with no inventory panel in this level, changes nothing (no dead end). A click on
+// again. Tab opens the inventory in its place (the body stays still) and Tab closes it. A click on
 // "Continue" closes it; the keys move the focus, move the sensitivity slider (stored at
 // once), press "Main menu", and Esc answers "No" to its question and then closes the panel.
 // Trace lines come every 0.2 s of play.
@@ -421,6 +421,7 @@ TEST_F(HeadlessRunTest, ThePauseMenuOpensClosesAndPlayGoesOnOnADesktop) {
       "at 3.5 key down W\nat 4.5 key up W\n"
       "at 5 key down Tab\nat 5.05 key up Tab\n"
       "at 5.5 key down S\nat 6.5 key up S\n"
+      "at 6.6 key down Tab\nat 6.65 key up Tab\n"
       "at 7 key down Escape\nat 7.05 key up Escape\n"
       "at 7.5 mouse position 640 455\nat 7.5 mouse down 0\nat 7.55 mouse up 0\n"
       "at 8 key down W\nat 9 key up W\n"
@@ -443,8 +444,11 @@ TEST_F(HeadlessRunTest, ThePauseMenuOpensClosesAndPlayGoesOnOnADesktop) {
   EXPECT_FALSE(PanelOpen(at(3.4f), "Pause Menu"));
   EXPECT_TRUE(PanelOpen(at(3.4f), "Touch Controls"));
   EXPECT_GT(moved(3.4f, 4.8f), 1) << "walks again";
-  EXPECT_TRUE(PanelOpen(at(5.4f), "Touch Controls")) << "Tab without an inventory panel hides nothing";
-  EXPECT_GT(moved(5.4f, 6.8f), 1);
+  EXPECT_TRUE(PanelOpen(at(5.4f), "Inventory Menu"));
+  EXPECT_FALSE(PanelOpen(at(5.4f), "Touch Controls"));
+  EXPECT_LT(moved(5.4f, 6.4f), 0.01) << "S held while the inventory is open";
+  EXPECT_FALSE(PanelOpen(at(6.8f), "Inventory Menu"));
+  EXPECT_TRUE(PanelOpen(at(6.8f), "Touch Controls"));
   EXPECT_TRUE(PanelOpen(at(7.4f), "Pause Menu"));
   EXPECT_FALSE(PanelOpen(at(7.8f), "Pause Menu")) << "the click on Continue closed it";
   EXPECT_GT(moved(7.8f, 9.2f), 1);

@@ -60,7 +60,7 @@ int main() {
   }
   engine.Tick(1.0f / 60);
   GenericManager* hub = GenericManager::Instance.Get();
-  auto* hand = hub ? dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get()) : nullptr;
+  HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   CameraLook* look = hub ? hub->camLook.Get() : nullptr;
   if (!hand || !look || !hand->flashlightController) {
     std::fprintf(stderr, "hand_bench: the hospital lacks its hand or flashlight\n");

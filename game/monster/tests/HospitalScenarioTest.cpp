@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "game/items/FlashlightController.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/levels/NoSpawnLamp.h"
 #include "game/monster/tests/HospitalFixture.h"
+#include "game/world/FuseBox.h"
 
 namespace lurk {
 namespace {
@@ -95,6 +98,41 @@ TEST_F(HospitalTest, AMonsterThePlayerLightsUpDoesNotVanish) {
   EXPECT_EQ(tension->CurrentPhase(), THManagerBase::Phase::Resting);
 }
 
+// A death drops the held flashlight: it leaves the hand, falls as a loose body to the floor and
+// stops draining; on waking up it is back in hand, switched off, and follows the look again.
+TEST_F(HospitalTest, DeathDropsTheFlashlightAndWakingUpPutsItBack) {
+  ASSERT_TRUE(Load());
+  tension->gameObject().SetActive(false);
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  FlashlightController* flashlight = hand->flashlightController.Get();
+  hand->ForceFlashlightOnStart();
+  flashlight->ResetTo(true);
+  Run(2);
+  Transform* rig = flashlight->transform().parent();
+  ASSERT_NE(rig, nullptr);
+  auto* body = flashlight->gameObject().GetComponent<Rigidbody>();
+  ASSERT_NE(body, nullptr);
+
+  Random::Seed(1);  // the drop's push is random: the same one whatever ran before
+  death->KillPlayer(&monster->transform(), true);
+  EXPECT_EQ(flashlight->transform().parent(), nullptr);
+  EXPECT_FALSE(body->isKinematic());
+  EXPECT_FALSE(flashlight->enabled());
+  ASSERT_TRUE(RunUntil([&] { return flashlight->transform().position().y < FIRST_FLOOR + 0.3f; }, 5))
+      << "the flashlight lies at " << flashlight->transform().position().y;
+  const float charge = flashlight->BatteryLevel();
+  Run(1);
+  EXPECT_EQ(flashlight->BatteryLevel(), charge);
+
+  ASSERT_TRUE(RunUntil([&] { return hub->CurrentPlayerStatus == PlayerStatus::IDLE && flashlight->enabled(); }, 25));
+  EXPECT_EQ(flashlight->transform().parent(), rig);
+  EXPECT_TRUE(body->isKinematic());
+  EXPECT_FALSE(flashlight->IsLightOn());
+  Frames(2);
+  EXPECT_LT(glm::distance(flashlight->transform().position(), look->camTransform->transform().position()), 1);
+}
+
 // Death as the hospital scene wires it: the camera leaves the head and falls to the floor as a
 // loose body with a thump, the blood overlay shows, the picture is tinted and goes black, the
 // counter shows the lives left, and the player wakes up on the mesh with the camera back in
@@ -131,6 +169,34 @@ TEST_F(HospitalTest, DeathFallsThumpsFadesCountsAndWakesInTheWard) {
   EXPECT_NEAR(camera.position().y - player->transform().position().y, eyeHeight - FIRST_FLOOR, 0.2f);
   EXPECT_FALSE(blood->enabled()) << "the first wound does not stay";
   EXPECT_EQ(death->CurrentLifes, 3);
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The hospital's monster as the scene has it: prowling a player without light it stops right
+// at its points; by the lamp it keeps its distance; once the fuse box is broken for good it
+// always runs.
+TEST_F(HospitalTest, TheMonsterHuntsCloserInTheDarkAndRunsOnceThePowerIsGoneForGood) {
+  ASSERT_TRUE(Load());
+  auto* lamp = scene().Find("Hospital/Placements/Lamp")->GetComponent<NoSpawnLamp>();
+  auto* box = scene().Find("Hospital/Placements/Fuse Box")->GetComponent<FuseBox>();
+  ASSERT_TRUE(lamp && box);
+  PutPlayer(Cell(3, 4));
+  PutMonster(Cell(30, 10), Cell(3, 4));
+  sense->SetEnabled(false);
+  Frames(5);
+  EXPECT_FLOAT_EQ(agent->stoppingDistance, DuzadArizevBase::FOLLOWING_PLAYER_STOPPING_DISTANCE);
+  EXPECT_FLOAT_EQ(agent->speed, DuzadArizevBase::WALK_SPEED);
+  lamp->SetPlayerNear(true);
+  Frames(2);
+  EXPECT_FLOAT_EQ(agent->stoppingDistance, DuzadArizevBase::WANDERING_STOPPING_DISTANCE);
+  box->Broke();
+  Frames(2);
+  EXPECT_FLOAT_EQ(agent->speed, DuzadArizevBase::RUN_SPEED);
 }
 
 }  // namespace
