@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "game/bot/LevelBot.h"
 #include "game/core/GenericManager.h"
+#include "game/death/DeathAnimation.h"
 
 namespace lurk {
 
@@ -34,6 +35,8 @@ void AppendBotState(std::string& out) {
   out += ", \"taken\": " + BotList(bot->taken());
   out += ", \"roomsSearched\": " + BotList(bot->roomsSearched());
   out += ", \"doorsUsed\": " + std::to_string(bot->doorsUsed());
+  const DeathAnimation* death = hub ? hub->deathAnimation.Get() : nullptr;
+  out += ", \"livesLeft\": " + (death ? std::to_string(death->CurrentLifes) : std::string("null"));
   out += ", \"time\": " + std::to_string(Time::time()) + "}";
 }
 

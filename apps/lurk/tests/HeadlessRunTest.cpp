@@ -263,23 +263,28 @@ TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell)
   ExpectWardAndStairwellOpen(state);
 }
 
-// The level bot plays the hospital without its monster through the player's own input: it
-// leaves ward 1 by its door, finds the flashlight, a battery and the stairwell key by looking
-// round the rooms, and unlocks and opens the stairwell door with the key.
+// The level bot plays the hospital through the player's own input, without its monster and with
+// it: it leaves ward 1 by its door, finds the flashlight, a battery and the stairwell key by
+// looking round the rooms, and unlocks and opens the stairwell door with the key. A run is the
+// same for its seed and step, so a changed result here is a changed game or level.
 TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor) {
-  JsonValue state = Dump("--level hospital --pref 'Played Times=1' --seed 1 --fixed-dt 0.05 --frames 3600 --autoplay --no-monster");
-  const JsonValue* bot = state.Find("bot");
-  ASSERT_TRUE(bot && bot->IsObject());
-  EXPECT_FALSE(bot->Find("won")->boolean);
-  EXPECT_EQ(bot->Find("route")->string, "any");
-  std::vector<std::string> taken;
-  for (const JsonValue& item : bot->Find("taken")->items) taken.push_back(item.string);
-  for (const char* wanted : {"Flashlight", "Battery", "Key"})
-    EXPECT_NE(std::find(taken.begin(), taken.end(), wanted), taken.end()) << wanted;
-  const JsonValue* keys = state.Find("items")->Find("keys");
-  ASSERT_TRUE(keys && keys->items.size() == 1);
-  EXPECT_EQ(keys->items[0].number, 1);
-  ExpectWardAndStairwellOpen(state);
+  for (const char* run : {"--seed 1 --no-monster", "--seed 2"}) {
+    SCOPED_TRACE(run);
+    JsonValue state = Dump(std::string("--level hospital --pref 'Played Times=1' --fixed-dt 0.05 --frames 3600 --autoplay ") + run);
+    const JsonValue* bot = state.Find("bot");
+    ASSERT_TRUE(bot && bot->IsObject());
+    EXPECT_FALSE(bot->Find("won")->boolean);
+    EXPECT_EQ(bot->Find("route")->string, "any");
+    EXPECT_GT(bot->Find("livesLeft")->number, 0);
+    std::vector<std::string> taken;
+    for (const JsonValue& item : bot->Find("taken")->items) taken.push_back(item.string);
+    for (const char* wanted : {"Flashlight", "Battery", "Key"})
+      EXPECT_NE(std::find(taken.begin(), taken.end(), wanted), taken.end()) << wanted;
+    const JsonValue* keys = state.Find("items")->Find("keys");
+    ASSERT_TRUE(keys && keys->items.size() == 1);
+    EXPECT_EQ(keys->items[0].number, 1);
+    ExpectWardAndStairwellOpen(state);
+  }
 }
 
 // A first launch as a player clicks through it: the first-launch screen, the play menu, the
