@@ -16,6 +16,7 @@
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
 #include "game/levels/LevelBuilder.h"
+#include "game/monster/DuzadArizevBase.h"
 
 namespace lurk {
 
@@ -49,6 +50,10 @@ constexpr float BOT_DEGREES = 57.29578f;
 constexpr float BOT_STAND_SEARCH = 2.0f;
 constexpr float BOT_TURN_TIME = 1.5f;
 constexpr float BOT_STOREY_COST = 15;  // metres of walking each metre of height counts for
+constexpr float BOT_MONSTER_CHEST = 1.2f;
+constexpr float BOT_MONSTER_VIEW = 20;
+constexpr float BOT_FLEE_TIME = 8;     // seconds it keeps running before it looks back
+constexpr float BOT_FLEE_REACH = 40;   // metres: the rooms it can reach soon
 constexpr float BOT_CHOICE_WAIT = 2;   // seconds before it looks for a goal again when there was none
 
 float BotYaw(const glm::vec3& v) { return std::atan2(v.x, v.z) * BOT_DEGREES; }
@@ -124,6 +129,21 @@ void LevelBot::Look() {
   if (!camera) return;
   const glm::vec3 eye = camera->transform().position();
   const glm::vec3 forward = camera->transform().forward();
+  // The monster, when it stands in view with nothing between.
+  for (DuzadArizevBase* monster : gameObject().scene().FindObjectsOfType<DuzadArizevBase>()) {
+    const glm::vec3 at = monster->transform().position() + glm::vec3(0, BOT_MONSTER_CHEST, 0);
+    const glm::vec3 to = at - eye;
+    const float distance = glm::length(to);
+    if (distance > BOT_MONSTER_VIEW || distance < 0.01f || glm::dot(to / distance, forward) < std::cos(BOT_VIEW_HALF_ANGLE / BOT_DEGREES))
+      continue;
+    RaycastHit hit;
+    if (Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) {
+      const GameObject* blocker = hit.gameObject();
+      if (!(blocker && blocker->transform().IsChildOf(monster->transform())) && hit.distance < distance - 0.3f) continue;
+    }
+    _monsterSeenAt = monster->transform().position();
+    _monsterSeenTime = Time::time();
+  }
   for (const std::string& tag : WantedTags()) {
     for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
       if (!object->activeInHierarchy()) continue;
@@ -209,7 +229,47 @@ void LevelBot::Choose(const glm::vec3& feet) {
   _doing = _goal == Goal::Item ? "taking " + _seen[_goalIndex].tag : "searching " + _rooms[_goalIndex].name;
 }
 
+// Seen the monster: runs to the room furthest from it on the far side, and searches on from there.
+void LevelBot::Flee(const glm::vec3& feet) {
+  const float now = Time::time();
+  _fleeUntil = now + BOT_FLEE_TIME;
+  std::vector<glm::vec3> rooms;
+  std::vector<size_t> roomIndex;
+  const glm::vec3 away = BotFlat(feet - _monsterSeenAt);
+  for (size_t i = 0; i < _rooms.size(); ++i) {
+    const glm::vec3 to = BotFlat(_rooms[i].centre - feet);
+    if (std::fabs(_rooms[i].centre.y - feet.y) < 1 && glm::dot(to, away) > 0) {
+      rooms.push_back(_rooms[i].centre);
+      roomIndex.push_back(i);
+    }
+  }
+  const std::vector<float> costs = _graph.Costs(feet, rooms, now);
+  float best = -1;
+  size_t chosen = 0;
+  for (size_t k = 0; k < rooms.size(); ++k) {
+    const float gain = glm::length(BotFlat(rooms[k] - _monsterSeenAt));
+    if (costs[k] >= 0 && costs[k] < BOT_FLEE_REACH && gain > best) {
+      best = gain;
+      chosen = roomIndex[k];
+    }
+  }
+  if (best < 0) return;
+  _goal = Goal::Room;
+  _goalIndex = chosen;
+  _legs.clear();
+  _leg = 0;
+  _path.clear();
+  _nextPath = 0;
+  _graph.Route(feet, _rooms[chosen].centre, now, &_legs);
+  _doing = "fleeing to " + _rooms[chosen].name;
+  Press("Run");
+}
+
 void LevelBot::Plan(const glm::vec3& feet) {
+  if (Time::time() - _monsterSeenTime < BOT_LOOK_PERIOD && Time::time() >= _fleeUntil) {
+    Flee(feet);
+    return;
+  }
   for (Seen& s : _seen) {
     const GameObject* o = s.object.Get();
     if (s.tries < 0 || (o && o->activeInHierarchy())) continue;
@@ -224,7 +284,9 @@ void LevelBot::Plan(const glm::vec3& feet) {
   }
   // An item seen on the way is worth a detour: the choice is made again.
   const bool newItem = _goal == Goal::Room && std::any_of(_seen.begin(), _seen.end(), [](const Seen& s) { return !s.weighed; });
-  if ((_goal == Goal::None && Time::time() >= _nextClick && Time::time() >= _nextChoice) || newItem) Choose(feet);
+  if ((_goal == Goal::None && Time::time() >= _nextClick && Time::time() >= _nextChoice) ||
+      (newItem && Time::time() >= _fleeUntil))
+    Choose(feet);
 }
 
 void LevelBot::GiveUp() {

@@ -4,7 +4,8 @@
 // building (the level's rooms, its doorways and its navigation mesh) and learns where things
 // are only by seeing them: objects of the tags it looks for, inside the camera's view and not
 // hidden behind anything. It walks from room to room, looks round in each, takes what it sees,
-// opens the doors on its way and unlocks the ones its keys fit.
+// opens the doors on its way and unlocks the ones its keys fit; when it sees the monster it runs
+// to a room on the far side.
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class LevelBot : public Behaviour {
   void Learn();
   void Look();
   void Plan(const glm::vec3& feet);
+  void Flee(const glm::vec3& feet);
   void Choose(const glm::vec3& feet);
   void Follow(const glm::vec3& head, const glm::vec3& feet);
   bool Reach(const glm::vec3& head, const glm::vec3& feet);
@@ -85,6 +87,9 @@ class LevelBot : public Behaviour {
   float _scanUntil = 0;
   float _nextClick = 0;
   float _nextChoice = 0;
+  glm::vec3 _monsterSeenAt{0};
+  float _monsterSeenTime = -1e9f;
+  float _fleeUntil = 0;
   float _aimSince = -1;  // when it began aiming at a doorway, or -1
   int _doorTries = 0;
   float _progressCheck = 0;
