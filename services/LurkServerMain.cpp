@@ -9,6 +9,7 @@
 
 #include "services/ServiceLog.h"
 #include "services/lobby/LobbyServer.h"
+#include "services/lobby/RedisMatchStore.h"
 #include "services/status/StatusServer.h"
 #include "services/relay/RelayServer.h"
 
@@ -30,9 +31,24 @@ const char* USAGE =
     "  --relay-drop SHARE    test mode: share of relayed packets dropped (0 to 1)\n"
     "  --relay-delay-ms N    test mode: delay of relayed packets\n"
     "  --relay-jitter-ms N   test mode: extra random delay of up to N ms\n"
+    "  --store memory|redis://HOST:PORT[/DB]\n"
+    "                        where the lobby keeps its match records (default memory: this\n"
+    "                        process only); lobby nodes on one Redis share their records\n"
+    "  --record-ttl SECONDS  Redis store: a record lives this long unless its node renews it\n"
+    "                        (every third of it; default 15)\n"
+    "  --metrics-port N      serve /metrics on this HTTP port (lobby and relay nodes; the\n"
+    "                        status service always has /metrics)\n"
     "  --max-connections N   lobby connections in all (default 8192; status: 1024)\n"
     "  --max-per-address N   connections (lobby, status) and relay allocations that one\n"
     "                        address may hold (default 16)\n"
+    "  --max-line-bytes N    longest lobby request line (default 4096)\n"
+    "  --max-entries N       entries of one match record (default 32)\n"
+    "  --max-filters N       filters of one list request (default 16)\n"
+    "  --max-records N       match records of one lobby connection; one more replaces its\n"
+    "                        oldest (default 8)\n"
+    "  --max-allocations-per-address N\n"
+    "                        relay allocations of one address (default 16, or --max-per-address)\n"
+    "  --max-allocations N   relay allocations in all (default 4096)\n"
     "\n"
     "Limits that hold without an option (see the services section of README.md):\n"
     "  lobby   lines of 4096 bytes, finished within 10 s, the first within 10 s of connecting;\n"
@@ -57,6 +73,15 @@ struct Settings {
   int relayJitterMs = 0;
   int maxConnections = 0;   // 0: each service's default
   int maxPerAddress = 0;
+  int maxAllocationsPerAddress = 0;
+  int maxAllocations = 0;
+  int maxLineBytes = 0;
+  int maxEntries = 0;
+  int maxFilters = 0;
+  int maxRecords = 0;
+  std::string store = "memory";
+  double recordTtlSeconds = 15;
+  int metricsPort = -1;  // none
 };
 
 bool ParseNumber(const std::string& text, double min, double max, double& out) {
@@ -65,6 +90,24 @@ bool ParseNumber(const std::string& text, double min, double max, double& out) {
   if (text.empty() || *end != '\0' || !(value >= min && value <= max)) return false;
   out = value;
   return true;
+}
+
+// The options that set a limit to a count, or null.
+int* CountOption(Settings& settings, const std::string& option) {
+  const std::pair<const char*, int*> counts[] = {
+      {"--max-connections", &settings.maxConnections},
+      {"--max-per-address", &settings.maxPerAddress},
+      {"--max-allocations-per-address", &settings.maxAllocationsPerAddress},
+      {"--max-allocations", &settings.maxAllocations},
+      {"--max-line-bytes", &settings.maxLineBytes},
+      {"--max-entries", &settings.maxEntries},
+      {"--max-filters", &settings.maxFilters},
+      {"--max-records", &settings.maxRecords},
+  };
+  for (const auto& [name, count] : counts) {
+    if (option == name) return count;
+  }
+  return nullptr;
 }
 
 bool ParseArguments(int argc, char** argv, Settings& settings, std::string& error) {
@@ -120,10 +163,22 @@ bool ParseArguments(int argc, char** argv, Settings& settings, std::string& erro
       ok = milliseconds(settings.relayDelayMs);
     } else if (option == "--relay-jitter-ms") {
       ok = milliseconds(settings.relayJitterMs);
-    } else if (option == "--max-connections" || option == "--max-per-address") {
+    } else if (option == "--store") {
+      RedisAddress address;
+      ok = value == "memory" || ParseRedisAddress(value, address, error);
+      if (!ok) error = option + ": " + error;
+      settings.store = value;
+    } else if (option == "--record-ttl") {
+      ok = ParseNumber(value, 0.1, 86400, settings.recordTtlSeconds);
+      if (!ok) error = option + ": \"" + value + "\" is not a number of seconds (0.1 to 86400)";
+    } else if (option == "--metrics-port") {
+      uint16_t metricsPort = 0;
+      ok = port(metricsPort);
+      settings.metricsPort = metricsPort;
+    } else if (int* count = CountOption(settings, option)) {
       ok = ParseNumber(value, 1, 100000, number) && number == static_cast<int>(number);
       if (!ok) error = option + ": \"" + value + "\" is not a count from 1 to 100000";
-      (option == "--max-connections" ? settings.maxConnections : settings.maxPerAddress) = static_cast<int>(number);
+      *count = static_cast<int>(number);
     } else {
       error = "unknown option " + option;
       return false;
@@ -140,6 +195,11 @@ bool ParseArguments(int argc, char** argv, Settings& settings, std::string& erro
     settings.lobby.limits.maxConnectionsPerAddress = size_t(settings.maxPerAddress);
     settings.status.limits.maxConnectionsPerAddress = size_t(settings.maxPerAddress);
   }
+  LobbyLimits& lobby = settings.lobby.limits;
+  if (settings.maxLineBytes > 0) lobby.maxLineBytes = size_t(settings.maxLineBytes);
+  if (settings.maxEntries > 0) lobby.maxEntries = size_t(settings.maxEntries);
+  if (settings.maxFilters > 0) lobby.maxFilters = size_t(settings.maxFilters);
+  if (settings.maxRecords > 0) lobby.maxRecordsPerConnection = size_t(settings.maxRecords);
   return true;
 }
 
@@ -150,7 +210,14 @@ int Serve(const Settings& settings) {
 
   std::unique_ptr<LobbyServer> lobby;
   if (all || settings.command == "lobby") {
-    lobby = std::make_unique<LobbyServer>(settings.lobby);
+    std::unique_ptr<MatchStore> store;
+    if (settings.store != "memory") {
+      RedisStoreOptions options;
+      ParseRedisAddress(settings.store, options.address, error);  // checked with the arguments
+      options.recordTtlSeconds = settings.recordTtlSeconds;
+      store = std::make_unique<RedisMatchStore>(options);
+    }
+    lobby = std::make_unique<LobbyServer>(settings.lobby, std::move(store));
     if (!lobby->Start(error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
@@ -166,6 +233,8 @@ int Serve(const Settings& settings) {
     options.delayMs = settings.relayDelayMs;
     options.jitterMs = settings.relayJitterMs;
     if (settings.maxPerAddress > 0) options.maxAllocationsPerAddress = settings.maxPerAddress;
+    if (settings.maxAllocationsPerAddress > 0) options.maxAllocationsPerAddress = settings.maxAllocationsPerAddress;
+    if (settings.maxAllocations > 0) options.maxAllocations = settings.maxAllocations;
     relay = std::make_unique<RelayServer>(options);
     if (!relay->Start(error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
@@ -173,14 +242,31 @@ int Serve(const Settings& settings) {
     }
     runs.push_back([&relay] { relay->Run(stopRequested); });
   }
-  std::unique_ptr<StatusServer> status;
+  // The numbers of this process's lobby and relay, for the status service's /metrics and
+  // for a node's own metrics port.
+  auto metrics = [&lobby, &relay] {
+    return (lobby ? lobby->MetricsText() : std::string()) + (relay ? relay->MetricsText() : std::string());
+  };
+  std::vector<std::unique_ptr<StatusServer>> http;
   if (all || settings.command == "status") {
-    status = std::make_unique<StatusServer>(settings.status);
-    if (!status->Start(error)) {
+    StatusOptions options = settings.status;
+    options.metrics = metrics;
+    http.push_back(std::make_unique<StatusServer>(options));
+  }
+  if (settings.metricsPort >= 0) {
+    StatusOptions options;
+    options.bind = settings.bind;
+    options.port = static_cast<uint16_t>(settings.metricsPort);
+    options.statusFile.clear();
+    options.metrics = metrics;
+    http.push_back(std::make_unique<StatusServer>(options));
+  }
+  for (auto& server : http) {
+    if (!server->Start(error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    runs.push_back([&status] { status->Run(stopRequested); });
+    runs.push_back([&server] { server->Run(stopRequested); });
   }
 
   // A service that ends on its own takes the others down with it, so the process never

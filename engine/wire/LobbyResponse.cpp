@@ -39,6 +39,7 @@ const char* LobbyRefusalName(LobbyRefusal refusal) {
     case LobbyRefusal::NOT_FOUND: return "NOT_FOUND";
     case LobbyRefusal::NOT_OWNER: return "NOT_OWNER";
     case LobbyRefusal::TOO_MUCH_WORK: return "TOO_MUCH_WORK";
+    case LobbyRefusal::STORE_UNAVAILABLE: return "STORE_UNAVAILABLE";
   }
   return "BAD_REQUEST";
 }

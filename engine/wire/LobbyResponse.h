@@ -31,6 +31,7 @@ enum class LobbyRefusal {
   NOT_FOUND,
   NOT_OWNER,
   TOO_MUCH_WORK,  // a list request that would cost more than the lobby gives one request
+  STORE_UNAVAILABLE,  // the lobby node cannot reach its shared record store just now
 };
 
 const char* LobbyRefusalName(LobbyRefusal refusal);

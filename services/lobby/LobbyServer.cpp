@@ -10,14 +10,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
 #include "engine/wire/LobbyRequest.h"
 #include "engine/wire/LobbyResponse.h"
+#include "services/Metrics.h"
 #include "services/ServiceLog.h"
 #include "services/TcpListener.h"
 #include "services/lobby/MatchFilter.h"
@@ -32,6 +36,7 @@ constexpr const char* SERVICE = "lobby";
 constexpr int POLL_MS = 100;
 constexpr auto HOUSEKEEPING_PERIOD = std::chrono::milliseconds(250);
 constexpr auto REPORT_PERIOD = std::chrono::seconds(60);
+constexpr auto RECORD_COUNT_PERIOD = std::chrono::seconds(1);  // for the metrics
 constexpr size_t READ_CHUNK = 16 * 1024;
 constexpr int LOGGED_REFUSALS_PER_CONNECTION = 3;
 constexpr int LISTEN_BACKLOG = 1024;
@@ -103,9 +108,58 @@ struct LobbyServer::Connection {
   size_t Pending() const { return output.size() - outputSent; }
 };
 
+namespace {
+
+// The commands counted apart; every other decoded one counts as "other", a line that does
+// not decode as "bad".
+constexpr LobbyCommand COUNTED_COMMANDS[] = {LobbyCommand::GET_MATCH_LIST, LobbyCommand::CREATE_MATCH,
+                                             LobbyCommand::DESTROY_MATCH};
+constexpr const char* COUNTED_COMMAND_NAMES[] = {"list", "create", "destroy", "other", "bad"};
+constexpr size_t BAD_COMMAND = 4;
+constexpr size_t REFUSAL_KINDS = static_cast<size_t>(LobbyRefusal::STORE_UNAVAILABLE) + 1;
+
+}  // namespace
+
+struct LobbyServer::Counters {
+  std::atomic<uint64_t> connections{0};
+  std::atomic<uint64_t> records{0};
+  std::atomic<bool> storeReachable{true};
+  std::array<std::atomic<uint64_t>, std::size(COUNTED_COMMAND_NAMES)> requests{};
+  std::array<std::atomic<uint64_t>, REFUSAL_KINDS> refusals{};
+  LatencyHistogram store;
+};
+
 LobbyServer::LobbyServer(LobbyOptions options, std::unique_ptr<MatchStore> store)
-    : _options(std::move(options)), _store(std::move(store)) {
+    : _options(std::move(options)), _store(std::move(store)), _counters(std::make_unique<Counters>()) {
   if (!_store) _store = std::make_unique<MemoryMatchStore>();
+}
+
+std::string LobbyServer::MetricsText() const {
+  const Counters& c = *_counters;
+  MetricsWriter out;
+  out.Family("lurk_lobby_connections", "gauge", "Open lobby connections.");
+  out.Sample("lurk_lobby_connections", static_cast<double>(c.connections.load()));
+  out.Family("lurk_lobby_requests_total", "counter", "Lobby requests by command.");
+  for (size_t i = 0; i < c.requests.size(); ++i) {
+    out.Sample("lurk_lobby_requests_total", static_cast<double>(c.requests[i].load()),
+               std::string("command=\"") + COUNTED_COMMAND_NAMES[i] + "\"");
+  }
+  out.Family("lurk_lobby_refusals_total", "counter", "Lobby refusals by reason.");
+  for (size_t i = 0; i < REFUSAL_KINDS; ++i) {
+    out.Sample("lurk_lobby_refusals_total", static_cast<double>(c.refusals[i].load()),
+               std::string("reason=\"") + LobbyRefusalName(static_cast<LobbyRefusal>(i)) + "\"");
+  }
+  out.Family("lurk_lobby_records", "gauge", "Match records in the store (all nodes of a shared store).");
+  out.Sample("lurk_lobby_records", static_cast<double>(c.records.load()));
+  out.Family("lurk_lobby_store_reachable", "gauge", "1 while the record store answers, 0 during an outage.");
+  out.Sample("lurk_lobby_store_reachable", c.storeReachable.load() ? 1 : 0);
+  c.store.Write(out, "lurk_lobby_store_seconds", "Time the store took for one request.");
+  return out.Text();
+}
+
+void LobbyServer::CountRefusal(LobbyRefusal refusal) {
+  size_t kind = static_cast<size_t>(refusal);
+  if (kind < REFUSAL_KINDS) _counters->refusals[kind].fetch_add(1, std::memory_order_relaxed);
 }
 
 LobbyServer::~LobbyServer() {
@@ -170,6 +224,28 @@ void LobbyServer::Run(const std::atomic<bool>& stop) {
       it = _connections.erase(it);
     }
   }
+  Shutdown();
+}
+
+// Lines already read are answered and the answers sent as far as the sockets take them; then
+// every connection closes, which removes its records, so the store keeps none of a stopped node.
+void LobbyServer::Shutdown() {
+  std::vector<uint64_t> waiting;
+  waiting.swap(_waiting);
+  for (uint64_t id : waiting) {
+    auto it = _connections.find(id);
+    if (it == _connections.end() || it->second->closed) continue;
+    it->second->waiting = false;
+    ServeLines(*it->second);
+  }
+  size_t open = 0;
+  for (auto& [id, connection] : _connections) {
+    if (connection->closed) continue;
+    Flush(*connection);
+    Close(*connection, "closed: the lobby is stopping");
+    ++open;
+  }
+  ServiceLog(SERVICE, "stopped; " + std::to_string(open) + " connection(s) closed");
 }
 
 void LobbyServer::Accept() {
@@ -196,6 +272,7 @@ void LobbyServer::Accept() {
     }
     if (!full.empty()) {
       if (use.connections == 0) _addresses.erase(host);
+      CountRefusal(LobbyRefusal::TOO_MANY_CONNECTIONS);
       std::string refusal = "|" + EncodeRefusal(LobbyRefusal::TOO_MANY_CONNECTIONS) + "\n";
       ::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       ::close(fd);
@@ -214,6 +291,7 @@ void LobbyServer::Accept() {
     UpdateInterest(*connection);
     _connectionLog.Log(SERVICE, "connection " + std::to_string(connection->id) + " from " + peer);
     _connections.emplace(connection->id, std::move(connection));
+    ++_counters->connections;
   }
 }
 
@@ -311,6 +389,8 @@ void LobbyServer::HandleLine(Connection& connection, std::string_view line) {
 }
 
 void LobbyServer::RefuseLongLine(Connection& connection, std::string_view start) {
+  CountRefusal(LobbyRefusal::LINE_TOO_LONG);
+  ++_counters->requests[BAD_COMMAND];
   Send(connection, LeadingTransactionId(start) + "|" + EncodeRefusal(LobbyRefusal::LINE_TOO_LONG) + "\n");
   if (connection.refusalsLogged++ < LOGGED_REFUSALS_PER_CONNECTION) {
     _refusalLog.Log(SERVICE, "connection " + std::to_string(connection.id) + ": refused a line longer than " +
@@ -319,14 +399,34 @@ void LobbyServer::RefuseLongLine(Connection& connection, std::string_view start)
 }
 
 std::string LobbyServer::Answer(Connection& connection, std::string_view line, std::string& refusalLog) {
-  const LobbyLimits& limits = _options.limits;
   LobbyRequest request;
   std::string error;
   auto refuse = [&](LobbyRefusal refusal, std::string why) {
+    CountRefusal(refusal);
     refusalLog = std::string(LobbyRefusalName(refusal)) + " (" + why + ")";
     return request.transactionId + "|" + EncodeRefusal(refusal) + "\n";
   };
-  if (!DecodeLobbyRequest(line, request, error)) return refuse(LobbyRefusal::BAD_REQUEST, error);
+  if (!DecodeLobbyRequest(line, request, error)) {
+    ++_counters->requests[BAD_COMMAND];
+    return refuse(LobbyRefusal::BAD_REQUEST, error);
+  }
+  const auto* counted = std::find(std::begin(COUNTED_COMMANDS), std::end(COUNTED_COMMANDS), request.command);
+  ++_counters->requests[static_cast<size_t>(counted - std::begin(COUNTED_COMMANDS))];
+  Clock::time_point started = Clock::now();
+  try {
+    std::string answer = Serve(connection, request, refuse);
+    _counters->store.Observe(std::chrono::duration<double>(Clock::now() - started).count());
+    return answer;
+  } catch (const MatchStoreUnavailable& failure) {
+    // The store logs its outage once; the refusal log would repeat it for every request.
+    std::string answer = refuse(LobbyRefusal::STORE_UNAVAILABLE, failure.what());
+    refusalLog.clear();
+    return answer;
+  }
+}
+
+std::string LobbyServer::Serve(Connection& connection, LobbyRequest& request, const Refuser& refuse) {
+  const LobbyLimits& limits = _options.limits;
   switch (request.command) {
     case LobbyCommand::CREATE_MATCH: {
       if (request.entries.size() > limits.maxEntries) {
@@ -355,8 +455,9 @@ std::string LobbyServer::Answer(Connection& connection, std::string_view line, s
       std::optional<MatchRecord> record = _store->Get(request.matchId);
       if (!record) return refuse(LobbyRefusal::NOT_FOUND, "match " + std::to_string(request.matchId));
       if (record->owner != connection.id) {
-        return refuse(LobbyRefusal::NOT_OWNER, "match " + std::to_string(request.matchId) +
-                                                   " belongs to connection " + std::to_string(record->owner));
+        return refuse(LobbyRefusal::NOT_OWNER, "match " + std::to_string(request.matchId) + " belongs to " +
+                                                   (record->owner == 0 ? std::string("another lobby node")
+                                                                       : "connection " + std::to_string(record->owner)));
       }
       _store->Remove(request.matchId);
       return request.transactionId + "|" + std::to_string(request.matchId) + "\n";
@@ -455,6 +556,7 @@ void LobbyServer::Close(Connection& connection, std::string_view reason) {
   }
   ::epoll_ctl(_listener.EpollFd(), EPOLL_CTL_DEL, connection.fd, nullptr);
   size_t removed = _store->RemoveOwnedBy(connection.id);
+  --_counters->connections;
   _connectionLog.Log(SERVICE, "connection " + std::to_string(connection.id) + " from " + connection.peer +
                           " " + std::string(reason) + "; " + std::to_string(removed) + " match(es) removed");
 }
@@ -481,14 +583,27 @@ void LobbyServer::Housekeeping() {
       Close(c, "silent too long");
     }
   }
+  _store->Heartbeat(now);
+  _counters->storeReachable = _store->Reachable();
+  if (now >= _nextRecordCount) {
+    try {
+      _counters->records = _store->Size();
+    } catch (const MatchStoreUnavailable&) {
+    }
+    _nextRecordCount = now + RECORD_COUNT_PERIOD;
+  }
   if (size_t expired = _store->RemoveCreatedBefore(now - seconds(limits.recordLifetimeSeconds))) {
     ServiceLog(SERVICE, std::to_string(expired) + " match(es) expired");
   }
   if (now >= _nextReport) {
     if (_requestsSinceReport > 0) {
+      std::string matches = "?";
+      try {
+        matches = std::to_string(_store->Size());
+      } catch (const MatchStoreUnavailable&) {
+      }
       ServiceLog(SERVICE, std::to_string(_requestsSinceReport) + " requests in the last minute; " +
-                              std::to_string(_connections.size()) + " connections, " +
-                              std::to_string(_store->Size()) + " matches");
+                              std::to_string(_connections.size()) + " connections, " + matches + " matches");
     }
     _requestsSinceReport = 0;
     _nextReport = now + REPORT_PERIOD;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 
 #include "services/ServiceLog.h"
 #include "services/TcpListener.h"
+#include "engine/wire/LobbyResponse.h"
 #include "services/lobby/MatchStore.h"
 
 namespace lurk {
@@ -62,12 +64,17 @@ class LobbyServer {
   LobbyServer& operator=(const LobbyServer&) = delete;
 
   bool Start(std::string& error);
-  // Serves until `stop` is set (checked at least every 100 ms).
+  // Serves until `stop` is set (checked at least every 100 ms), then answers the lines it has
+  // read and closes every connection, removing their records.
   void Run(const std::atomic<bool>& stop);
   uint16_t Port() const { return _port; }
+  // Connections, requests by command, refusals by reason, records and store latency in the
+  // Prometheus text format. Safe from any thread.
+  std::string MetricsText() const;
 
  private:
   struct Connection;
+  struct Counters;
   struct AddressUse {
     size_t connections = 0;
     size_t unfinishedLines = 0;
@@ -79,20 +86,27 @@ class LobbyServer {
   void HandleLine(Connection& connection, std::string_view line);
   void RefuseLongLine(Connection& connection, std::string_view start);
   std::string Answer(Connection& connection, std::string_view line, std::string& refusalLog);
+  using Refuser = std::function<std::string(LobbyRefusal, std::string)>;
+  std::string Serve(Connection& connection, LobbyRequest& request, const Refuser& refuse);
   void Send(Connection& connection, std::string_view text);
   void Flush(Connection& connection);
   void SetUnfinished(Connection& connection, bool unfinished);
   void UpdateInterest(Connection& connection);
   void Close(Connection& connection, std::string_view reason);
   void Housekeeping();
+  void Shutdown();
+
+  void CountRefusal(LobbyRefusal refusal);
 
   LobbyOptions _options;
   std::unique_ptr<MatchStore> _store;
+  std::unique_ptr<Counters> _counters;
   TcpListener _listener;
   uint16_t _port = 0;
   uint64_t _nextConnectionId = 1;
   uint64_t _requestsSinceReport = 0;
   std::chrono::steady_clock::time_point _nextReport;
+  std::chrono::steady_clock::time_point _nextRecordCount;
   std::unordered_map<uint64_t, std::unique_ptr<Connection>> _connections;
   std::unordered_map<std::string, AddressUse> _addresses;
   std::vector<uint64_t> _waiting;  // connections with whole lines not yet served

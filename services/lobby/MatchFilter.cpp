@@ -107,6 +107,15 @@ bool MatchesLikePattern(std::string_view text, std::string_view pattern) {
   return true;
 }
 
+std::string StringIndexKey(const LobbyEntry& entry) { return entry.key + "\n" + entry.value; }
+
+const LobbyFilter* IndexedFilter(const std::vector<LobbyFilter>& filters) {
+  for (const LobbyFilter& filter : filters) {
+    if (filter.op == LobbyFilterOp::EQUALS && filter.entry.type == LobbyValueType::STRING) return &filter;
+  }
+  return nullptr;
+}
+
 bool MatchesFilter(const std::vector<LobbyEntry>& data, const LobbyFilter& filter, uint64_t& work) {
   const LobbyEntry* value = FindLobbyEntry(data, filter.entry.key);
   work += 1 + (value ? value->value.size() : 0);

@@ -1,14 +1,15 @@
 #include "services/lobby/MemoryMatchStore.h"
 
-#include <algorithm>
-
 #include "services/lobby/MatchFilter.h"
 
 namespace lurk {
 
 int64_t MemoryMatchStore::Add(MatchRecord record) {
   record.id = _nextId++;
-  _byOwner[record.owner].push_back(record.id);
+  _byOwner.Add(record.owner, record.id);
+  for (const LobbyEntry& entry : record.data) {
+    if (entry.type == LobbyValueType::STRING) _byString[StringIndexKey(entry)].insert(record.id);
+  }
   int64_t id = record.id;
   _records.emplace(id, std::move(record));
   return id;
@@ -23,11 +24,13 @@ std::optional<MatchRecord> MemoryMatchStore::Get(int64_t id) const {
 bool MemoryMatchStore::Remove(int64_t id) {
   auto it = _records.find(id);
   if (it == _records.end()) return false;
-  auto owned = _byOwner.find(it->second.owner);
-  if (owned != _byOwner.end()) {
-    auto& ids = owned->second;
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    if (ids.empty()) _byOwner.erase(owned);
+  _byOwner.Remove(it->second.owner, id);
+  for (const LobbyEntry& entry : it->second.data) {
+    if (entry.type != LobbyValueType::STRING) continue;
+    auto indexed = _byString.find(StringIndexKey(entry));
+    if (indexed == _byString.end()) continue;
+    indexed->second.erase(id);
+    if (indexed->second.empty()) _byString.erase(indexed);
   }
   _records.erase(it);
   return true;
@@ -38,22 +41,40 @@ std::optional<std::vector<MatchRecord>> MemoryMatchStore::List(const std::vector
                                                                uint64_t workBudget) const {
   std::vector<MatchRecord> found;
   uint64_t work = 0;
-  for (const auto& [id, record] : _records) {
-    if (found.size() >= count) break;
-    if (++work > workBudget) return std::nullopt;
-    if (!MatchesFilters(record.data, filters, work)) continue;
+  bool overBudget = false;
+  // False when the budget is spent or the page is full.
+  auto judge = [&](const MatchRecord& record) {
+    if (found.size() >= count) return false;
+    if (++work > workBudget) {
+      overBudget = true;
+      return false;
+    }
+    if (!MatchesFilters(record.data, filters, work)) return true;
     if (skip > 0) {
       --skip;
-      continue;
+      return true;
     }
     found.push_back(record);
+    return true;
+  };
+  if (const LobbyFilter* indexed = IndexedFilter(filters)) {
+    auto candidates = _byString.find(StringIndexKey(indexed->entry));
+    if (candidates != _byString.end()) {
+      for (int64_t id : candidates->second) {
+        if (!judge(_records.at(id))) break;
+      }
+    }
+  } else {
+    for (const auto& [id, record] : _records) {
+      if (!judge(record)) break;
+    }
   }
+  if (overBudget) return std::nullopt;
   return found;
 }
 
 std::vector<int64_t> MemoryMatchStore::OwnedBy(uint64_t owner) const {
-  auto it = _byOwner.find(owner);
-  return it == _byOwner.end() ? std::vector<int64_t>{} : it->second;
+  return _byOwner.Of(owner);
 }
 
 size_t MemoryMatchStore::RemoveOwnedBy(uint64_t owner) {

@@ -1,9 +1,12 @@
 #pragma once
 // Match records in this process's memory.
 #include <map>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "services/lobby/MatchStore.h"
+#include "services/lobby/OwnerIndex.h"
 
 namespace lurk {
 
@@ -22,7 +25,9 @@ class MemoryMatchStore : public MatchStore {
  private:
   int64_t _nextId = 1;
   std::map<int64_t, MatchRecord> _records;  // ordered by id, so by creation
-  std::unordered_map<uint64_t, std::vector<int64_t>> _byOwner;
+  OwnerIndex _byOwner;
+  // Ids by StringIndexKey of each STRING entry, so a look-up by name skips the other records.
+  std::unordered_map<std::string, std::set<int64_t>> _byString;
 };
 
 }  // namespace lurk

@@ -22,6 +22,7 @@
 
 #include "engine/core/RateLimit.h"
 #include "engine/wire/RelayProtocol.h"
+#include "services/Metrics.h"
 
 namespace lurk {
 
@@ -135,6 +136,7 @@ struct RelayServer::Impl {
   std::atomic<uint64_t> forwarded{0}, dropped{0}, refused{0}, malformed{0}, expired{0}, challenged{0},
       unanswered{0};
   std::atomic<uint64_t> allocationCount{0};
+  std::atomic<uint64_t> packetsIn{0}, bytesIn{0}, packetsOut{0}, bytesOut{0};
   MinuteRateLimit logLimit{RELAY_LOG_LINES_PER_MINUTE};
 
   // One line per event, at a bounded rate: allocations can be made and dropped in a loop.
@@ -172,6 +174,8 @@ struct RelayServer::Impl {
       int n = sendmmsg(fd, msgs + done, unsigned(outgoingCount - done), MSG_DONTWAIT);
       // A full socket buffer loses the rest, which UDP allows; one that fails is skipped.
       if (n < 0 && errno == EAGAIN) break;
+      for (int i = done; i < done + n; ++i) bytesOut.fetch_add(msgs[i].msg_len, std::memory_order_relaxed);
+      if (n > 0) packetsOut.fetch_add(unsigned(n), std::memory_order_relaxed);
       done += n > 0 ? n : 1;
     }
     outgoingCount = 0;
@@ -509,6 +513,8 @@ void RelayServer::Run(const std::atomic<bool>& stop) {
       int n = recvmmsg(s.fd, msgs, BATCH, MSG_DONTWAIT, nullptr);
       for (int i = 0; i < n; ++i) {
         size_t size = msgs[i].msg_len;
+        s.packetsIn.fetch_add(1, std::memory_order_relaxed);
+        s.bytesIn.fetch_add(size, std::memory_order_relaxed);
         if (msgs[i].msg_hdr.msg_namelen != sizeof(sockaddr_in) || from[i].sin_family != AF_INET ||
             size > RELAY_MAX_DATAGRAM) {
           ++s.malformed;
@@ -541,7 +547,40 @@ RelayStats RelayServer::Stats() const {
   stats.challenged = s.challenged.load();
   stats.unanswered = s.unanswered.load();
   stats.allocations = s.allocationCount.load();
+  stats.packetsIn = s.packetsIn.load();
+  stats.bytesIn = s.bytesIn.load();
+  stats.packetsOut = s.packetsOut.load();
+  stats.bytesOut = s.bytesOut.load();
   return stats;
+}
+
+std::string RelayServer::MetricsText() const {
+  RelayStats stats = Stats();
+  MetricsWriter out;
+  const struct {
+    const char* name;
+    const char* type;
+    const char* help;
+    uint64_t value;
+  } families[] = {
+      {"lurk_relay_packets_in_total", "counter", "Datagrams received.", stats.packetsIn},
+      {"lurk_relay_bytes_in_total", "counter", "Bytes of datagrams received.", stats.bytesIn},
+      {"lurk_relay_packets_out_total", "counter", "Datagrams sent (forwarded and answers).", stats.packetsOut},
+      {"lurk_relay_bytes_out_total", "counter", "Bytes of datagrams sent.", stats.bytesOut},
+      {"lurk_relay_forwarded_total", "counter", "Data packets forwarded between a host and a client.", stats.forwarded},
+      {"lurk_relay_refused_total", "counter", "Data or joins not allowed.", stats.refused},
+      {"lurk_relay_malformed_total", "counter", "Datagrams that did not decode.", stats.malformed},
+      {"lurk_relay_challenged_total", "counter", "Cookies sent to addresses not yet proven.", stats.challenged},
+      {"lurk_relay_unanswered_total", "counter", "Answers not sent: the address had used its answers.", stats.unanswered},
+      {"lurk_relay_expired_total", "counter", "Allocations freed for want of use.", stats.expired},
+      {"lurk_relay_dropped_total", "counter", "Packets dropped by the test mode.", stats.dropped},
+      {"lurk_relay_allocations", "gauge", "Hosts and clients allocated now.", stats.allocations},
+  };
+  for (const auto& family : families) {
+    out.Family(family.name, family.type, family.help);
+    out.Sample(family.name, static_cast<double>(family.value));
+  }
+  return out.Text();
 }
 
 }  // namespace lurk

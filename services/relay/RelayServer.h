@@ -41,6 +41,7 @@ struct RelayStats {
   uint64_t challenged = 0;  // cookies sent to addresses not yet proven
   uint64_t unanswered = 0;  // answers not sent: the address had used its answers for the second
   uint64_t allocations = 0;  // hosts and clients now
+  uint64_t packetsIn = 0, bytesIn = 0, packetsOut = 0, bytesOut = 0;
 };
 
 class RelayServer {
@@ -55,6 +56,8 @@ class RelayServer {
   uint16_t Port() const;
   // Counters, safe to read from another thread while Run goes on.
   RelayStats Stats() const;
+  // The counters in the Prometheus text format.
+  std::string MetricsText() const;
 
  private:
   struct Impl;

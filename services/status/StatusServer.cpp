@@ -5,16 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/wire/NetAddress.h"
 #include "engine/wire/ServerInfo.h"
+#include "services/Metrics.h"
 #include "services/ServiceLog.h"
 #include "services/TcpListener.h"
 #include "services/status/HttpHead.h"
@@ -30,6 +35,7 @@ constexpr int HTTP_LISTEN_BACKLOG = 1024;
 constexpr int HTTP_EPOLL_BATCH = 256;
 constexpr size_t HTTP_READ_CHUNK = 8192;
 constexpr size_t HTTP_OUTPUT_CAP = 256 * 1024;
+constexpr const char* STATUS_PATHS[] = {"/status", "/health", "/address", "/metrics"};
 
 struct FileStamp {
   bool exists = false;
@@ -103,6 +109,11 @@ struct StatusServer::State {
   std::unordered_map<std::string, size_t> perAddress;
   ServiceLogLimiter refusals;
 
+  // For /metrics: requests by path (as in PATHS, the last one any other) and answers other
+  // than 200 by status code.
+  std::array<uint64_t, std::size(STATUS_PATHS) + 1> requests{};
+  std::map<int, uint64_t> refusedByCode;
+
   std::string record;
   std::string refusedText;  // the last broken text, so it is reported once
   FileStamp stamp;
@@ -140,6 +151,22 @@ struct StatusServer::State {
     refusedText.clear();
     ServiceLog(SERVICE, path + ": read again after a change");
     return record;
+  }
+
+  std::string Metrics() const {
+    MetricsWriter out;
+    out.Family("lurk_status_connections", "gauge", "Open status service connections.");
+    out.Sample("lurk_status_connections", static_cast<double>(connections.size()));
+    out.Family("lurk_status_requests_total", "counter", "Status service requests by path.");
+    for (size_t i = 0; i < requests.size(); ++i) {
+      std::string path = i < std::size(STATUS_PATHS) ? STATUS_PATHS[i] : "other";
+      out.Sample("lurk_status_requests_total", static_cast<double>(requests[i]), "path=\"" + path + "\"");
+    }
+    out.Family("lurk_status_refusals_total", "counter", "Status service answers other than 200, by code.");
+    for (const auto& [code, count] : refusedByCode) {
+      out.Sample("lurk_status_refusals_total", static_cast<double>(count), "code=\"" + std::to_string(code) + "\"");
+    }
+    return out.Text() + (options.metrics ? options.metrics() : std::string());
   }
 
   void Accept() {
@@ -185,6 +212,7 @@ struct StatusServer::State {
 
   void Answer(HttpConnection& c, int status, const char* reason, const std::string& type,
               const std::string& body, bool headOnly) {
+    if (status != 200) ++refusedByCode[status];
     c.output += "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
     if (!type.empty()) c.output += "Content-Type: " + type + "\r\n";
     if (status == 405) c.output += "Allow: GET, HEAD\r\n";
@@ -222,18 +250,22 @@ struct StatusServer::State {
         break;
       }
       bool headOnly = head.method == "HEAD";
+      const auto* path = std::find(std::begin(STATUS_PATHS), std::end(STATUS_PATHS), head.path);
+      ++requests[static_cast<size_t>(path - std::begin(STATUS_PATHS))];
       c.closeAfterAnswer = !head.keepAlive || ++c.served >= limits.maxRequestsPerConnection;
       if (head.hasBody) {
         Refuse(c, 413, "Content Too Large", "a request with a body");
       } else if (head.method != "GET" && !headOnly) {
         c.closeAfterAnswer = true;
         Answer(c, 405, "Method Not Allowed", "text/plain", "Method Not Allowed\n", false);
-      } else if (head.path == "/status") {
+      } else if (head.path == "/status" && !options.statusFile.empty()) {
         Answer(c, 200, "OK", "application/json", Record(), headOnly);
       } else if (head.path == "/health") {
         Answer(c, 200, "OK", "text/plain", "ok\n", headOnly);
       } else if (head.path == "/address") {
         Answer(c, 200, "OK", "text/plain", c.address + "\n", headOnly);
+      } else if (head.path == "/metrics") {
+        Answer(c, 200, "OK", "text/plain; version=0.0.4", Metrics(), headOnly);
       } else {
         Answer(c, 404, "Not Found", "text/plain", "Not Found\n", headOnly);
       }
@@ -307,8 +339,8 @@ bool StatusServer::Start(std::string& error) {
   const std::string& path = _options.statusFile;
   state.stamp = StampOf(path);
   state.checked = Clock::now();
-  if (!ReadFileText(path, _options.limits.maxRecordBytes, state.record, error) ||
-      !CheckRecord(path, state.record, error)) {
+  if (!path.empty() && (!ReadFileText(path, _options.limits.maxRecordBytes, state.record, error) ||
+                        !CheckRecord(path, state.record, error))) {
     error = "status: " + error;
     return false;
   }
@@ -317,7 +349,8 @@ bool StatusServer::Start(std::string& error) {
     return false;
   }
   _port = state.listener.Port();
-  ServiceLog(SERVICE, "listening on HTTP " + _options.bind + ":" + std::to_string(_port) + ", record " + path);
+  ServiceLog(SERVICE, "listening on HTTP " + _options.bind + ":" + std::to_string(_port) +
+                          (path.empty() ? ", metrics only" : ", record " + path));
   return true;
 }
 

@@ -4,10 +4,13 @@
 //                 is read again, and a broken one is reported and the last good one kept)
 //   GET /health   "ok"
 //   GET /address  the caller's address as seen from here, the public-address echo
+//   GET /metrics  the numbers of this service and of those `metrics` adds, in the
+//                 Prometheus text format
 // HEAD works on each. One thread, epoll; requests carry no body, ranges are not served (the
 // whole record always comes back), and every cost a client can cause is bounded below.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +31,12 @@ struct StatusLimits {
 struct StatusOptions {
   std::string bind = "127.0.0.1";
   uint16_t port = 7482;
+  // Empty: no record (/status is not found), for a node that serves only its /metrics.
   std::string statusFile = "content/services/status.json";
   StatusLimits limits;
+  // More of /metrics: the other services of the process. Called on the status thread; must be
+  // safe to call while they run.
+  std::function<std::string()> metrics;
 };
 
 class StatusServer {

@@ -8,6 +8,8 @@
 #include "services/ServiceLog.h"
 #include "services/lobby/LobbyServer.h"
 #include "services/lobby/MemoryMatchStore.h"
+#include "services/lobby/RedisMatchStore.h"
+#include "tests/support/RedisProcess.h"
 #include "services/tests/LineClient.h"
 
 namespace lurk {
@@ -24,12 +26,22 @@ const std::string EXAMPLE_PAYLOAD =
 
 class LobbyServerTest : public ::testing::Test {
  protected:
+  // The store the lobby runs on: "memory" or "redis" (a private server shared by the tests).
+  virtual std::string StoreKind() const { return "memory"; }
+
   void StartLobby(LobbyLimits limits = {}) {
     SetServiceLogQuiet(true);
     LobbyOptions options;
     options.port = 0;
     options.limits = limits;
-    _server = std::make_unique<LobbyServer>(options);
+    std::unique_ptr<MatchStore> store;
+    if (StoreKind() == "redis") {
+      RedisStoreOptions redis;
+      redis.address = {"127.0.0.1", SharedTestRedis().Port(), 0};
+      redis.prefix = UniqueRedisPrefix();
+      store = std::make_unique<RedisMatchStore>(redis);
+    }
+    _server = std::make_unique<LobbyServer>(options, std::move(store));
     std::string error;
     ASSERT_TRUE(_server->Start(error)) << error;
     _thread = std::thread([this] { _server->Run(_stop); });
@@ -85,7 +97,16 @@ class LobbyServerTest : public ::testing::Test {
   std::thread _thread;
 };
 
-TEST_F(LobbyServerTest, WorkedExampleByteForByte) {
+// The lobby's behaviour is the same on either store.
+class LobbyOnStoresTest : public LobbyServerTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  std::string StoreKind() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, LobbyOnStoresTest, ::testing::Values("memory", "redis"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(LobbyOnStoresTest, WorkedExampleByteForByte) {
   StartLobby();
   auto host = Connect();
   auto joiner = Connect();
@@ -100,7 +121,7 @@ TEST_F(LobbyServerTest, WorkedExampleByteForByte) {
   EXPECT_EQ(Ask(*joiner, "1|" + T2 + "|0,16,1"), T2 + "|");
 }
 
-TEST_F(LobbyServerTest, QuotedStringsComeBackUnchanged) {
+TEST_P(LobbyOnStoresTest, QuotedStringsComeBackUnchanged) {
   StartLobby();
   auto client = Connect();
   std::string name = "\"say \\\"hi\\\" | a\\\\b,c\"";
@@ -109,7 +130,7 @@ TEST_F(LobbyServerTest, QuotedStringsComeBackUnchanged) {
   EXPECT_EQ(Ask(*client, "1|" + T2 + "|0,10,1|0,Name,\"say \\\"hi\\\" | a\\\\b\",0"), T2 + "|");
 }
 
-TEST_F(LobbyServerTest, FiltersSelectRecords) {
+TEST_P(LobbyOnStoresTest, FiltersSelectRecords) {
   StartLobby();
   auto client = Connect();
   Create(*client, "\"ABC\"", "|1,Level,1|2,Rate,0.5|0,Version,\"1.97\"");   // 1
@@ -141,7 +162,7 @@ TEST_F(LobbyServerTest, FiltersSelectRecords) {
   }
 }
 
-TEST_F(LobbyServerTest, PagesFollowCreationOrder) {
+TEST_P(LobbyOnStoresTest, PagesFollowCreationOrder) {
   StartLobby();
   auto client = Connect();
   for (int i = 0; i < 5; ++i) Create(*client, "\"M\"", "|1,I," + std::to_string(i));
@@ -152,7 +173,7 @@ TEST_F(LobbyServerTest, PagesFollowCreationOrder) {
   EXPECT_EQ(Ask(*client, "1|" + T2 + "|1,2,0"), T2 + "|3,\"\"|4,\"\"");
 }
 
-TEST_F(LobbyServerTest, BadLinesAreRefusedAndTheGoodOnesAnswered) {
+TEST_P(LobbyOnStoresTest, BadLinesAreRefusedAndTheGoodOnesAnswered) {
   LobbyLimits limits;
   limits.maxLineBytes = 200;
   StartLobby(limits);
@@ -192,7 +213,7 @@ TEST_F(LobbyServerTest, BadLinesAreRefusedAndTheGoodOnesAnswered) {
   EXPECT_EQ(client->ReadLine().value_or("<none>"), T1 + "|1,\"\"");
 }
 
-TEST_F(LobbyServerTest, OnlyTheCreatorDestroysAMatch) {
+TEST_P(LobbyOnStoresTest, OnlyTheCreatorDestroysAMatch) {
   StartLobby();
   auto host = Connect();
   auto other = Connect();
@@ -204,7 +225,7 @@ TEST_F(LobbyServerTest, OnlyTheCreatorDestroysAMatch) {
   EXPECT_EQ(Ask(*other, "3|" + T2 + "|77"), T2 + "|ERROR,NOT_FOUND");
 }
 
-TEST_F(LobbyServerTest, RecordsOfClosedOrSilentConnectionsAndOldRecordsExpire) {
+TEST_P(LobbyOnStoresTest, RecordsOfClosedOrSilentConnectionsAndOldRecordsExpire) {
   LobbyLimits limits;
   limits.idleSeconds = 0.4;
   limits.recordLifetimeSeconds = 30;
@@ -227,7 +248,7 @@ TEST_F(LobbyServerTest, RecordsOfClosedOrSilentConnectionsAndOldRecordsExpire) {
   EXPECT_EQ(Ask(*watcher, "1|" + T2 + "|0,10,0"), T2 + "|");
 }
 
-TEST_F(LobbyServerTest, StaleRecordsExpireWhileTheirConnectionLives) {
+TEST_P(LobbyOnStoresTest, StaleRecordsExpireWhileTheirConnectionLives) {
   LobbyLimits limits;
   limits.recordLifetimeSeconds = 0.3;
   StartLobby(limits);
@@ -238,7 +259,7 @@ TEST_F(LobbyServerTest, StaleRecordsExpireWhileTheirConnectionLives) {
   EXPECT_EQ(Ask(*host, "3|" + T3 + "|1"), T3 + "|ERROR,NOT_FOUND");
 }
 
-TEST_F(LobbyServerTest, LimitsOnEntriesFiltersRecordsAndConnections) {
+TEST_P(LobbyOnStoresTest, LimitsOnEntriesFiltersRecordsAndConnections) {
   LobbyLimits limits;
   limits.maxEntries = 3;
   limits.maxFilters = 2;
@@ -265,7 +286,7 @@ TEST_F(LobbyServerTest, LimitsOnEntriesFiltersRecordsAndConnections) {
   EXPECT_EQ(Ids(*host, "0,10,1"), "2 3 4");
 }
 
-TEST_F(LobbyServerTest, OneAddressCannotFillTheLobbyNorHoldItWithSlowLines) {
+TEST_P(LobbyOnStoresTest, OneAddressCannotFillTheLobbyNorHoldItWithSlowLines) {
   LobbyLimits limits;
   limits.maxConnectionsPerAddress = 3;
   limits.maxUnfinishedLinesPerAddress = 2;
@@ -293,7 +314,7 @@ TEST_F(LobbyServerTest, OneAddressCannotFillTheLobbyNorHoldItWithSlowLines) {
   EXPECT_EQ(Ids(*good, "0,10,0"), "1");
 }
 
-TEST_F(LobbyServerTest, AnswersNotTakenHoldBackRequestsButLoseNone) {
+TEST_P(LobbyOnStoresTest, AnswersNotTakenHoldBackRequestsButLoseNone) {
   LobbyLimits limits;
   limits.maxPendingOutputBytes = 32 * 1024;
   StartLobby(limits);
@@ -348,7 +369,7 @@ TEST_F(LobbyServerTest, TheLobbysOwnStallIsNotTheClientsSilence) {
   EXPECT_FALSE(host->ClosedByPeer(100));
 }
 
-TEST_F(LobbyServerTest, CostlyListsAreRefusedNotServedSlowly) {
+TEST_P(LobbyOnStoresTest, CostlyListsAreRefusedNotServedSlowly) {
   LobbyLimits limits;
   limits.listWorkBudget = 10000;
   StartLobby(limits);
@@ -360,7 +381,7 @@ TEST_F(LobbyServerTest, CostlyListsAreRefusedNotServedSlowly) {
 }
 
 // Many players at once, from as many addresses as the per-address limit asks for.
-TEST_F(LobbyServerTest, FiveThousandConnectionsAreServed) {
+TEST_P(LobbyOnStoresTest, FiveThousandConnectionsAreServed) {
   constexpr int PLAYERS = 5000;
   rlimit files{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
