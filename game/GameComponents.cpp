@@ -17,6 +17,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/bot/BotComponents.h"
 #include "game/core/GameLayers.h"
 #include "game/core/GeneratedAssets.h"
 #include "game/core/GameSettings.h"
@@ -62,6 +63,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterMenuComponents(registry);
   RegisterWorldComponents(registry);
   RegisterItemsComponents(registry);
+  RegisterBotComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
     f.Field("midResolutionFactor", &GameSettings::midResolutionFactor);
@@ -238,6 +240,7 @@ std::string DumpGameState() {
   AppendMonsterState(out);
   AppendDoorState(out);
   AppendItemsState(out);
+  AppendBotState(out);
   // In the main menu: what its status check found.
   out += ", \"serverStatus\": ";
   const MainMenuManager* menu = Engine::Exists() ? Engine::Current().ActiveScene().FindObjectOfType<MainMenuManager>() : nullptr;

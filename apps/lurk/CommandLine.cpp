@@ -37,7 +37,8 @@ const char* CommandLineUsage() {
          "            [--seed N] [--pref KEY=VALUE]... [--lang CODE] [--device desktop|handheld]\n"
          "            [--prefs-dir DIR] [--dump-state FILE] [--trace FILE] [--trace-every N]\n"
          "            [--screenshot FILE] [--input FILE] [--status-url URL]\n"
-         "            [--width W] [--height H] [--fullscreen] [--freecam]\n";
+         "            [--width W] [--height H] [--fullscreen] [--freecam]\n"
+         "            [--autoplay] [--autoplay-route any|safe|card] [--no-monster]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -56,6 +57,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (a == "--headless") out.headless = true;
     else if (a == "--fullscreen") out.fullScreen = true;
     else if (a == "--freecam") out.freeCamera = true;
+    else if (a == "--autoplay") out.autoplay = true;
+    else if (a == "--no-monster") out.noMonster = true;
+    else if (a == "--autoplay-route") {
+      if (!value(out.autoplayRoute)) return false;
+      if (out.autoplayRoute != "any" && out.autoplayRoute != "safe" && out.autoplayRoute != "card") {
+        error = "--autoplay-route must be any, safe or card, not \"" + out.autoplayRoute + "\"";
+        return false;
+      }
+      out.autoplay = true;
+    }
     else if (a == "--help" || a == "-h") out.help = true;
     else if (a == "--level") { if (!value(out.level)) return false; }
     else if (a == "--scene") { if (!value(out.sceneFile)) return false; }

@@ -28,6 +28,9 @@ struct CommandLine {
   int width = 0, height = 0;  // --width, --height
   bool fullScreen = false;  // --fullscreen
   bool freeCamera = false;  // --freecam
+  bool autoplay = false;    // --autoplay: the level bot plays the survivor
+  std::string autoplayRoute = "any";  // --autoplay-route any|safe|card
+  bool noMonster = false;   // --no-monster: the level without its monsters and their tension cycle
   bool help = false;        // --help
 };
 

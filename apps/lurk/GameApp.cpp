@@ -28,6 +28,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bot/LevelBot.h"
+#include "game/monster/DuzadArizevBase.h"
+#include "game/monster/THManagerBase.h"
 #include "game/core/GeneratedAssets.h"
 #include "game/GameComponents.h"
 #include "game/ui/MainMenuManager.h"
@@ -193,6 +196,17 @@ int GameApp::Run() {
   if (!Configure(error) || !StartSystems(error) || !LoadFirstScene(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 2;
+  }
+  if (_options.noMonster) {
+    // A walk through the level without its hunt: level designers' checks, the bot's first steps.
+    Scene& level = _engine->ActiveScene();
+    for (THManagerBase* tension : level.FindObjectsOfType<THManagerBase>()) tension->gameObject().SetActive(false);
+    for (DuzadArizevBase* monster : level.FindObjectsOfType<DuzadArizevBase>()) monster->gameObject().SetActive(false);
+  }
+  if (_options.autoplay) {
+    // The bot joins the level as a player would sit down at it: it only sends input.
+    LevelBot* bot = _engine->ActiveScene().CreateObject("Level Bot")->AddComponent<LevelBot>();
+    bot->route = _options.autoplayRoute;
   }
   if (_options.freeCamera && !AddFreeCamera(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());

@@ -1,6 +1,7 @@
 #include "engine/input/InputSystem.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -8,6 +9,15 @@
 #include "engine/input/SdlEventPump.h"
 
 namespace lurk {
+
+namespace {
+std::vector<InputEvent>& PostedEvents() {
+  static std::vector<InputEvent> events;
+  return events;
+}
+}  // namespace
+
+void InputSystem::Post(InputEvent event) { PostedEvents().push_back(std::move(event)); }
 
 InputSystem::InputSystem(bool useSdl) {
   if (useSdl) _pump = std::make_unique<SdlEventPump>();
@@ -31,6 +41,9 @@ void InputSystem::OnFrameStart() {
   state.BeginFrame();
   if (_pump) _pump->Poll(state);
   _timeline.Feed(Time::frameCount(), _clock, state);
+  std::vector<InputEvent> posted;
+  posted.swap(PostedEvents());
+  for (const InputEvent& event : posted) state.Apply(event);
   state.FinishEvents(Time::unscaledDeltaTime());
   if (state.quitRequested() && !_quitForwarded && Engine::Exists()) {
     _quitForwarded = true;

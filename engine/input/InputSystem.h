@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/input/InputEvent.h"
 #include "engine/input/InputTimeline.h"
 
 namespace lurk {
@@ -24,6 +25,9 @@ class InputSystem : public EngineSystem {
   // `--input FILE`: false with "file:line: reason" in `error`, the current timeline kept.
   bool LoadTimeline(const std::string& path, std::string& error);
   bool timelineFinished() const { return _timeline.finished(); }
+  // Events a program source (a bot playing the game) sends during a frame; they arrive at the
+  // start of the next frame, after the devices and the timeline, as a person's input would.
+  static void Post(InputEvent event);
 
   void OnFrameStart() override;
   // Applies this frame's cursor lock and visibility to the window.

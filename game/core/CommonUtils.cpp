@@ -7,15 +7,23 @@
 #include "engine/core/Rotation.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/core/GenericManager.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/SyncedItemDisabler.h"
 
 namespace lurk {
 
 namespace {
 
-// Switches an object for both players. The level's synced item disabler replicates the
-// change once the two-player layer has it; in a one-player game the switch is local.
-void SetObjectActiveSync(GameObject& object, bool active) { object.SetActive(active); }
+// Switches an object for both players through the level's synced item disabler; a scene
+// without one (test scenes) switches it locally.
+void SetObjectActiveSync(GameObject& object, bool active) {
+  const GenericManager* hub = GenericManager::Instance.Get();
+  if (SyncedItemDisabler* disabler = hub ? hub->syncedItemDisabler.Get() : nullptr)
+    disabler->SetObjectActiveSync(object, active);
+  else
+    object.SetActive(active);
+}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "game/levels/AmbientSound.h"
 #include "game/levels/EmissionLight.h"
 #include "game/levels/FreeCamera.h"
+#include "game/levels/HospitalLevelManager.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
@@ -20,6 +21,28 @@
 #include "game/world/FuseBox.h"
 
 namespace lurk {
+
+namespace {
+
+// A group of hiding places the layout must choose from: a level whose group holds fewer than
+// `least` places is refused while it loads, rather than failing when the run picks from it.
+void AddPlacesField(ComponentType& type, const std::string& name, HospitalLevelManager::Places& (*places)(HospitalLevelManager&),
+                    size_t least) {
+  type.fields.push_back({name, [places, least, name](Component& c, const JsonValue& v, LoadContext& ctx, std::string& error) {
+                           HospitalLevelManager::Places& list = places(static_cast<HospitalLevelManager&>(c));
+                           if (!FieldCodec<HospitalLevelManager::Places>::Read(v, list, ctx, error)) return false;
+                           // Runs after the references just read are resolved: the list has its final size.
+                           ctx.Defer(v, [&list, least, name](LoadContext&, std::string& e) {
+                             if (list.size() >= least) return true;
+                             e = "the hospital's layout needs at least " + std::to_string(least) + " place" +
+                                 (least == 1 ? "" : "s") + " in " + name + ", it has " + std::to_string(list.size());
+                             return false;
+                           });
+                           return true;
+                         }});
+}
+
+}  // namespace
 
 void RegisterLevelsComponents(ComponentRegistry& registry) {
   ComponentType& builder = registry.Add<LevelBuilder>("LevelBuilder", [](FieldSet<LevelBuilder>& f) {
@@ -36,6 +59,26 @@ void RegisterLevelsComponents(ComponentRegistry& registry) {
                               ctx.Defer(v, [&b](LoadContext&, std::string& e) { return b.Build(e); });
                               return true;
                             }});
+  using M = HospitalLevelManager;
+  ComponentType& layout = registry.Add<M>("HospitalLevelManager", [](FieldSet<M>& f) {
+    f.Field("easyFlashlight", &M::easyFlashlight).Field("easyCrowbar", &M::easyCrowbar);
+    f.Field("easyKey", &M::easyKey);
+  });
+  AddPlacesField(layout, "digits1", [](M& m) -> M::Places& { return m.digits[0]; }, 1);
+  AddPlacesField(layout, "digits2", [](M& m) -> M::Places& { return m.digits[1]; }, 1);
+  AddPlacesField(layout, "digits3", [](M& m) -> M::Places& { return m.digits[2]; }, 1);
+  AddPlacesField(layout, "digits4", [](M& m) -> M::Places& { return m.digits[3]; }, 1);
+  AddPlacesField(layout, "digits5", [](M& m) -> M::Places& { return m.digits[4]; }, 1);
+  AddPlacesField(layout, "digits6", [](M& m) -> M::Places& { return m.digits[5]; }, 1);
+  AddPlacesField(layout, "digits7", [](M& m) -> M::Places& { return m.digits[6]; }, 1);
+  AddPlacesField(layout, "digits8", [](M& m) -> M::Places& { return m.digits[7]; }, 1);
+  AddPlacesField(layout, "flashlightVec", [](M& m) -> M::Places& { return m.flashlightVec; }, 1);
+  AddPlacesField(layout, "crowbarsVec", [](M& m) -> M::Places& { return m.crowbarsVec; }, 1);
+  AddPlacesField(layout, "keysStairMeat", [](M& m) -> M::Places& { return m.keysStairMeat; }, 1);
+  AddPlacesField(layout, "keysCoarpseRoom", [](M& m) -> M::Places& { return m.keysCoarpseRoom; }, 1);
+  AddPlacesField(layout, "keysFirstFloor", [](M& m) -> M::Places& { return m.keysFirstFloor; }, 1);
+  // The card's owner has four facts, one per information object.
+  AddPlacesField(layout, "infosVec", [](M& m) -> M::Places& { return m.infosVec; }, M::INFO_NUMBER);
   registry.Add<TagID>("TagID", [](FieldSet<TagID>& f) { f.Field("id", &TagID::id); });
   registry.Add<FreeCamera>("FreeCamera", [](FieldSet<FreeCamera>& f) {
     f.Field("speed", &FreeCamera::speed);

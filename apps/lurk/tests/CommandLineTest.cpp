@@ -12,7 +12,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                 "--seed", "7", "--pref", "Hard Mode=1", "--pref", "Host Address=a=b", "--lang",
                                 "ru", "--device", "handheld", "--prefs-dir", "/tmp/p", "--dump-state", "s.json",
                                 "--trace", "t.jsonl", "--trace-every", "25", "--status-url", "http://127.0.0.1:9",
-                                "--status-url", "https://status.example:8443"},
+                                "--status-url", "https://status.example:8443", "--autoplay-route", "card", "--no-monster"},
                                c, error))
       << error;
   EXPECT_EQ(c.level, "hospital");
@@ -27,6 +27,9 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(c.trace, "t.jsonl");
   EXPECT_EQ(c.traceEvery, 25);
   EXPECT_EQ(c.statusUrl, "https://status.example:8443") << "the last one given wins";
+  EXPECT_TRUE(c.autoplay) << "a route implies the bot";
+  EXPECT_EQ(c.autoplayRoute, "card");
+  EXPECT_TRUE(c.noMonster);
 }
 
 TEST(CommandLineTest, RefusesBadOptionsWithOneLine) {
@@ -35,7 +38,7 @@ TEST(CommandLineTest, RefusesBadOptionsWithOneLine) {
       {"--fixed-dt", "nan"}, {"--device", "phone"}, {"--pref", "=1"}, {"--pref", "novalue"},
       {"--pref", "Name=\xff\xfe"}, {"--pref", "\xc0\xaf=1"},
       {"--seed", "-1"}, {"--level", "a", "--scene", "b.json"}, {"--width", "0"}, {"--trace-every", "0"},
-      {"--status-url", "ftp://status.example"}, {"--status-url", "127.0.0.1:7482"}};
+      {"--status-url", "ftp://status.example"}, {"--status-url", "127.0.0.1:7482"}, {"--autoplay-route", "fast"}};
   for (const auto& args : bad) {
     CommandLine c;
     std::string error;

@@ -94,6 +94,23 @@ bool PanelOpen(const JsonValue& state, const std::string& panel) {
   return false;
 }
 // The trace line at a time of play, for runs at --fixed-dt 0.02 with --trace-every 10.
+// Ward 1's door open, and the stairwell door unlocked and open.
+void ExpectWardAndStairwellOpen(const JsonValue& state) {
+  std::string ward, stairwell;
+  bool stairwellLocked = true;
+  for (const JsonValue& door : state.Find("doors")->items) {
+    const std::string& name = door.Find("name")->string;
+    if (name == "door_single 1-1/Leaf/Panel") ward = door.Find("state")->string;
+    if (name == "Stairwell Door/Leaf/Panel") {
+      stairwell = door.Find("state")->string;
+      stairwellLocked = door.Find("locked")->boolean;
+    }
+  }
+  EXPECT_EQ(ward, "OPEN");
+  EXPECT_EQ(stairwell, "OPEN");
+  EXPECT_FALSE(stairwellLocked);
+}
+
 const JsonValue& At(const std::vector<JsonValue>& trace, float seconds) {
   return trace.at(static_cast<size_t>(seconds / 0.2f + 0.5f));
 }
@@ -226,7 +243,8 @@ TEST_F(HeadlessRunTest, ScriptedWalkEndsOnTheRoof) {
 // with Tab, the ward's door opened, the stairwell key taken, the locked stairwell door unlocked
 // and opened with it, and a battery that refills the light.
 TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell) {
-  JsonValue state = Dump("--level hospital --frames 2480 --fixed-dt 0.02 --input content/input/hospital_items.txt");
+  // A first run (the menu counts it before the level starts): the items lie at their easy places.
+  JsonValue state = Dump("--level hospital --pref 'Played Times=1' --frames 2480 --fixed-dt 0.02 --input content/input/hospital_items.txt");
   const JsonValue* items = state.Find("items");
   ASSERT_TRUE(items && items->IsObject());
   EXPECT_EQ(items->Find("held")->string, "flashlight");
@@ -242,19 +260,31 @@ TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell)
   ASSERT_TRUE(inventory && inventory->items.size() == 1);
   EXPECT_EQ(inventory->items[0].string, "Flashlight");
   for (const JsonValue& panel : state.Find("openPanels")->items) EXPECT_NE(panel.string, "Inventory Menu");
-  std::string ward, stairwell;
-  bool stairwellLocked = true;
-  for (const JsonValue& door : state.Find("doors")->items) {
-    const std::string& name = door.Find("name")->string;
-    if (name == "door_single 1-1/Leaf/Panel") ward = door.Find("state")->string;
-    if (name == "Stairwell Door/Leaf/Panel") {
-      stairwell = door.Find("state")->string;
-      stairwellLocked = door.Find("locked")->boolean;
-    }
+  ExpectWardAndStairwellOpen(state);
+}
+
+// The level bot plays the hospital through the player's own input, without its monster and with
+// it: it leaves ward 1 by its door, finds the flashlight, a battery and the stairwell key by
+// looking round the rooms, and unlocks and opens the stairwell door with the key. A run is the
+// same for its seed and step, so a changed result here is a changed game or level.
+TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor) {
+  for (const char* run : {"--seed 1 --no-monster", "--seed 2"}) {
+    SCOPED_TRACE(run);
+    JsonValue state = Dump(std::string("--level hospital --pref 'Played Times=1' --fixed-dt 0.05 --frames 3600 --autoplay ") + run);
+    const JsonValue* bot = state.Find("bot");
+    ASSERT_TRUE(bot && bot->IsObject());
+    EXPECT_FALSE(bot->Find("won")->boolean);
+    EXPECT_EQ(bot->Find("route")->string, "any");
+    EXPECT_GT(bot->Find("livesLeft")->number, 0);
+    std::vector<std::string> taken;
+    for (const JsonValue& item : bot->Find("taken")->items) taken.push_back(item.string);
+    for (const char* wanted : {"Flashlight", "Battery", "Key"})
+      EXPECT_NE(std::find(taken.begin(), taken.end(), wanted), taken.end()) << wanted;
+    const JsonValue* keys = state.Find("items")->Find("keys");
+    ASSERT_TRUE(keys && keys->items.size() == 1);
+    EXPECT_EQ(keys->items[0].number, 1);
+    ExpectWardAndStairwellOpen(state);
   }
-  EXPECT_EQ(ward, "OPEN");
-  EXPECT_EQ(stairwell, "OPEN");
-  EXPECT_FALSE(stairwellLocked);
 }
 
 // On a handheld a tap on the inventory button (top right, left of the options button) opens

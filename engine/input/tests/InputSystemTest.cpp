@@ -51,6 +51,32 @@ TEST(InputSystem, ScriptedTimelineDrivesGameCodeAndQuits) {
   Input::state().Reset();
 }
 
+// A program source (the level bot) posts during a frame; the game reads it the next frame,
+// as it would a person's input, and each post is applied once.
+TEST(InputSystem, PostedEventsArriveAtTheNextFrameOnce) {
+  Input::state().Reset();
+  Engine engine;
+  InputSystem system(false);
+  engine.AddSystem(&system);
+  Reader* reader = engine.ActiveScene().CreateObject("Reader")->AddComponent<Reader>();
+  engine.Tick(0.1f);
+  InputEvent run;
+  run.type = InputEvent::Type::ButtonDown;
+  run.name = "Run";
+  InputSystem::Post(run);
+  InputEvent axis;
+  axis.type = InputEvent::Type::Axis;
+  axis.name = "Horizontal";
+  axis.value = 0.5f;
+  InputSystem::Post(axis);
+  EXPECT_FALSE(Input::GetButtonDown("Run")) << "nothing changes within the frame";
+  engine.Tick(0.1f);
+  engine.Tick(0.1f);
+  EXPECT_EQ(reader->seen, (std::vector<std::string>{"0.00", "run 0.50", "0.50"}));
+  engine.RemoveSystem(&system);
+  Input::state().Reset();
+}
+
 TEST(InputSystem, ABadTimelineFileIsRefusedAndTheOldOneKept) {
   InputSystem system(false);
   std::string error;

@@ -27,8 +27,9 @@ class ContentScenesTest : public GameTest {
     GameObject* o = scene().Find(root);
     return o ? o->GetComponent<LevelBuilder>() : nullptr;
   }
+  // Hiding places the run's layout did not choose are switched off, but still there.
   GameObject* Placed(const std::string& root, const std::string& name) {
-    return scene().Find(root + "/Placements/" + name);
+    return scene().Find(root + "/Placements/" + name, true);
   }
   PhysicsSystem physics;
   NavSystem nav;

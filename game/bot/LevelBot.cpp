@@ -1,0 +1,478 @@
+#include "game/bot/LevelBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/core/GenericManager.h"
+#include "game/core/NavigationQuery.h"
+#include "game/levels/LevelBuilder.h"
+#include "game/monster/DuzadArizevBase.h"
+
+namespace lurk {
+
+namespace {
+
+// How a person's mouse turns the view: degrees per pixel at the default sensitivity. The bot
+// corrects what it sees each frame, so this only needs to be about right.
+constexpr float BOT_DEGREES_PER_PIXEL = 0.45f;
+constexpr float BOT_TURN_GAIN = 0.25f;       // share of the remaining turn asked each frame
+constexpr float BOT_WALK_ANGLE = 35;         // walks only while the corner is this close ahead
+constexpr float BOT_CORNER_REACHED = 0.45f;  // metres
+constexpr float BOT_LEG_REACHED = 0.6f;
+constexpr float BOT_VIEW_HALF_ANGLE = 50;    // degrees either side of the view's centre
+constexpr float BOT_VIEW_DISTANCE = 14;
+constexpr float BOT_REACH = 1.3f;            // takes an item from this close (horizontally)
+constexpr float BOT_LOOK_PERIOD = 0.2f;
+constexpr float BOT_SCAN_TIME = 3.0f;        // a slow turn round in each room
+constexpr float BOT_START_DELAY = 2.0f;      // waking up
+constexpr float BOT_ROOM_REACHED = 1.5f;
+constexpr int BOT_MAX_TRIES = 6;
+constexpr int BOT_MAX_DOOR_TRIES = 3;
+constexpr float BOT_BLOCKED_TIME = 30;       // a room or door that did not let it through waits this long
+constexpr float BOT_DOORWAY_HEIGHT = 1.1f;
+constexpr float BOT_DOOR_REACH = 3.0f;
+constexpr float BOT_AIM_TIME = 2.0f;
+constexpr float BOT_DOOR_SWING = 1.5f;
+constexpr float BOT_STUCK_TIME = 1.5f;       // seconds between two checks that it moves on
+constexpr int BOT_MAX_STUCK = 3;
+constexpr float BOT_PROGRESS = 0.4f;         // metres the way left must shrink by between two checks
+constexpr float BOT_DEGREES = 57.29578f;
+constexpr float BOT_STAND_SEARCH = 2.0f;
+constexpr float BOT_TURN_TIME = 1.5f;
+constexpr float BOT_STOREY_COST = 15;  // metres of walking each metre of height counts for
+constexpr float BOT_MONSTER_CHEST = 1.2f;
+constexpr float BOT_MONSTER_VIEW = 20;
+constexpr float BOT_FLEE_TIME = 8;     // seconds it keeps running before it looks back
+constexpr float BOT_FLEE_REACH = 40;   // metres: the rooms it can reach soon
+constexpr float BOT_CHOICE_WAIT = 2;   // seconds before it looks for a goal again when there was none
+
+float BotYaw(const glm::vec3& v) { return std::atan2(v.x, v.z) * BOT_DEGREES; }
+float BotSigned(float a) {
+  while (a > 180) a -= 360;
+  while (a <= -180) a += 360;
+  return a;
+}
+glm::vec3 BotFlat(glm::vec3 v) {
+  v.y = 0;
+  return v;
+}
+
+}  // namespace
+
+const std::vector<std::string>& LevelBot::WantedTags() {
+  static const std::vector<std::string> tags = {"Flashlight", "Battery", "Key", "Paper", "Crow Bar", "Info Collector",
+                                                "Security Card"};
+  return tags;
+}
+
+// What a player who has been here before knows: the rooms and the doorways between them.
+void LevelBot::Learn() {
+  const NavigationQuery* nav = NavigationQuery::Current();
+  for (LevelBuilder* builder : gameObject().scene().FindObjectsOfType<LevelBuilder>()) {
+    const Transform& space = builder->transform();
+    for (const LevelRoom& r : builder->geometry().rooms) {
+      glm::vec3 centre = space.TransformPoint(glm::vec3((r.min.x + r.max.x) / 2, r.min.y, (r.min.z + r.max.z) / 2));
+      NavigationHit hit;
+      if (nav && nav->SamplePosition(centre, 3, NavigationQuery::ALL_AREAS, hit)) centre = hit.position;
+      _rooms.push_back({r.name, centre, false, 0});
+    }
+  }
+  _graph.Build();
+}
+
+void LevelBot::Press(const std::string& button) {
+  InputEvent down;
+  down.type = InputEvent::Type::ButtonDown;
+  down.name = button;
+  InputSystem::Post(down);
+  _releases.push_back(button);
+}
+
+// Held like a stick: the value is sent every frame, so nothing the game resets stays lost.
+void LevelBot::Move(float forward) {
+  _moving = forward;
+  InputEvent axis;
+  axis.type = InputEvent::Type::Axis;
+  axis.name = "Vertical";
+  axis.value = forward;
+  InputSystem::Post(axis);
+}
+
+void LevelBot::TurnTowards(const glm::vec3& head, const glm::vec3& target, bool pitch) {
+  const Camera* camera = Camera::main();
+  if (!camera) return;
+  const glm::vec3 forward = camera->transform().forward();
+  const glm::vec3 to = target - head;
+  InputEvent look;
+  look.type = InputEvent::Type::MouseMove;
+  look.x = BotSigned(BotYaw(to) - BotYaw(forward)) * BOT_TURN_GAIN / BOT_DEGREES_PER_PIXEL;
+  // Level with the horizon while walking; at the target while reaching for it.
+  const float wanted = pitch ? std::atan2(to.y, glm::length(BotFlat(to))) * BOT_DEGREES : 0.0f;
+  const float current = std::asin(std::clamp(forward.y, -1.0f, 1.0f)) * BOT_DEGREES;
+  look.y = (wanted - current) * BOT_TURN_GAIN / BOT_DEGREES_PER_PIXEL;
+  if (std::fabs(look.x) > 0.01f || std::fabs(look.y) > 0.01f) InputSystem::Post(look);
+}
+
+// What the camera shows: wanted objects inside the view whose line from the eye is clear.
+void LevelBot::Look() {
+  const Camera* camera = Camera::main();
+  if (!camera) return;
+  const glm::vec3 eye = camera->transform().position();
+  const glm::vec3 forward = camera->transform().forward();
+  // The monster, when it stands in view with nothing between.
+  for (DuzadArizevBase* monster : gameObject().scene().FindObjectsOfType<DuzadArizevBase>()) {
+    const glm::vec3 at = monster->transform().position() + glm::vec3(0, BOT_MONSTER_CHEST, 0);
+    const glm::vec3 to = at - eye;
+    const float distance = glm::length(to);
+    if (distance > BOT_MONSTER_VIEW || distance < 0.01f || glm::dot(to / distance, forward) < std::cos(BOT_VIEW_HALF_ANGLE / BOT_DEGREES))
+      continue;
+    RaycastHit hit;
+    if (Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) {
+      const GameObject* blocker = hit.gameObject();
+      if (!(blocker && blocker->transform().IsChildOf(monster->transform())) && hit.distance < distance - 0.3f) continue;
+    }
+    _monsterSeenAt = monster->transform().position();
+    _monsterSeenTime = Time::time();
+  }
+  for (const std::string& tag : WantedTags()) {
+    for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
+      if (!object->activeInHierarchy()) continue;
+      // Only an item's root counts (its parts carry the tag too).
+      if (object->transform().parent() && object->transform().parent()->gameObject().CompareTag(tag)) continue;
+      const glm::vec3 at = object->transform().position();
+      const glm::vec3 to = at - eye;
+      const float distance = glm::length(to);
+      if (distance > BOT_VIEW_DISTANCE || distance < 0.01f) continue;
+      if (glm::dot(to / distance, forward) < std::cos(BOT_VIEW_HALF_ANGLE / BOT_DEGREES)) continue;
+      RaycastHit hit;
+      if (Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) {
+        const GameObject* blocker = hit.gameObject();
+        const bool itself = blocker && (blocker == object || blocker->transform().IsChildOf(object->transform()));
+        if (!itself && hit.distance < distance - 0.15f) continue;
+      }
+      const bool known = std::any_of(_seen.begin(), _seen.end(), [&](const Seen& s) { return s.object.Get() == object; });
+      if (known) continue;
+      // Where to stand to reach it: the nearest floor the mesh covers.
+      NavigationHit stand;
+      const NavigationQuery* nav = NavigationQuery::Current();
+      if (!nav || !nav->SamplePosition(at, BOT_STAND_SEARCH, NavigationQuery::ALL_AREAS, stand)) continue;
+      _seen.push_back({Handle<GameObject>(object), tag, at, stand.position, 0, false});
+    }
+  }
+}
+
+glm::vec3 LevelBot::GoalPoint() const {
+  return _goal == Goal::Item ? _seen[_goalIndex].standAt : _rooms[_goalIndex].centre;
+}
+
+// The nearest item seen and not taken comes first; otherwise the nearest room not searched.
+void LevelBot::Choose(const glm::vec3& feet) {
+  const float now = Time::time();
+  _goal = Goal::None;
+  _legs.clear();
+  _leg = 0;
+  _path.clear();
+  _doorTries = _stuckCount = 0;
+  _leastLeft = 1e9f;
+  _aimSince = -1;
+  std::vector<glm::vec3> items, rooms;
+  std::vector<size_t> itemIndex, roomIndex;
+  for (size_t i = 0; i < _seen.size(); ++i)
+    if (_seen[i].tries >= 0 && _seen[i].tries < BOT_MAX_TRIES) {
+      _seen[i].weighed = true;
+      items.push_back(_seen[i].standAt);
+      itemIndex.push_back(i);
+    }
+  float best = -1;
+  const std::vector<float> itemCosts = _graph.Costs(feet, items, now);
+  for (size_t k = 0; k < items.size(); ++k)
+    if (itemCosts[k] >= 0 && (best < 0 || itemCosts[k] < best)) {
+      best = itemCosts[k];
+      _goal = Goal::Item;
+      _goalIndex = itemIndex[k];
+    }
+  if (_goal == Goal::None) {
+    for (size_t i = 0; i < _rooms.size(); ++i)
+      if (!_rooms[i].searched && now >= _rooms[i].blockedUntil) {
+        rooms.push_back(_rooms[i].centre);
+        roomIndex.push_back(i);
+      }
+    std::vector<float> roomCosts = _graph.Costs(feet, rooms, now);
+    for (size_t k = 0; k < rooms.size(); ++k) {
+      // The floor it stands on is searched before the stairs are taken.
+      if (roomCosts[k] >= 0) roomCosts[k] += std::fabs(rooms[k].y - feet.y) * BOT_STOREY_COST;
+      if (roomCosts[k] < 0) _rooms[roomIndex[k]].blockedUntil = now + BOT_BLOCKED_TIME;
+      else if (best < 0 || roomCosts[k] < best) {
+        best = roomCosts[k];
+        _goal = Goal::Room;
+        _goalIndex = roomIndex[k];
+      }
+    }
+  }
+  if (_goal == Goal::None) {
+    _doing = "nowhere left to go";
+    _nextChoice = now + BOT_CHOICE_WAIT;
+    _graph.ForgetBlockedSpots();
+    return;
+  }
+  _graph.Route(feet, GoalPoint(), now, &_legs);
+  _doing = _goal == Goal::Item ? "taking " + _seen[_goalIndex].tag : "searching " + _rooms[_goalIndex].name;
+}
+
+// Seen the monster: runs to the room furthest from it on the far side, and searches on from there.
+void LevelBot::Flee(const glm::vec3& feet) {
+  const float now = Time::time();
+  _fleeUntil = now + BOT_FLEE_TIME;
+  std::vector<glm::vec3> rooms;
+  std::vector<size_t> roomIndex;
+  const glm::vec3 away = BotFlat(feet - _monsterSeenAt);
+  for (size_t i = 0; i < _rooms.size(); ++i) {
+    const glm::vec3 to = BotFlat(_rooms[i].centre - feet);
+    if (std::fabs(_rooms[i].centre.y - feet.y) < 1 && glm::dot(to, away) > 0) {
+      rooms.push_back(_rooms[i].centre);
+      roomIndex.push_back(i);
+    }
+  }
+  const std::vector<float> costs = _graph.Costs(feet, rooms, now);
+  float best = -1;
+  size_t chosen = 0;
+  for (size_t k = 0; k < rooms.size(); ++k) {
+    const float gain = glm::length(BotFlat(rooms[k] - _monsterSeenAt));
+    if (costs[k] >= 0 && costs[k] < BOT_FLEE_REACH && gain > best) {
+      best = gain;
+      chosen = roomIndex[k];
+    }
+  }
+  if (best < 0) return;
+  _goal = Goal::Room;
+  _goalIndex = chosen;
+  _legs.clear();
+  _leg = 0;
+  _path.clear();
+  _nextPath = 0;
+  _graph.Route(feet, _rooms[chosen].centre, now, &_legs);
+  _doing = "fleeing to " + _rooms[chosen].name;
+  Press("Run");
+}
+
+void LevelBot::Plan(const glm::vec3& feet) {
+  if (Time::time() - _monsterSeenTime < BOT_LOOK_PERIOD && Time::time() >= _fleeUntil) {
+    Flee(feet);
+    return;
+  }
+  for (Seen& s : _seen) {
+    const GameObject* o = s.object.Get();
+    if (s.tries < 0 || (o && o->activeInHierarchy())) continue;
+    _taken.push_back(s.tag);
+    s.tries = -1;
+    if (s.tag == "Flashlight") Press("Use");  // switched on at once
+    // A new item (a key) may open the way to rooms and doors it could not pass.
+    for (Room& room : _rooms) room.blockedUntil = 0;
+    _graph.Unblock();
+    _graph.ForgetBlockedSpots();
+    if (_goal == Goal::Item && &s == &_seen[_goalIndex]) _goal = Goal::None;
+  }
+  // An item seen on the way is worth a detour: the choice is made again.
+  const bool newItem = _goal == Goal::Room && std::any_of(_seen.begin(), _seen.end(), [](const Seen& s) { return !s.weighed; });
+  if ((_goal == Goal::None && Time::time() >= _nextClick && Time::time() >= _nextChoice) ||
+      (newItem && Time::time() >= _fleeUntil))
+    Choose(feet);
+}
+
+void LevelBot::GiveUp() {
+  const float now = Time::time();
+  if (_goal == Goal::Room) _rooms[_goalIndex].blockedUntil = now + BOT_BLOCKED_TIME;
+  if (_goal == Goal::Item) _seen[_goalIndex].tries = BOT_MAX_TRIES;
+  _goal = Goal::None;
+  _legs.clear();
+  _path.clear();
+}
+
+bool LevelBot::PathTo(const glm::vec3& feet, const glm::vec3& target) {
+  const NavigationQuery* nav = NavigationQuery::Current();
+  NavigationPath path;
+  _path.clear();
+  _corner = 0;
+  _pathComplete = false;
+  if (!nav || !nav->CalculatePath(feet, target, NavigationQuery::ALL_AREAS, path) || path.corners.empty()) return false;
+  _path = path.corners;
+  _corner = _path.size() > 1 ? 1 : 0;
+  _pathComplete = path.status == NavigationPathStatus::Complete;
+  return _pathComplete;
+}
+
+// Aims at the doorway and presses "Interact" while a shut leaf is in the way; a door that
+// stays shut after a few tries (locked, no key) is left out of routes for a while.
+void LevelBot::OpenDoor(const glm::vec3& head, int door) {
+  const float now = Time::time();
+  DoorGraph::Doorway& way = _graph.doorway(door);
+  const glm::vec3 doorway = way.centre + glm::vec3(0, BOT_DOORWAY_HEIGHT, 0);
+  Move(0);
+  TurnTowards(head, doorway, true);
+  const Camera* camera = Camera::main();
+  if (!camera || now < _nextClick) return;
+  if (_aimSince < 0) _aimSince = now;
+  const bool aimed = glm::dot(glm::normalize(doorway - head), camera->transform().forward()) > 0.995f;
+  if (!aimed && now - _aimSince < BOT_AIM_TIME) return;
+  _aimSince = -1;
+  if (_doorTries >= BOT_MAX_DOOR_TRIES) {
+    way.blockedUntil = now + BOT_BLOCKED_TIME;
+    _goal = Goal::None;  // a new route, round the door
+    return;
+  }
+  ++_doorTries;
+  _nextClick = _nextPath = now + BOT_DOOR_SWING;
+  RaycastHit hit;
+  if (Physics::Raycast(head, camera->transform().forward(), hit, BOT_DOOR_REACH, Physics::ALL_LAYERS,
+                       QueryTriggerInteraction::Ignore) &&
+      hit.gameObject() && hit.gameObject()->CompareTag("Door")) {
+    Press("Interact");
+    ++_doorsUsed;
+  }
+}
+
+// Close enough to a wanted item: looks at it and takes it.
+bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
+  if (_goal != Goal::Item) return false;
+  Seen& s = _seen[_goalIndex];
+  if (glm::length(BotFlat(s.position - feet)) >= BOT_REACH) return false;
+  const float now = Time::time();
+  Move(0);
+  TurnTowards(head, s.position, true);
+  const Camera* camera = Camera::main();
+  if (camera && glm::dot(glm::normalize(s.position - head), camera->transform().forward()) > 0.998f && now >= _nextClick) {
+    Press("Interact");
+    ++s.tries;
+    _nextClick = now + 0.6f;
+    if (s.tries >= BOT_MAX_TRIES) GiveUp();
+  }
+  return true;
+}
+
+void LevelBot::WalkPath(const glm::vec3& head, const glm::vec3& feet) {
+  while (_corner < _path.size() && glm::length(BotFlat(_path[_corner] - feet)) < BOT_CORNER_REACHED) ++_corner;
+  if (_corner >= _path.size()) {
+    Move(0);
+    return;
+  }
+  const glm::vec3 corner = _path[_corner];
+  TurnTowards(head, glm::vec3(corner.x, head.y, corner.z), false);
+  const Camera* camera = Camera::main();
+  const float off = camera ? std::fabs(BotSigned(BotYaw(corner - feet) - BotYaw(camera->transform().forward()))) : 180;
+  // A view that will not turn (held in a yaw window on a ladder) still walks, which climbs.
+  if (off < BOT_WALK_ANGLE) _turnSince = -1;
+  else if (_turnSince < 0) _turnSince = Time::time();
+  Move(off < BOT_WALK_ANGLE || Time::time() - _turnSince > BOT_TURN_TIME ? 1.0f : 0.0f);
+}
+
+void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
+  const float now = Time::time();
+  if (_goal == Goal::None) {
+    Move(0);
+    return;
+  }
+  if (Reach(head, feet)) return;
+  if (now < _scanUntil) {
+    // Looking round the room: a steady turn on the spot.
+    Move(0);
+    InputEvent look;
+    look.type = InputEvent::Type::MouseMove;
+    look.x = 360.0f / BOT_SCAN_TIME * Time::deltaTime() / BOT_DEGREES_PER_PIXEL;
+    InputSystem::Post(look);
+    if (now + Time::deltaTime() >= _scanUntil) {
+      _rooms[_goalIndex].searched = true;
+      _searched.push_back(_rooms[_goalIndex].name);
+      _goal = Goal::None;
+    }
+    return;
+  }
+  if (_goal == Goal::Room && glm::length(BotFlat(_rooms[_goalIndex].centre - feet)) < BOT_ROOM_REACHED &&
+      std::fabs(_rooms[_goalIndex].centre.y - feet.y) < 1) {
+    _scanUntil = now + BOT_SCAN_TIME;
+    return;
+  }
+  while (_leg < _legs.size() && _legs[_leg].door == DoorGraph::NO_DOOR && _leg + 1 < _legs.size() &&
+         glm::length(BotFlat(_legs[_leg].point - feet)) < BOT_LEG_REACHED)
+    ++_leg;
+  if (_leg >= _legs.size()) {
+    GiveUp();
+    return;
+  }
+  const DoorGraph::Leg& leg = _legs[_leg];
+  if (now >= _nextPath) {
+    _nextPath = now + 1;
+    PathTo(feet, leg.point);
+  }
+  if (leg.door != DoorGraph::NO_DOOR) {
+    // Through a door: walk once the far side can be reached, otherwise open it.
+    if (glm::length(BotFlat(leg.point - feet)) < BOT_LEG_REACHED) {
+      ++_leg;
+      _doorTries = 0;
+      _leastLeft = 1e9f;
+      return;
+    }
+    if (!_pathComplete) {
+      OpenDoor(head, leg.door);
+      return;
+    }
+  } else if (!_pathComplete && _corner >= _path.size()) {
+    _goal = Goal::None;  // the mesh changed (a door shut): a new route
+    return;
+  }
+  // Progress is the way left getting shorter: walking to and fro in a doorway is none.
+  if (now >= _progressCheck) {
+    float left = _corner < _path.size() ? glm::length(BotFlat(_path[_corner] - feet)) : 0;
+    for (size_t i = _corner + 1; i < _path.size(); ++i) left += glm::length(BotFlat(_path[i] - _path[i - 1]));
+    const bool stuck = left > _leastLeft - BOT_PROGRESS;
+    _stuckCount = stuck ? _stuckCount + 1 : 0;
+    if (!stuck) _leastLeft = left;
+    _progressCheck = now + BOT_STUCK_TIME;
+    if (_stuckCount >= BOT_MAX_STUCK) {
+      // Something the mesh does not know stops the body here: routes go round it from now on.
+      _graph.AddBlockedSpot(feet);
+      _goal = Goal::None;
+      return;
+    }
+  }
+  WalkPath(head, feet);
+}
+
+void LevelBot::Update() {
+  for (const std::string& button : _releases) {
+    InputEvent up;
+    up.type = InputEvent::Type::ButtonUp;
+    up.name = button;
+    InputSystem::Post(up);
+  }
+  _releases.clear();
+  const GenericManager* hub = GenericManager::Instance.Get();
+  const Camera* camera = Camera::main();
+  const CharacterController* body = hub ? hub->CharacterController().Get() : nullptr;
+  if (!hub || !camera || !body || Time::time() < BOT_START_DELAY) return;
+  if (!_graph.built()) Learn();
+  if (hub->PlayerAlreadyWon) {
+    Move(0);
+    _doing = "won";
+    return;
+  }
+  const glm::vec3 head = camera->transform().position();
+  const glm::vec3 feet = body->transform().position();
+  if (Time::time() >= _nextLook) {
+    _nextLook = Time::time() + BOT_LOOK_PERIOD;
+    Look();
+  }
+  Plan(feet);
+  Follow(head, feet);
+}
+
+}  // namespace lurk

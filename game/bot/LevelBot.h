@@ -1,0 +1,104 @@
+#pragma once
+// Plays a level as a person would, only through input events (the look, the movement axes,
+// the buttons), so that a run it finishes proves the level can be finished. It knows the
+// building (the level's rooms, its doorways and its navigation mesh) and learns where things
+// are only by seeing them: objects of the tags it looks for, inside the camera's view and not
+// hidden behind anything. It walks from room to room, looks round in each, takes what it sees,
+// opens the doors on its way and unlocks the ones its keys fit; when it sees the monster it runs
+// to a room on the far side.
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+#include "game/bot/DoorGraph.h"
+
+namespace lurk {
+
+class GameObject;
+
+class LevelBot : public Behaviour {
+ public:
+  // What the bot looks for and takes.
+  static const std::vector<std::string>& WantedTags();
+
+  std::string route = "any";  // any, safe or card: which way out it heads for
+
+  // Its report for the state dump.
+  const std::vector<std::string>& taken() const { return _taken; }
+  const std::vector<std::string>& roomsSearched() const { return _searched; }
+  const std::string& doing() const { return _doing; }
+  int doorsUsed() const { return _doorsUsed; }
+
+  void Update() override;
+
+ private:
+  enum class Goal { None, Room, Item };
+
+  struct Seen {
+    Handle<GameObject> object;
+    std::string tag;
+    glm::vec3 position{0};
+    glm::vec3 standAt{0};  // the floor it is reached from
+    int tries = 0;  // clicks at it so far; -1 once taken
+    bool weighed = false;  // whether a choice of goal has counted it yet
+  };
+  struct Room {
+    std::string name;
+    glm::vec3 centre{0};
+    bool searched = false;
+    float blockedUntil = 0;  // no way there lately: tried again after this time
+  };
+
+  void Learn();
+  void Look();
+  void Plan(const glm::vec3& feet);
+  void Flee(const glm::vec3& feet);
+  void Choose(const glm::vec3& feet);
+  void Follow(const glm::vec3& head, const glm::vec3& feet);
+  bool Reach(const glm::vec3& head, const glm::vec3& feet);
+  void OpenDoor(const glm::vec3& head, int door);
+  void GiveUp();
+  void WalkPath(const glm::vec3& head, const glm::vec3& feet);
+  bool PathTo(const glm::vec3& feet, const glm::vec3& target);
+  glm::vec3 GoalPoint() const;
+
+  void Press(const std::string& button);
+  void TurnTowards(const glm::vec3& head, const glm::vec3& target, bool pitch);
+  void Move(float forward);
+
+  DoorGraph _graph;
+  std::vector<Room> _rooms;
+  std::vector<Seen> _seen;
+  std::vector<std::string> _taken;
+  std::vector<std::string> _searched;
+  std::string _doing = "waking";
+  Goal _goal = Goal::None;
+  size_t _goalIndex = 0;
+  std::vector<DoorGraph::Leg> _legs;
+  size_t _leg = 0;
+  std::vector<glm::vec3> _path;  // mesh corners of the current leg
+  size_t _corner = 0;
+  bool _pathComplete = false;
+  float _nextLook = 0;
+  float _nextPath = 0;
+  float _scanUntil = 0;
+  float _nextClick = 0;
+  float _nextChoice = 0;
+  glm::vec3 _monsterSeenAt{0};
+  float _monsterSeenTime = -1e9f;
+  float _fleeUntil = 0;
+  float _aimSince = -1;  // when it began aiming at a doorway, or -1
+  int _doorTries = 0;
+  float _progressCheck = 0;
+  float _leastLeft = 1e9f;
+  int _stuckCount = 0;
+  float _moving = 0;
+  float _turnSince = -1;  // since when the view has been turning without walking
+  std::vector<std::string> _releases;  // buttons pressed last frame, released this one
+  int _doorsUsed = 0;
+};
+
+}  // namespace lurk
