@@ -8,7 +8,13 @@ namespace lurk {
 
 void Crowbar::PlayAnim(BoardBarrier* barrier) {
   _selectBarrier = barrier;
-  if (Animator* swing = animator.Get()) swing->Play(SWING_STATE, 0, 0);
+  if (Animator* swing = animator.Get()) {
+    swing->Play(SWING_STATE, 0, 0);
+    return;
+  }
+  // Without a swing to carry the events, the blow lands at once.
+  Woosh();
+  BrokeWoodLocker();
 }
 
 bool Crowbar::IsPlayingAnim() const {

@@ -14,16 +14,23 @@
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 #include "game/core/HintView.h"
+#include "engine/core/Random.h"
+#include "game/items/Crowbar.h"
 #include "game/items/FlashlightController.h"
 #include "game/items/GlowObject.h"
 #include "game/items/HospitalInventoryMenu.h"
 #include "game/items/ObjectOutline.h"
+#include "game/levels/LightController.h"
 #include "game/levels/TagID.h"
 #include "game/monster/THHospitalManager.h"
 #include "game/player/KeyboardHelper.h"
+#include "game/world/BoardBarrier.h"
+#include "game/world/Computer.h"
 #include "game/world/Drawer.h"
 #include "game/world/EndDoor.h"
+#include "game/world/FuseBox.h"
 #include "game/world/MovableDoor.h"
+#include "game/world/SecurityCard.h"
 #include "game/world/SimpleDoor.h"
 
 namespace lurk {
@@ -48,6 +55,16 @@ void ShowObject(const Handle<GameObject>& object) {
 void ShowImage(const Handle<Image>& image) {
   if (Image* i = image.Get()) i->SetEnabled(true);
 }
+
+template <typename T>
+void FindIfEmpty(Scene& scene, Handle<T>& field) {
+  if (!field) field = scene.FindObjectOfType<T>();
+}
+
+bool HardModeOn() {
+  const GameSettings* settings = GameSettings::Instance.Get();
+  return settings && settings->HardMode();
+}
 }  // namespace
 
 bool HospitalPlayerHand::FlashlightLit() const {
@@ -61,9 +78,34 @@ int HospitalPlayerHand::DoorKeysHeld() const {
 
 void HospitalPlayerHand::Start() {
   PlayerHand::Start();
-  if (!batteries.empty()) return;
-  for (GlowObject* glow : gameObject().scene().FindObjectsOfType<GlowObject>(true))
-    if (glow->gameObject().CompareTag("Battery")) batteries.push_back(glow);
+  FindLevelPieces();
+}
+
+void HospitalPlayerHand::FindLevelPieces() {
+  Scene& scene = gameObject().scene();
+  FindIfEmpty(scene, computer);
+  FindIfEmpty(scene, crowBar);
+  FindIfEmpty(scene, fuseBox);
+  if (!securityCard) securityCard = SecurityCard::Instance;
+  if (!lightController) lightController = LightController::Instance;
+  if (!electronicDoor)
+    for (EndDoor* door : scene.FindObjectsOfType<EndDoor>(true))
+      if (door->gameObject().CompareTag("Door Computer")) electronicDoor = door;
+  const bool noBatteries = batteries.empty(), noInfos = infoCollectors.empty(), noBoards = boardBarriersGlow.empty();
+  for (GlowObject* glow : scene.FindObjectsOfType<GlowObject>(true)) {
+    const GameObject& owner = glow->gameObject();
+    if (noBatteries && owner.CompareTag("Battery")) batteries.push_back(glow);
+    if (noInfos && owner.CompareTag("Info Collector")) infoCollectors.push_back(glow);
+    if (noBoards && owner.CompareTag("Board Barrier")) boardBarriersGlow.push_back(glow);
+  }
+  if (boardBarriersOutline.empty())
+    for (ObjectOutline* outline : scene.FindObjectsOfType<ObjectOutline>(true))
+      if (outline->gameObject().CompareTag("Board Barrier")) boardBarriersOutline.push_back(outline);
+}
+
+LightLevel HospitalPlayerHand::BuildingLightLevel() const {
+  const LightController* building = lightController.Get();
+  return building ? building->LightIntensity() : lightLevel;
 }
 
 void HospitalPlayerHand::UpdateInteraction(const glm::vec3& direction) {
@@ -73,8 +115,12 @@ void HospitalPlayerHand::UpdateInteraction(const glm::vec3& direction) {
   if (!hitObject) return;
   const std::string& tag = hitObject->tag;
   if (tag == "Door") {
-    if (FlashlightLit() || lightLevel != LightLevel::LOW)
+    if (FlashlightLit() || BuildingLightLevel() != LightLevel::LOW)
       if (MovableDoor* door = hitObject->GetComponentInParent<MovableDoor>()) UseDoorWithLight(*door);
+  } else if (tag == "Door Computer") {
+    UseDoorComputer();
+  } else if (tag == "Computer") {
+    if (Computer* pc = computer ? computer.Get() : hitObject->GetComponentInParent<Computer>()) pc->Interact();
   } else if (tag == "Drawer") {
     if (Drawer* drawer = hitObject->GetComponentInParent<Drawer>()) drawer->OpenOrClose();
   } else if (tag == "Heavy Door") {
@@ -112,10 +158,20 @@ void HospitalPlayerHand::UseDoorWithLight(MovableDoor& door) {
 void HospitalPlayerHand::UseItem(GameObject& hitObject) {
   GameObject& item = ItemOf(hitObject);
   const std::string& tag = hitObject.tag;
-  if (tag == "Flashlight") {
+  if (tag == "Fuse Box") {
+    UseFuseBox(hitObject);
+  } else if (tag == "Info Collector") {
+    TakeInfo(item);
+  } else if (tag == "Flashlight") {
     TakeFlashlight(item);
   } else if (tag == "Key") {
     TakeKey(item);
+  } else if (tag == "Security Card") {
+    TakeCard(item);
+  } else if (tag == "Crow Bar") {
+    TakeCrowbar(item);
+  } else if (tag == "Board Barrier") {
+    UseBoardBarrier(hitObject);
   } else if (tag == "Battery") {
     TakeBattery(item);
   } else if (tag == "Paper") {
@@ -123,6 +179,88 @@ void HospitalPlayerHand::UseItem(GameObject& hitObject) {
   } else if (tag == "Safe Box") {
     UseSafeBox(hitObject);
   }
+}
+
+void HospitalPlayerHand::UseDoorComputer() {
+  const Computer* pc = computer.Get();
+  SecurityCard* card = securityCard.Get();
+  if (!_gotCard) {
+    ShowHint("door_need_card");
+  } else if (!pc || !pc->CardInserted()) {
+    ShowHint("invalid_card");
+  } else if (!card || !card->IsReady()) {
+    ShowHint("not_ready_card");
+  } else if (_cardReady) {
+    card->Unlock();
+    if (EndDoor* door = electronicDoor.Get()) door->PlayerWin();
+  } else {
+    ShowHint("card_in_pc");
+  }
+}
+
+void HospitalPlayerHand::UseFuseBox(GameObject& hitObject) {
+  FuseBox* box = fuseBox ? fuseBox.Get() : hitObject.GetComponentInParent<FuseBox>();
+  if (!box) return;
+  RemoveGlow(&box->gameObject());
+  box->TryTurnOn();
+}
+
+void HospitalPlayerHand::TakeInfo(GameObject& item) {
+  PickUp(item);
+  // More collectors than facts: the extra ones teach nothing.
+  if (_cardOnwerInfos.empty()) return;
+  const int index = Random::Range(0, static_cast<int>(_cardOnwerInfos.size()));
+  const int fact = _cardOnwerInfos[static_cast<size_t>(index)];
+  _cardOnwerInfos.erase(_cardOnwerInfos.begin() + index);
+  static constexpr const char* FACT_HINTS[CARD_FACTS] = {"info_name", "info_date", "info_id", "info_password"};
+  if (SecurityCard* card = securityCard.Get()) {
+    std::string* facts[CARD_FACTS] = {&card->ownerName, &card->ownerDate, &card->ownerID, &card->ownerKey};
+    const std::string defaults[CARD_FACTS] = {SecurityCard::DEFAULT_NAME, SecurityCard::defaultDate,
+                                              SecurityCard::DEFAULT_ID, SecurityCard::DEFAULT_KEY};
+    *facts[fact] = defaults[fact];
+  }
+  if (HospitalInventoryMenu* inventory = HospitalInventory()) inventory->IncrementInfos();
+  ShowHint(FACT_HINTS[fact]);
+}
+
+void HospitalPlayerHand::TakeCard(GameObject& item) {
+  const bool firstTime = !_gotCard;
+  if (firstTime)
+    _gotCard = true;
+  else
+    _cardReady = true;
+  if (SecurityCard* card = securityCard.Get()) card->PlayerHasCard = true;
+  if (HospitalInventoryMenu* inventory = HospitalInventory()) inventory->SetCardIconActive(true);
+  PickUp(item);
+  if (firstTime) ShowHint("found_card");
+}
+
+void HospitalPlayerHand::TakeCrowbar(GameObject& item) {
+  _holdingCrowbar = true;
+  PickUp(item);
+  for (const Handle<ObjectOutline>& outline : boardBarriersOutline)
+    if (ObjectOutline* o = outline.Get()) o->SetIgnoreActivation(false);
+  if (HospitalInventoryMenu* inventory = HospitalInventory()) inventory->SetCrowbarIconActive(true);
+  ShowHint("found_crowbar");
+}
+
+void HospitalPlayerHand::UseBoardBarrier(GameObject& hitObject) {
+  Crowbar* bar = crowBar.Get();
+  if (bar && bar->IsPlayingAnim()) return;
+  for (const Handle<GlowObject>& glow : boardBarriersGlow)
+    if (GlowObject* g = glow.Get()) g->RemoveGlow();
+  if (!_holdingCrowbar) {
+    ShowHint("need_crowbar");
+    return;
+  }
+  if (Transform* parent = hitObject.transform().parent())
+    if (ObjectOutline* outline = parent->gameObject().GetComponent<ObjectOutline>()) outline->SetIgnoreActivation(true);
+  if (bar) bar->PlayAnim(hitObject.GetComponentInParent<BoardBarrier>());
+}
+
+void HospitalPlayerHand::AllowInfoCollectors() {
+  for (const Handle<GlowObject>& glow : infoCollectors)
+    if (GlowObject* g = glow.Get()) g->SetEnabled(true);
 }
 
 void HospitalPlayerHand::GiveFlashlight() {
@@ -198,6 +336,8 @@ void HospitalPlayerHand::TakePaper(GameObject& item) {
   PickUp(item);
   RemoveDrawerGlow(item);
   if (_digitsCollected == 1) ShowHint("found_number");
+  if (_digitsCollected == (HardModeOn() ? POWER_BREAK_PAPERS_HARD : POWER_BREAK_PAPERS))
+    if (FuseBox* box = fuseBox.Get()) box->Broke();
 }
 
 void HospitalPlayerHand::UseSafeBox(GameObject& hitObject) {
@@ -258,8 +398,12 @@ void HospitalPlayerHand::UpdateOutlineObjects(ObjectOutline& currentOutline) {
   const std::string& tag = currentOutline.gameObject().tag;
   if (tag == "Battery" && !_holdingFlashlight) return;
   if (tag == "Paper" && _digitsCollected >= maxDigits) return;
+  if (tag == "Info Collector") {
+    const Computer* pc = computer.Get();
+    if (!pc || !pc->CardInserted()) return;
+  }
   bool show = WithinShowDistance(currentOutline, outlineShowDistance);
-  if (show && (currentOutline.isInDarkArea || lightLevel == LightLevel::LOW))
+  if (show && (currentOutline.isInDarkArea || BuildingLightLevel() == LightLevel::LOW))
     show = IsObjectLitBylight(currentOutline.Center());
   if (currentOutline.enabled() != show) currentOutline.SetEnabled(show);
 }

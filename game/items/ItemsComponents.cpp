@@ -25,7 +25,11 @@
 #include "game/player/KeyboardHelper.h"
 #include "game/player/SimpleMoveBob.h"
 #include "game/player/SimplePerlinShake.h"
+#include "game/levels/LightController.h"
+#include "game/world/Computer.h"
 #include "game/world/EndDoor.h"
+#include "game/world/FuseBox.h"
+#include "game/world/SecurityCard.h"
 #include "game/world/MovableDoor.h"
 #include "engine/anim/Animator.h"
 #include "game/items/Crowbar.h"
@@ -66,7 +70,12 @@ void RegisterItemsComponents(ComponentRegistry& registry) {
     f.Field("skipRemaining", &H::skipRemaining).Field("darkRoomDoor", &H::darkRoomDoor);
     f.Field("flashlightRenderer", &H::flashlightRenderer).Field("enemyManager", &H::enemyManager);
     f.Field("keyboardHelper", &H::keyboardHelper).Field("maxDigits", &H::maxDigits);
+    f.Field("electronicDoor", &H::electronicDoor).Field("computer", &H::computer).Field("crowBar", &H::crowBar);
+    f.Field("fuseBox", &H::fuseBox).Field("securityCard", &H::securityCard);
+    f.Field("lightController", &H::lightController).Field("boardBarriersGlow", &H::boardBarriersGlow);
+    f.Field("infoCollectors", &H::infoCollectors).Field("boardBarriersOutline", &H::boardBarriersOutline);
     f.Method("ForceFlashlightOnStart", &H::ForceFlashlightOnStart);
+    f.Method("AllowInfoCollectors", &H::AllowInfoCollectors);
   });
   registry.Add<InventoryMenu>("InventoryMenu", [](FieldSet<InventoryMenu>& f) {
     f.Field("keyItem", &InventoryMenu::keyItem).Field("noItemsText", &InventoryMenu::noItemsText);

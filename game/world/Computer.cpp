@@ -7,6 +7,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/core/GenericManager.h"
 #include "game/items/HospitalInventoryMenu.h"
+#include "game/items/HospitalPlayerHand.h"
 #include "game/levels/LightController.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/world/CardInsert.h"
@@ -101,6 +102,7 @@ void Computer::ProcessInsertedCard() {
   SetLoadingShown(true);
   SetText(cardManagerMiddle, _translatedCardFoundText, true);
   _cardInserted = true;
+  if (HospitalPlayerHand* hand = HospitalPlayerHand::Current()) hand->AllowInfoCollectors();
   Invoke("UpdateCardManager", openAppDelay);
   StartRoutine(SpinnerRoutine());
 }
