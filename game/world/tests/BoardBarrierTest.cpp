@@ -96,14 +96,12 @@ TEST_F(BoardBarrierTest, ALooseBoardFallsWithACrackAndKnocksQuieterUntilItRests)
 TEST_F(BoardBarrierTest, TheCrowbarsBlowBreaksTheBoardItWasSwungAt) {
   GameObject* tool = scene().CreateObject("Crowbar");
   auto* crowbar = tool->AddComponent<Crowbar>();
+  // Without a swing animation to carry the events, the blow lands at once.
   crowbar->PlayAnim(Plank(doors[1], 1));
   EXPECT_FALSE(crowbar->IsPlayingAnim()) << "no swing without its animator";
-  crowbar->Woosh();
-  EXPECT_FALSE(Plank(doors[1], 1)->Gone());
-  crowbar->BrokeWoodLocker();
   EXPECT_TRUE(Plank(doors[1], 1)->Gone());
   EXPECT_FALSE(Plank(doors[1], 2)->Gone());
-  crowbar->BrokeWoodLocker();  // a second impact event of the same swing
+  crowbar->BrokeWoodLocker();  // a late impact event of the same swing
   EXPECT_FALSE(Plank(doors[1], 2)->Gone());
 }
 
