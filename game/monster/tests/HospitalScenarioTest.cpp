@@ -4,10 +4,14 @@
 
 #include "game/items/FlashlightController.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/items/GlowObject.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
 #include "game/monster/tests/HospitalFixture.h"
+#include "game/world/EndDoor.h"
 #include "game/world/FuseBox.h"
+#include "game/world/SecurityCard.h"
 
 namespace lurk {
 namespace {
@@ -96,6 +100,23 @@ TEST_F(HospitalTest, AMonsterThePlayerLightsUpDoesNotVanish) {
       },
       20));
   EXPECT_EQ(tension->CurrentPhase(), THManagerBase::Phase::Resting);
+}
+
+// The level builder places the machines and exits the hand uses; the hand finds them all.
+TEST_F(HospitalTest, TheHandFindsTheMachinesAndTheCardExitTheLevelBuilderPlaced) {
+  ASSERT_TRUE(Load());
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  EXPECT_NE(hand->computer.Get(), nullptr);
+  EXPECT_EQ(hand->fuseBox.Get(), tension->fuseBox.Get());
+  EXPECT_NE(hand->crowBar.Get(), nullptr);
+  ASSERT_NE(hand->electronicDoor.Get(), nullptr);
+  EXPECT_TRUE(hand->electronicDoor->gameObject().CompareTag("Door Computer"));
+  EXPECT_EQ(hand->securityCard.Get(), SecurityCard::Instance.Get());
+  EXPECT_NE(hand->securityCard.Get(), nullptr);
+  EXPECT_FALSE(hand->infoCollectors.empty());
+  for (const Handle<GlowObject>& glow : hand->infoCollectors) EXPECT_FALSE(glow->enabled());
+  EXPECT_EQ(hand->BuildingLightLevel(), hand->lightController->LightIntensity());
 }
 
 // A death drops the held flashlight: it leaves the hand, falls as a loose body to the floor and
