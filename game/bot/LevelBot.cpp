@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
+#include "game/death/DeathAnimation.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/monster/DuzadArizevBase.h"
 
@@ -45,6 +46,9 @@ constexpr float BOT_AIM_TIME = 2.0f;
 constexpr float BOT_DOOR_SWING = 1.5f;
 constexpr float BOT_STUCK_TIME = 1.5f;       // seconds between two checks that it moves on
 constexpr int BOT_MAX_STUCK = 3;
+constexpr float BOT_BACK_OFF_TIME = 1.0f;    // seconds of stepping back and aside when held
+constexpr int BOT_MAX_BACK_OFFS = 2;         // back-offs before the spot counts as blocked
+constexpr float BOT_BLOCK_AHEAD = 1.0f;      // metres ahead of the body where a blocked spot is put
 constexpr float BOT_PROGRESS = 0.4f;         // metres the way left must shrink by between two checks
 constexpr float BOT_DEGREES = 57.29578f;
 constexpr float BOT_STAND_SEARCH = 2.0f;
@@ -98,13 +102,16 @@ void LevelBot::Press(const std::string& button) {
   _releases.push_back(button);
 }
 
-// Held like a stick: the value is sent every frame, so nothing the game resets stays lost.
-void LevelBot::Move(float forward) {
+// Held like a stick: the values are sent every frame, so nothing the game resets stays lost.
+void LevelBot::Move(float forward, float sideways) {
   _moving = forward;
   InputEvent axis;
   axis.type = InputEvent::Type::Axis;
   axis.name = "Vertical";
   axis.value = forward;
+  InputSystem::Post(axis);
+  axis.name = "Horizontal";
+  axis.value = sideways;
   InputSystem::Post(axis);
 }
 
@@ -182,7 +189,8 @@ void LevelBot::Choose(const glm::vec3& feet) {
   _legs.clear();
   _leg = 0;
   _path.clear();
-  _doorTries = _stuckCount = 0;
+  _doorTries = _stuckCount = _backOffs = 0;
+  _backOffUntil = 0;
   _leastLeft = 1e9f;
   _aimSince = -1;
   std::vector<glm::vec3> items, rooms;
@@ -382,6 +390,11 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     return;
   }
   if (Reach(head, feet)) return;
+  if (now < _backOffUntil) {
+    // Held: a step back and aside, as a person frees a shoulder caught on a leaf or a jamb.
+    Move(-1, _backOffs % 2 ? 1.0f : -1.0f);
+    return;
+  }
   if (now < _scanUntil) {
     // Looking round the room: a steady turn on the spot.
     Move(0);
@@ -437,9 +450,22 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     _stuckCount = stuck ? _stuckCount + 1 : 0;
     if (!stuck) _leastLeft = left;
     _progressCheck = now + BOT_STUCK_TIME;
+    if (_stuckCount >= BOT_MAX_STUCK && _backOffs < BOT_MAX_BACK_OFFS) {
+      ++_backOffs;
+      _stuckCount = 0;
+      _leastLeft = 1e9f;
+      _backOffUntil = now + BOT_BACK_OFF_TIME;
+      _progressCheck = _backOffUntil + BOT_STUCK_TIME;
+      _nextPath = _backOffUntil;
+      return;
+    }
     if (_stuckCount >= BOT_MAX_STUCK) {
       // Something the mesh does not know stops the body here: routes go round it from now on.
-      _graph.AddBlockedSpot(feet);
+      // The spot is put ahead, where the way goes on and the body did not: one under its own
+      // feet would cut every path from where it stands, the way back too.
+      glm::vec3 ahead = _corner < _path.size() ? BotFlat(_path[_corner] - feet) : glm::vec3(0);
+      if (glm::length(ahead) > 0.01f) ahead = glm::normalize(ahead) * BOT_BLOCK_AHEAD;
+      _graph.AddBlockedSpot(feet + ahead);
       _goal = Goal::None;
       return;
     }
@@ -463,6 +489,16 @@ void LevelBot::Update() {
   if (hub->PlayerAlreadyWon) {
     Move(0);
     _doing = "won";
+    return;
+  }
+  // Caught: the screen shows the death and the waking elsewhere, and the body does not move
+  // meanwhile. That is no place that holds it; the way is chosen afresh from where it wakes.
+  const DeathAnimation* death = hub->deathAnimation.Get();
+  if (death && death->CurrentStage() != DeathAnimation::Stage::Alive) {
+    Move(0);
+    _goal = Goal::None;
+    _scanUntil = 0;
+    _doing = "caught";
     return;
   }
   const glm::vec3 head = camera->transform().position();
