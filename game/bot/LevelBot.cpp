@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/core/GenericManager.h"
@@ -156,7 +157,10 @@ void LevelBot::Look() {
       if (!object->activeInHierarchy()) continue;
       // Only an item's root counts (its parts carry the tag too).
       if (object->transform().parent() && object->transform().parent()->gameObject().CompareTag(tag)) continue;
-      const glm::vec3 at = object->transform().position();
+      // Its middle, not its origin: an item on the floor has its origin on the floor's surface,
+      // where a ray from the eye grazes the floor instead.
+      const Collider* shape = object->GetComponentInChildren<Collider>();
+      const glm::vec3 at = shape ? shape->bounds().center() : object->transform().position();
       const glm::vec3 to = at - eye;
       const float distance = glm::length(to);
       if (distance > BOT_VIEW_DISTANCE || distance < 0.01f) continue;
@@ -359,7 +363,12 @@ bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
   TurnTowards(head, s.position, true);
   const Camera* camera = Camera::main();
   if (camera && glm::dot(glm::normalize(s.position - head), camera->transform().forward()) > 0.998f && now >= _nextClick) {
-    Press("Interact");
+    // Clicks only while the view's centre is on the item, as the hand takes only what it hits.
+    RaycastHit hit;
+    const GameObject* item = s.object.Get();
+    const GameObject* hitObject = Physics::Raycast(head, camera->transform().forward(), hit, BOT_DOOR_REACH, Physics::ALL_LAYERS,
+                                                   QueryTriggerInteraction::Ignore) ? hit.gameObject() : nullptr;
+    if (item && hitObject && (hitObject == item || hitObject->transform().IsChildOf(item->transform()))) Press("Interact");
     ++s.tries;
     _nextClick = now + 0.6f;
     if (s.tries >= BOT_MAX_TRIES) GiveUp();
