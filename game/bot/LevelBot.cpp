@@ -11,10 +11,12 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
+#include "game/death/DeathAnimation.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/monster/DuzadArizevBase.h"
 
@@ -45,6 +47,9 @@ constexpr float BOT_AIM_TIME = 2.0f;
 constexpr float BOT_DOOR_SWING = 1.5f;
 constexpr float BOT_STUCK_TIME = 1.5f;       // seconds between two checks that it moves on
 constexpr int BOT_MAX_STUCK = 3;
+constexpr float BOT_BACK_OFF_TIME = 1.0f;    // seconds of stepping back and aside when held
+constexpr int BOT_MAX_BACK_OFFS = 2;         // back-offs before the spot counts as blocked
+constexpr float BOT_BLOCK_AHEAD = 1.0f;      // metres ahead of the body where a blocked spot is put
 constexpr float BOT_PROGRESS = 0.4f;         // metres the way left must shrink by between two checks
 constexpr float BOT_DEGREES = 57.29578f;
 constexpr float BOT_STAND_SEARCH = 2.0f;
@@ -98,13 +103,16 @@ void LevelBot::Press(const std::string& button) {
   _releases.push_back(button);
 }
 
-// Held like a stick: the value is sent every frame, so nothing the game resets stays lost.
-void LevelBot::Move(float forward) {
+// Held like a stick: the values are sent every frame, so nothing the game resets stays lost.
+void LevelBot::Move(float forward, float sideways) {
   _moving = forward;
   InputEvent axis;
   axis.type = InputEvent::Type::Axis;
   axis.name = "Vertical";
   axis.value = forward;
+  InputSystem::Post(axis);
+  axis.name = "Horizontal";
+  axis.value = sideways;
   InputSystem::Post(axis);
 }
 
@@ -149,7 +157,10 @@ void LevelBot::Look() {
       if (!object->activeInHierarchy()) continue;
       // Only an item's root counts (its parts carry the tag too).
       if (object->transform().parent() && object->transform().parent()->gameObject().CompareTag(tag)) continue;
-      const glm::vec3 at = object->transform().position();
+      // Its middle, not its origin: an item on the floor has its origin on the floor's surface,
+      // where a ray from the eye grazes the floor instead.
+      const Collider* shape = object->GetComponentInChildren<Collider>();
+      const glm::vec3 at = shape ? shape->bounds().center() : object->transform().position();
       const glm::vec3 to = at - eye;
       const float distance = glm::length(to);
       if (distance > BOT_VIEW_DISTANCE || distance < 0.01f) continue;
@@ -182,7 +193,8 @@ void LevelBot::Choose(const glm::vec3& feet) {
   _legs.clear();
   _leg = 0;
   _path.clear();
-  _doorTries = _stuckCount = 0;
+  _doorTries = _stuckCount = _backOffs = 0;
+  _backOffUntil = 0;
   _leastLeft = 1e9f;
   _aimSince = -1;
   std::vector<glm::vec3> items, rooms;
@@ -351,7 +363,12 @@ bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
   TurnTowards(head, s.position, true);
   const Camera* camera = Camera::main();
   if (camera && glm::dot(glm::normalize(s.position - head), camera->transform().forward()) > 0.998f && now >= _nextClick) {
-    Press("Interact");
+    // Clicks only while the view's centre is on the item, as the hand takes only what it hits.
+    RaycastHit hit;
+    const GameObject* item = s.object.Get();
+    const GameObject* hitObject = Physics::Raycast(head, camera->transform().forward(), hit, BOT_DOOR_REACH, Physics::ALL_LAYERS,
+                                                   QueryTriggerInteraction::Ignore) ? hit.gameObject() : nullptr;
+    if (item && hitObject && (hitObject == item || hitObject->transform().IsChildOf(item->transform()))) Press("Interact");
     ++s.tries;
     _nextClick = now + 0.6f;
     if (s.tries >= BOT_MAX_TRIES) GiveUp();
@@ -382,6 +399,11 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     return;
   }
   if (Reach(head, feet)) return;
+  if (now < _backOffUntil) {
+    // Held: a step back and aside, as a person frees a shoulder caught on a leaf or a jamb.
+    Move(-1, _backOffs % 2 ? 1.0f : -1.0f);
+    return;
+  }
   if (now < _scanUntil) {
     // Looking round the room: a steady turn on the spot.
     Move(0);
@@ -437,9 +459,22 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     _stuckCount = stuck ? _stuckCount + 1 : 0;
     if (!stuck) _leastLeft = left;
     _progressCheck = now + BOT_STUCK_TIME;
+    if (_stuckCount >= BOT_MAX_STUCK && _backOffs < BOT_MAX_BACK_OFFS) {
+      ++_backOffs;
+      _stuckCount = 0;
+      _leastLeft = 1e9f;
+      _backOffUntil = now + BOT_BACK_OFF_TIME;
+      _progressCheck = _backOffUntil + BOT_STUCK_TIME;
+      _nextPath = _backOffUntil;
+      return;
+    }
     if (_stuckCount >= BOT_MAX_STUCK) {
       // Something the mesh does not know stops the body here: routes go round it from now on.
-      _graph.AddBlockedSpot(feet);
+      // The spot is put ahead, where the way goes on and the body did not: one under its own
+      // feet would cut every path from where it stands, the way back too.
+      glm::vec3 ahead = _corner < _path.size() ? BotFlat(_path[_corner] - feet) : glm::vec3(0);
+      if (glm::length(ahead) > 0.01f) ahead = glm::normalize(ahead) * BOT_BLOCK_AHEAD;
+      _graph.AddBlockedSpot(feet + ahead);
       _goal = Goal::None;
       return;
     }
@@ -463,6 +498,16 @@ void LevelBot::Update() {
   if (hub->PlayerAlreadyWon) {
     Move(0);
     _doing = "won";
+    return;
+  }
+  // Caught: the screen shows the death and the waking elsewhere, and the body does not move
+  // meanwhile. That is no place that holds it; the way is chosen afresh from where it wakes.
+  const DeathAnimation* death = hub->deathAnimation.Get();
+  if (death && death->CurrentStage() != DeathAnimation::Stage::Alive) {
+    Move(0);
+    _goal = Goal::None;
+    _scanUntil = 0;
+    _doing = "caught";
     return;
   }
   const glm::vec3 head = camera->transform().position();

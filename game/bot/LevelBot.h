@@ -67,7 +67,7 @@ class LevelBot : public Behaviour {
 
   void Press(const std::string& button);
   void TurnTowards(const glm::vec3& head, const glm::vec3& target, bool pitch);
-  void Move(float forward);
+  void Move(float forward, float sideways = 0);
 
   DoorGraph _graph;
   std::vector<Room> _rooms;
@@ -95,6 +95,8 @@ class LevelBot : public Behaviour {
   float _progressCheck = 0;
   float _leastLeft = 1e9f;
   int _stuckCount = 0;
+  int _backOffs = 0;  // back-offs on the way to the current goal
+  float _backOffUntil = 0;
   float _moving = 0;
   float _turnSince = -1;  // since when the view has been turning without walking
   std::vector<std::string> _releases;  // buttons pressed last frame, released this one

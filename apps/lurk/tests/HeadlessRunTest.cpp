@@ -276,6 +276,8 @@ TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor)
     EXPECT_FALSE(bot->Find("won")->boolean);
     EXPECT_EQ(bot->Find("route")->string, "any");
     EXPECT_GT(bot->Find("livesLeft")->number, 0);
+    // A spot it was held at once cut every way from where it stood, and it ended here.
+    EXPECT_NE(bot->Find("doing")->string, "nowhere left to go");
     std::vector<std::string> taken;
     for (const JsonValue& item : bot->Find("taken")->items) taken.push_back(item.string);
     for (const char* wanted : {"Flashlight", "Battery", "Key"})
