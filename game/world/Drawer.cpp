@@ -63,17 +63,14 @@ void Drawer::PlaySound(bool open) {
   }
 }
 
-void Drawer::PlayOpenAudioRPC() {
-  AudioSource* source = audioSource.Get();
-  if (!source || !openClip) return;
-  source->clip = openClip;
-  source->Play();
-}
+void Drawer::PlayOpenAudioRPC() { PlayClip(openClip); }
 
-void Drawer::PlayCloseAudioRPC() {
+void Drawer::PlayCloseAudioRPC() { PlayClip(closeClip); }
+
+void Drawer::PlayClip(const AudioClipRef& clip) {
   AudioSource* source = audioSource.Get();
-  if (!source || !closeClip) return;
-  source->clip = closeClip;
+  if (!source || !clip) return;
+  source->clip = clip;
   source->Play();
 }
 

@@ -42,6 +42,8 @@ class Drawer : public NetworkBehaviour {
  private:
   Routine Slide(float target, State during, State after);
   void PlaySound(bool open);
+  // Both RPCs play one of the two clips; peers still call them by their own names.
+  void PlayClip(const AudioClipRef& clip);
 
   bool _firstTime = true;
   float _currentZPos = 0;
