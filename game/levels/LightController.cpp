@@ -153,6 +153,19 @@ void LightController::FlickerStep(float position) {
   }
 }
 
+// The noise seed is drawn before the duration: a seeded run's random sequence depends on that order.
+Routine LightController::Flicker(const MinMaxRange& durationRange, bool endWhenPowerFails) {
+  float position = RandomNoiseSeed();
+  const float duration = durationRange.GetRandomValue();
+  float elapsed = 0;
+  while (elapsed < duration && (!endWhenPowerFails || FuseBoxActive())) {
+    position += blinkSpeed * Time::deltaTime();
+    FlickerStep(position);
+    co_await NextFrame();
+    elapsed += Time::deltaTime();
+  }
+}
+
 void LightController::StartBlink() {
   if (IsRunning(_blinkRoutine)) StopRoutine(_blinkRoutine);
   _blinkRoutine = StartRoutine(BlinkRoutine());
@@ -161,15 +174,7 @@ void LightController::StartBlink() {
 Routine LightController::BlinkRoutine() {
   _blinking = true;
   if (AmbientSound* ambience = ambientSound.Get()) ambience->TurnOff();
-  float position = RandomNoiseSeed();
-  const float duration = blinkDurationRange.GetRandomValue();
-  float elapsed = 0;
-  while (elapsed < duration && FuseBoxActive()) {
-    position += blinkSpeed * Time::deltaTime();
-    FlickerStep(position);
-    co_await NextFrame();
-    elapsed += Time::deltaTime();
-  }
+  co_await Flicker(blinkDurationRange, true);
   SetLightIntensity(LightLevel::LOW);
   SetFuseBoxActive(false);
   if (AudioSource* hum = FuseBoxHum()) hum->volume = 0;
@@ -192,17 +197,8 @@ void LightController::StartJBlink() {
 
 Routine LightController::JBlinkRoutine() {
   _blinking = true;
-  float position = RandomNoiseSeed();
-  const float duration = jBlinkDurationRange.GetRandomValue();
-  float elapsed = 0;
-  while (elapsed < duration) {
-    position += blinkSpeed * Time::deltaTime();
-    FlickerStep(position);
-    co_await NextFrame();
-    elapsed += Time::deltaTime();
-  }
-  _lightIntensity = LightLevel::HIGH;
-  UpdateLightMult(1);
+  co_await Flicker(jBlinkDurationRange, false);
+  SetLightIntensity(LightLevel::HIGH);
   _blinking = false;
   Invoke("ShowLightsWrongHint", LIGHTS_WRONG_HINT_DELAY);
   Invoke("ShowNeedFlashlightHint", LIGHTS_WRONG_HINT_DELAY + NEED_FLASHLIGHT_HINT_DELAY);

@@ -79,6 +79,9 @@ class LightController : public Behaviour {
   void ShutDownComputer();
   // One frame of a flicker: the level follows noise at `position`, with a flicker sound.
   void FlickerStep(float position);
+  // A flicker lasting a time drawn from `durationRange`; with `endWhenPowerFails` it also ends
+  // as soon as the fuse box is off.
+  Routine Flicker(const MinMaxRange& durationRange, bool endWhenPowerFails);
   Routine BlinkRoutine();
   Routine JBlinkRoutine();
   Routine FadeOutRoutine();
