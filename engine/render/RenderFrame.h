@@ -25,6 +25,8 @@ struct UiDrawList;
 
 enum class LightType { Directional, Point, Spot };
 
+constexpr std::uint8_t NO_LIGHT_GROUP = 255;
+
 struct LightItem {
   LightType type = LightType::Point;
   glm::vec3 position{0.0f};
@@ -35,10 +37,8 @@ struct LightItem {
   float spotAngle = 30.0f;  // full cone angle, degrees
   bool shadows = false;     // only spot lights cast shadows; the first such light wins
   bool baked = false;       // a static light, baked into the meshes that carry its group
-  std::uint8_t group = 255;  // its group's index in RenderFrame::lightGroups
+  std::uint8_t group = NO_LIGHT_GROUP;  // its group's index in RenderFrame::lightGroups
 };
-
-constexpr std::uint8_t NO_LIGHT_GROUP = 255;
 
 struct DrawItem {
   const Mesh* mesh = nullptr;
