@@ -1,1 +1,1 @@
-list(APPEND LURK_GAME_SOURCES bot/BotComponents.cpp bot/DoorGraph.cpp bot/LevelBot.cpp)
+list(APPEND LURK_GAME_SOURCES bot/BotComponents.cpp bot/DoorGraph.cpp bot/LevelBot.cpp bot/MonsterPlayerBot.cpp)

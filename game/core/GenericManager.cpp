@@ -26,6 +26,8 @@
 #include "game/monster/EnemySense.h"
 #include "game/monster/THManagerBase.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/MultiplayerEnemyManager.h"
+#include "game/net/Remote_WinScreens.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/MainMenuManager.h"
 
@@ -189,13 +191,15 @@ Routine GenericManager::FadeOutCoroutine(float speed) {
 
 void GenericManager::PlayerWin() {
   PlayerAlreadyWon = true;
-  // The monster player's manager stops its appearances here once it exists.
   if (UiController* ui = uiController.Get()) ui->TogglePanel(touchControlsGroup.Get());
-  // Two-player games send the result screen to the second player once that screen exists;
-  // one-player games stop the tension manager and fade the monster's sounds out.
+  // One-player games stop the tension manager and fade the monster's sounds out; the host of
+  // a two-player game stops the monster player's appearances and sends the result.
   if (IsOffline()) {
     if (THManagerBase* tension = enemyManager.Get()) tension->SetEnabled(false);
     if (DuzadArizevBase* monster = realEnemy.Get()) monster->FadeOutVolumes();
+  } else if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1) {
+    if (MultiplayerEnemyManager* monster = multiplayerEnemyManager.Get()) monster->DisableEnemyManager();
+    if (Remote_WinScreens* screens = remoteWinScreens.Get()) screens->ShowGameOverResult();
   }
   StartRoutine(WinFadeAnimation());
 }

@@ -89,6 +89,8 @@ class GameNetworking : public Behaviour {
   void StopClient();
   bool IsHost() const;
   bool IsClient() const;
+  // A client the host has approved.
+  bool IsConnectedClient() const;
   // The layer of this link; null on a copy that removed itself.
   NetworkManager* networkManager() const { return _network.get(); }
 
@@ -98,6 +100,9 @@ class GameNetworking : public Behaviour {
   static void ApprovalCheck(const NetBytes& connectionData, ClientId clientId, std::function<void(bool)> callback);
   // The layer's client-connected handler: forwards to OnClientConnectedCallback.
   static void OnClientConnectedDelegate(ClientId id);
+  // The host's handler of a client that left: the second player's slot is freed, so that a
+  // new one can be approved.
+  static void OnClientDisconnectedDelegate(ClientId id);
   // The connection payload: the ASCII bytes of this build's version.
   static NetBytes VersionPayload();
 
