@@ -68,6 +68,7 @@ void GameNetworking::ApprovalCheck(const NetBytes&, ClientId, std::function<void
 }
 
 void GameNetworking::OnClientConnectedDelegate(ClientId id) {
+  LastSecondPlayerId = id;
   if (OnClientConnectedCallback) OnClientConnectedCallback(id);
 }
 

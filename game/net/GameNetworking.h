@@ -55,6 +55,12 @@ class GameNetworking : public Behaviour {
   // subscription outlives a link object replaced on the way back to the menu.
   static inline std::function<void(const HostPort& endpoint)> OnPublicEndpointReported;
 
+  // The role this instance plays in the current level (set as the level starts), and the
+  // second player's id as last known (the host's second player, or this client's own id):
+  // what the state dump reports also after the other side has gone.
+  static inline NetworkStatus LevelRole = NetworkStatus::OFF;
+  static inline ClientId LastSecondPlayerId = 0;
+
   // The second player's client id as the host sees it; 0 while there is none. Set by the
   // host-side lobby flows when the client connects, cleared by StopNetworking.
   ClientId SecondPlayerId = 0;

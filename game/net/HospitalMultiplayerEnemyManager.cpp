@@ -49,7 +49,10 @@ Routine HospitalMultiplayerEnemyManager::WaitToBlinkTimer() {
   }
 }
 
-void HospitalMultiplayerEnemyManager::ReceiveTensionStart() { StartRoutine(Client_SetLightsEnabled(false)); }
+void HospitalMultiplayerEnemyManager::ReceiveTensionStart() {
+  ++_appearances;
+  StartRoutine(Client_SetLightsEnabled(false));
+}
 void HospitalMultiplayerEnemyManager::ReceiveTensionFinish() { StartRoutine(Client_SetLightsEnabled(true)); }
 
 Routine HospitalMultiplayerEnemyManager::Client_SetLightsEnabled(bool lightsActive) {

@@ -10,10 +10,10 @@ namespace lurk {
 MatchOutcome MatchOutcomeNow() {
   const GenericManager* hub = GenericManager::Instance.Get();
   if (!hub) return MatchOutcome::PLAYING;
-  if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_2) {
-    const Remote_WinScreens* screens = hub->remoteWinScreens.Get();
-    return screens ? screens->Received() : MatchOutcome::PLAYING;
-  }
+  // The second player knows the result from the host's message, also once the host has gone.
+  const Remote_WinScreens* screens = hub->remoteWinScreens.Get();
+  if (screens && screens->Received() != MatchOutcome::PLAYING) return screens->Received();
+  if (GameNetworking::LevelRole == NetworkStatus::PLAYER_2) return MatchOutcome::PLAYING;
   if (hub->PlayerAlreadyWon) return MatchOutcome::SURVIVOR_ESCAPED;
   const DeathAnimation* death = hub->deathAnimation.Get();
   return death && death->IsTotallyDead ? MatchOutcome::SURVIVOR_DEAD : MatchOutcome::PLAYING;

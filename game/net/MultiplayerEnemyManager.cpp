@@ -125,7 +125,6 @@ void MultiplayerEnemyManager::Client_SetCounterEnabled(bool active) {
 
 void MultiplayerEnemyManager::Client_SetSpawnedInLevel(bool spawned) {
   if (!spawned) SetDefaultSpawnPosition();
-  else ++_appearances;
   Client_TP(_spawnPos.Value(), forceLookToPlayer);
 }
 

@@ -72,7 +72,7 @@ class MultiplayerEnemyManager : public NetworkBehaviour {
   void HorrificDisappear();
   void ForceDisappear();
 
-  // What the second player has been through: appearances entered and left.
+  // Appearances of the monster player so far (both instances count them).
   int appearances() const { return _appearances; }
   bool waitingToDisappear() const { return _waitingToDisappear; }
 

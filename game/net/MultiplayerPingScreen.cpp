@@ -15,6 +15,7 @@ MultiplayerPingScreen::MultiplayerPingScreen() : NetworkBehaviour("MultiplayerPi
 }
 
 void MultiplayerPingScreen::Start() {
+  GameNetworking::LevelRole = GameNetworking::CurrentNetworkStatus();
   switch (GameNetworking::CurrentNetworkStatus()) {
     case NetworkStatus::OFF: gameObject().SetActive(false); return;
     case NetworkStatus::PLAYER_1: StartRoutine(UpdateAsServer()); break;

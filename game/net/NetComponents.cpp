@@ -24,6 +24,8 @@
 #include "game/player/Crouch.h"
 #include "game/player/HorrorLoader.h"
 #include "engine/core/Json.h"
+#include "engine/core/Scene.h"
+#include "game/bot/MonsterPlayerBot.h"
 #include "engine/net/NetworkManager.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
@@ -106,14 +108,15 @@ void AddNetHubFields(FieldSet<GenericManager>& f) {
 }
 
 void AppendNetworkState(std::string& out) {
-  const NetworkStatus role = GameNetworking::CurrentNetworkStatus();
+  const NetworkStatus now = GameNetworking::CurrentNetworkStatus();
+  const NetworkStatus role = now != NetworkStatus::OFF ? now : GameNetworking::LevelRole;
   const GameNetworking* link = GameNetworking::Instance.Get();
   const GenericManager* hub = GenericManager::Instance.Get();
-  const bool connected = link && (role == NetworkStatus::PLAYER_1 ? link->SecondPlayerId != 0 : link->IsConnectedClient());
+  const bool connected = link && (now == NetworkStatus::PLAYER_1 ? link->SecondPlayerId != 0 : link->IsConnectedClient());
   out += ", \"network\": {\"role\": ";
   out += role == NetworkStatus::PLAYER_1 ? "\"host\"" : role == NetworkStatus::PLAYER_2 ? "\"client\"" : "\"off\"";
   out += ", \"connected\": " + std::string(connected ? "true" : "false");
-  out += ", \"secondPlayerId\": " + std::to_string(link ? link->SecondPlayerId : 0);
+  out += ", \"secondPlayerId\": " + std::to_string(link && link->SecondPlayerId ? link->SecondPlayerId : GameNetworking::LastSecondPlayerId);
   const bool horrific = GameSettings::Instance && GameSettings::Instance->HorrificMode();
   out += ", \"mode\": " + std::string(horrific ? "\"horrific\"" : "\"classic\"");
   out += ", \"result\": " + EscapeJsonString(MatchOutcomeName(MatchOutcomeNow()));
@@ -124,6 +127,9 @@ void AppendNetworkState(std::string& out) {
     out += ", \"killsTaken\": " + std::to_string(animator ? animator->kills() : 0);
     out += ", \"livesLost\": " + std::to_string(animator ? animator->survivorFalls() : 0);
   }
+  if (const MonsterPlayerBot* bot = hub ? hub->gameObject().scene().FindObjectOfType<MonsterPlayerBot>() : nullptr)
+    out += ", \"monsterBot\": {\"seen\": " + std::to_string(bot->seen()) + ", \"heard\": " + std::to_string(bot->heard()) +
+           ", \"bites\": " + std::to_string(bot->bites()) + "}";
   out += ", \"refused\": " + std::to_string(NetRefusals::Total()) + ", \"refusedByKind\": {";
   bool first = true;
   for (const auto& [kind, n] : NetRefusals::ByKind()) {

@@ -24,7 +24,7 @@ class Remote_OtherPlayerController;
 class Remote_OtherPlayerAnimatorBase : public NetworkBehaviour {
  public:
   static constexpr float ANIM_DIR_LERP_SPEED = 0.2f;
-  static constexpr float ATTACK_REACH = 3;
+  static constexpr float ATTACK_REACH = 3.5f;
   static constexpr float RAGDOLL_TILT = 90;  // degrees the fallen survivor's model leans over
 
   // Replicated.

@@ -60,7 +60,9 @@ void StandardControls::Start() {
 
 void StandardControls::SetupFirst() {
   const Scene& scene = gameObject().scene();
-  touchControls = FindOn<CanvasGroup>(scene, "Touch Controls");
+  // A scene with both players' rigs: each rig's controls are its own.
+  if (Transform* own = transform().Find("Touch Controls")) touchControls = own->gameObject().GetComponent<CanvasGroup>();
+  if (!touchControls) touchControls = FindOn<CanvasGroup>(scene, "Touch Controls");
   pauseMenu = FindOn<CanvasGroup>(scene, "Pause Menu");
   inventoryMenu = FindOn<CanvasGroup>(scene, "Inventory Menu");
   biteButton = FindOn<Image>(scene, "Bite Button");
@@ -70,7 +72,8 @@ void StandardControls::SetupFirst() {
   farmKeyCodeCanvasGroup = FindOn<CanvasGroup>(scene, "Key Code");
   horrorLoader = scene.FindObjectOfType<HorrorLoader>(true);
   uiController = scene.FindObjectOfType<UiController>(true);
-  runLoader = scene.FindObjectOfType<RunLoader>(true);
+  runLoader = gameObject().GetComponentInChildren<RunLoader>(true);
+  if (!runLoader) runLoader = scene.FindObjectOfType<RunLoader>(true);
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
   if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
