@@ -60,9 +60,10 @@ void StandardControls::Start() {
 
 void StandardControls::SetupFirst() {
   const Scene& scene = gameObject().scene();
-  // A scene with both players' rigs: each rig's controls are its own.
-  if (Transform* own = transform().Find("Touch Controls")) touchControls = own->gameObject().GetComponent<CanvasGroup>();
-  if (!touchControls) touchControls = FindOn<CanvasGroup>(scene, "Touch Controls");
+  touchControls = FindOn<CanvasGroup>(scene, "Touch Controls");
+  // With both players' rigs in the scene, the one not played is switched off: take this rig's.
+  if (!touchControls || !touchControls->gameObject().activeInHierarchy())
+    if (Transform* own = transform().Find("Touch Controls")) touchControls = own->gameObject().GetComponent<CanvasGroup>();
   pauseMenu = FindOn<CanvasGroup>(scene, "Pause Menu");
   inventoryMenu = FindOn<CanvasGroup>(scene, "Inventory Menu");
   biteButton = FindOn<Image>(scene, "Bite Button");
@@ -72,8 +73,9 @@ void StandardControls::SetupFirst() {
   farmKeyCodeCanvasGroup = FindOn<CanvasGroup>(scene, "Key Code");
   horrorLoader = scene.FindObjectOfType<HorrorLoader>(true);
   uiController = scene.FindObjectOfType<UiController>(true);
-  runLoader = gameObject().GetComponentInChildren<RunLoader>(true);
-  if (!runLoader) runLoader = scene.FindObjectOfType<RunLoader>(true);
+  runLoader = scene.FindObjectOfType<RunLoader>(true);
+  if (!runLoader || !runLoader->gameObject().activeInHierarchy())
+    if (RunLoader* own = gameObject().GetComponentInChildren<RunLoader>(true)) runLoader = own;
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
   if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
