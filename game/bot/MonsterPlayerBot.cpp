@@ -101,6 +101,10 @@ void MonsterPlayerBot::Update() {
     HuntButton("Interact", false);
     _biting = false;
   }
+  if (_runPressed) {
+    HuntButton("Run", false);
+    _runPressed = false;
+  }
   const GenericManager* hub = GenericManager::Instance.Get();
   const PlayerMovement* me = hub ? hub->PlayerMovement().Get() : nullptr;
   const Camera* camera = Camera::main();
@@ -123,6 +127,12 @@ void MonsterPlayerBot::Update() {
     ++_seenCount;
     _target = survivorAt;
     _hasTarget = true;
+    // A survivor in sight is run after (the run meter allowing).
+    if (!_biting && Time::time() >= _runAt && HuntFlatDistance(survivorAt, feet) > BITE_REACH) {
+      HuntButton("Run", true);
+      _runPressed = true;
+      _runAt = Time::time() + RUN_PRESS_DELAY;
+    }
   } else if (animator && !animator->Player1IsCrouching) {
     const float loudness = std::hypot(animator->Player1MoveDir.x, animator->Player1MoveDir.y);
     const float range = animator->IsPlayerRunning() ? RUN_HEAR_RANGE : HEAR_RANGE;

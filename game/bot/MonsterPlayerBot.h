@@ -2,8 +2,8 @@
 // The monster player's bot (the second player's --autoplay): it hunts the survivor by what its
 // own instance shows and plays, through the player's own input. It sees the survivor's model
 // when it stands in view with nothing between, hears the survivor's steps within HEAR_RANGE
-// (RUN_HEAR_RANGE while running; never while crouching), walks the navigation mesh to where
-// it last saw or heard them, and bites when they are within reach in front. With nothing
+// (RUN_HEAR_RANGE while running; never while crouching), walks (runs, while it sees them) the
+// navigation mesh to where it last saw or heard them, and bites when they are within reach in front. With nothing
 // seen or heard it roams the mesh near where it stands.
 #include <vector>
 
@@ -22,6 +22,7 @@ class MonsterPlayerBot : public Behaviour {
   static constexpr float BITE_REACH = 1.4f;
   static constexpr float ROAM_RADIUS = 8;
   static constexpr float REPLAN_DELAY = 0.5f;
+  static constexpr float RUN_PRESS_DELAY = 2;
 
   int seen() const { return _seenCount; }
   int heard() const { return _heardCount; }
@@ -40,6 +41,8 @@ class MonsterPlayerBot : public Behaviour {
   float _replanAt = 0;
   float _biteAt = 0;
   bool _biting = false;
+  bool _runPressed = false;
+  float _runAt = 0;
   int _seenCount = 0;
   int _heardCount = 0;
   int _bites = 0;

@@ -80,7 +80,7 @@ void Remote_NetworkedTransform::ClientDataReceiver(NetBytes stream) {
 }
 
 void Remote_NetworkedTransform::ServerDataReceiver(NetBytes stream) {
-  if (!IsOwner() && FromOwner()) UnpackTransform(stream);
+  if (FromOwner() && !IsOwner()) UnpackTransform(stream);
 }
 
 void Remote_NetworkedTransform::ClientRequestDirty() { _dirty = true; }

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +29,7 @@
 #include "engine/lobby/LobbyClient.h"
 #include "engine/net/EnetTransport.h"
 #include "engine/net/NetworkLayer.h"
+#include "engine/net/NetworkVariable.h"
 #include "tests/support/LoopbackPort.h"
 
 extern char** environ;
@@ -207,6 +210,121 @@ TEST_F(TwoPlayerRunTest, RandomPlayersMeetInAHorrificGame) {
   EXPECT_TRUE(Text(a, "role") == "host" || Text(a, "role") == "client") << Logs();
   EXPECT_EQ(Text(a, "mode"), "horrific");
   EXPECT_EQ(Text(b, "mode"), "horrific");
+}
+
+
+// A forged second player: a client of another version is turned away; then one of this
+// version is approved and sends what the game never sends (a host-only write, a clip index
+// past the list, a look angle past 360 degrees, a move vector far too long, transform streams
+// of the wrong shape or not numbers, a proxy it does not own, a kill from across the level). The host refuses and
+// counts each, and its survivor plays on.
+TEST_F(TwoPlayerRunTest, AForgedSecondPlayerIsRefusedAndCountedAndTheGameGoesOn) {
+  StartServices();
+  Start("a", {"--host", "FORGE", "--frames", "500"});
+
+  // The match record, as a joiner reads it.
+  LobbyClient lobby;
+  lobby.SetLobby("127.0.0.1", _lobbyPort);
+  lobby.Connect();
+  std::optional<LobbyMatch> found;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s; !found && std::chrono::steady_clock::now() < deadline;) {
+    if (lobby.IsReady()) lobby.ListMatches(0, 10, {{LobbyEntry::String("Name", "FORGE"), LobbyFilterOp::EQUALS}}, true);
+    std::this_thread::sleep_for(300ms);
+    for (LobbyResult& r : lobby.TakeResults())
+      if (r.success && !r.matches.empty()) found = r.matches.front();
+  }
+  ASSERT_TRUE(found) << Logs();
+  TransportConfig config;
+  for (const LobbyEntry& e : found->data) {
+    if (e.key == "Address") config.address = e.value;
+    if (e.key == "Address Relay") config.relayAddress = e.value;
+    if (e.key == "Port") config.port = static_cast<uint16_t>(std::stoi(e.value));
+    if (e.key == "Port Relay") config.relayPort = static_cast<uint16_t>(std::stoi(e.value));
+  }
+  auto pumpFor = [](NetworkLayer& layer, std::chrono::milliseconds span, const std::function<bool()>& until = {}) {
+    for (auto end = std::chrono::steady_clock::now() + span; std::chrono::steady_clock::now() < end;) {
+      layer.Pump();
+      if (until && until()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  };
+  std::string error;
+  {
+    NetworkLayer old(std::make_unique<EnetTransport>());
+    old.SetConnectionPayload(NetBytes{'1', '.', '9', '6'});
+    ASSERT_TRUE(old.StartClient(config, error)) << error;
+    EXPECT_FALSE(pumpFor(old, 3s, [&] { return old.IsConnectedClient(); })) << "another version is turned away";
+  }
+  NetworkLayer forged(std::make_unique<EnetTransport>());
+  forged.SetConnectionPayload(NetBytes{'1', '.', '9', '7'});
+  ASSERT_TRUE(forged.StartClient(config, error)) << error;
+  ASSERT_TRUE(pumpFor(forged, 10s, [&] { return forged.IsConnectedClient(); })) << Logs();
+
+  // The level's members, as the real second player's instance declares them.
+  const uint64_t OTHER_PLAYER = 10, FIRST_PROXY = 11, SECOND_PROXY = 12;
+  for (uint64_t id : {OTHER_PLAYER, FIRST_PROXY, SECOND_PROXY}) ASSERT_TRUE(forged.RegisterObject(id, nullptr, error)) << error;
+  auto serverRpc = [&](uint64_t object, const std::string& name, std::vector<NetValueType> signature) {
+    ASSERT_TRUE(forged.RegisterRpc(object, name, RpcKind::Server, NetChannel::Reliable, std::move(signature),
+                                   [](const RpcContext&, const std::vector<NetValue>&) {}, error)) << error;
+  };
+  serverRpc(OTHER_PLAYER, "Local_OtherPlayerMarker.RequestAvatarOwnershipRPC", {});
+  serverRpc(OTHER_PLAYER, "Remote_OtherPlayerAnimatorBase.ReceiveDeathEvent", {});
+  serverRpc(FIRST_PROXY, "Remote_NetworkedTransform.ServerDataReceiver", {NetValueType::Bytes});
+  serverRpc(SECOND_PROXY, "Remote_NetworkedTransform.ServerDataReceiver", {NetValueType::Bytes});
+  NetworkVariable<float> yawPlayer1{{NetWritePermission::Everyone, NetChannel::Unreliable}, 0};
+  NetworkVariable<float> yawPlayer2{{NetWritePermission::Everyone, NetChannel::Unreliable}, 0};
+  NetworkVariable<int32_t> mouthClip{{NetWritePermission::Everyone, NetChannel::Reliable}, 0};
+  NetworkVariable<glm::vec2> move{{NetWritePermission::Everyone, NetChannel::Unreliable}, glm::vec2(0)};
+  ASSERT_TRUE(yawPlayer1.Bind(forged, OTHER_PLAYER, "Remote_OtherPlayerDataReceiver.yawPlayer1", error)) << error;
+  ASSERT_TRUE(yawPlayer2.Bind(forged, OTHER_PLAYER, "Remote_OtherPlayerDataReceiver.yawPlayer2", error)) << error;
+  ASSERT_TRUE(mouthClip.Bind(forged, OTHER_PLAYER, "Remote_OtherPlayerDataReceiver.mouthClipIndexPlayer2", error)) << error;
+  ASSERT_TRUE(move.Bind(forged, OTHER_PLAYER, "Remote_OtherPlayerAnimatorBase._player2MoveDirection", error)) << error;
+
+  // The host loads the level a few seconds after the connection.
+  pumpFor(forged, 8s);
+  forged.SendServerRpc(OTHER_PLAYER, "Local_OtherPlayerMarker.RequestAvatarOwnershipRPC", {});
+  pumpFor(forged, 1s);
+  const float nan = std::nanf("");
+  auto stream = [](std::vector<float> values) {
+    NetBytes bytes(values.size() * sizeof(float));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+  };
+  for (int round = 0; round < 3; ++round) {
+    yawPlayer1.Set(10 + round);  // the host's own look
+    yawPlayer2.Set(400.0f + round);
+    mouthClip.Set(99 + round);
+    move.Set(glm::vec2(50.0f + round, 1));
+    forged.SendServerRpc(FIRST_PROXY, "Remote_NetworkedTransform.ServerDataReceiver", {stream({1, 2, 3, 0, 0, 0})});
+    forged.SendServerRpc(SECOND_PROXY, "Remote_NetworkedTransform.ServerDataReceiver", {NetBytes{1, 2, 3, 4, 5}});
+    forged.SendServerRpc(SECOND_PROXY, "Remote_NetworkedTransform.ServerDataReceiver", {stream({nan, 0, 0, 0, 0, 0})});
+    forged.SendServerRpc(SECOND_PROXY, "Remote_NetworkedTransform.ServerDataReceiver", {stream({1e6f, 0, 0, 0, 0, 0})});
+    forged.SendServerRpc(OTHER_PLAYER, "Remote_OtherPlayerAnimatorBase.ReceiveDeathEvent", {});
+    pumpFor(forged, 500ms);
+    yawPlayer2.Set(0);
+    move.Set(glm::vec2(0));
+    mouthClip.Set(0);
+    pumpFor(forged, 300ms);
+  }
+  ASSERT_EQ(_players.front()->Wait(40s), 0) << Logs();
+  JsonValue dump;
+  JsonError e;
+  ASSERT_TRUE(ParseJson(Read(_dir / "a.json"), dump, e)) << e.message;
+  const JsonValue& a = *dump.Find("network");
+  const JsonValue* kinds = a.Find("refusedByKind");
+  ASSERT_TRUE(kinds) << Logs();
+  for (const char* kind : {"transform from a client that does not own the proxy", "transform stream of the wrong length",
+                           "transform outside the level or not finite", "look angle not finite or outside 0..360",
+                           "move vector not finite or too long", "bite clip index past the clip list",
+                           "kill from beyond the monster's reach"})
+    EXPECT_GE(Number(*kinds, kind), 1) << kind;
+  EXPECT_GE(Number(a, "layerRefused"), 3) << "the host-only look angle, written by a client";
+  EXPECT_EQ(Text(a, "result"), "playing");
+  EXPECT_EQ(Number(a, "killsTaken"), 0);
+  const JsonValue* status = dump.Find("playerStatus");
+  ASSERT_TRUE(status && status->IsString());
+  EXPECT_NE(status->string, "DEAD");
 }
 
 }  // namespace
