@@ -65,7 +65,7 @@ Routine ClientJoiner::Connect(MatchData match, bool& connected) {
     Log::Warning("joining: " + error);
     co_return;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(CONNECT_TIME_OUT);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(connectTimeOut);
   co_await Until([&] {
     const GameNetworking* l = GameNetworking::Instance.Get();
     return !l || !l->IsClient() || l->IsConnectedClient() || std::chrono::steady_clock::now() >= deadline;

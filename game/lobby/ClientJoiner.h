@@ -43,6 +43,9 @@ class ClientJoiner {
   void Start();
   void Stop();
 
+  // Real seconds a found host has to approve this client.
+  double connectTimeOut = CONNECT_TIME_OUT;
+
   // Whether a record read from the lobby may be joined; says why not in the log. Shows the
   // incompatible notice for another version.
   bool Accept(const MatchData& match) const;
