@@ -60,6 +60,7 @@ class GameNetworking : public Behaviour {
   // what the state dump reports also after the other side has gone.
   static inline NetworkStatus LevelRole = NetworkStatus::OFF;
   static inline ClientId LastSecondPlayerId = 0;
+  static inline float LevelStartTime = 0;  // game time at the level's start
 
   // The second player's client id as the host sees it; 0 while there is none. Set by the
   // host-side lobby flows when the client connects, cleared by StopNetworking.

@@ -25,6 +25,7 @@
 #include "game/player/HorrorLoader.h"
 #include "engine/core/Json.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "game/bot/MonsterPlayerBot.h"
 #include "engine/net/NetworkManager.h"
 #include "game/core/GameSettings.h"
@@ -140,6 +141,7 @@ void AppendNetworkState(std::string& out) {
   if (NetworkManager* manager = link ? link->networkManager() : nullptr) {
     const NetStats& stats = manager->Stats();
     out += ", \"layerRefused\": " + std::to_string(stats.malformed + stats.unknownTarget + stats.wrongArguments + stats.refused);
+    out += ", \"levelSeconds\": " + std::to_string(hub ? Time::time() - GameNetworking::LevelStartTime : 0.0f);
     out += ", \"bytesSent\": " + std::to_string(stats.bytesSent) + ", \"bytesReceived\": " + std::to_string(stats.bytesReceived);
   }
   out += "}";
