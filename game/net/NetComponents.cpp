@@ -127,6 +127,8 @@ void AppendNetworkState(std::string& out) {
     const Remote_OtherPlayerAnimatorBase* animator = hub->otherPlayerAnimator.Get();
     out += ", \"killsTaken\": " + std::to_string(animator ? animator->kills() : 0);
     out += ", \"livesLost\": " + std::to_string(animator ? animator->survivorFalls() : 0);
+    const SyncedItemDisabler* disabler = hub->syncedItemDisabler.Get();
+    out += ", \"objectsSwitched\": " + std::to_string(disabler ? disabler->switchedObjects() : 0);
   }
   if (const MonsterPlayerBot* bot = hub ? hub->gameObject().scene().FindObjectOfType<MonsterPlayerBot>() : nullptr)
     out += ", \"monsterBot\": {\"seen\": " + std::to_string(bot->seen()) + ", \"heard\": " + std::to_string(bot->heard()) +

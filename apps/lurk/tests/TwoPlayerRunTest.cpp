@@ -156,7 +156,8 @@ class TwoPlayerRunTest : public ::testing::Test {
 
 // The whole game by name, through a relay that loses a tenth of its packets and delays them
 // by up to 100 ms: the monster player appears, catches the survivor (one life in hard mode),
-// and both instances end the run with the same result, lives and appearances.
+// and both instances end the run with the same result, lives, appearances and switched
+// objects (the set-up's choices and the items taken).
 TEST_F(TwoPlayerRunTest, ClassicGameByNameThroughALossyRelayEndsTheSameOnBothSides) {
   StartServices({"--relay-drop", "0.1", "--relay-jitter-ms", "100"});
   Child& host = Start("a", {"--host", "ward7", "--autoplay", "--pref", "Hard Mode=1", "--seed", "3"});
@@ -176,6 +177,8 @@ TEST_F(TwoPlayerRunTest, ClassicGameByNameThroughALossyRelayEndsTheSameOnBothSid
   EXPECT_GE(Number(a, "appearances"), 1);
   EXPECT_EQ(Number(b, "appearances"), Number(a, "appearances"));
   EXPECT_EQ(Number(a, "killsTaken"), 1);
+  EXPECT_GT(Number(a, "objectsSwitched"), 0) << "the level's set-up choices reach the second player";
+  EXPECT_EQ(Number(b, "objectsSwitched"), Number(a, "objectsSwitched"));
   EXPECT_EQ(Number(a, "secondPlayerId"), Number(b, "secondPlayerId"));
 }
 
