@@ -1,9 +1,13 @@
-// Building the navigation mesh of the benchmark building, and path queries across it.
+// Building the navigation mesh of the benchmark building, and path queries across it: their
+// median time, the mean length of the complete ones (shorter is better; it shows a faster search
+// did not cost quality) and the first query after a build, which lays out the search graph.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/bench/BenchBuilding.h"
@@ -35,17 +39,25 @@ int main() {
   }
   std::sort(builds.begin(), builds.end());
 
+  std::vector<glm::vec3> corners;
+  const auto first = Clock::now();
+  nav.CalculatePath({2, 0, 2}, {58, 3.4f, 58}, corners);
+  const double firstMs = Ms(first);
+
   bench::BenchRandom random;
   std::vector<double> us;
-  std::vector<glm::vec3> corners;
   int complete = 0;
+  double length = 0;
   for (int i = 0; i < 2000; ++i) {
     const glm::vec3 a(random.Range(1, 59), i % 2 ? 3.4f : 0.0f, random.Range(1, 59));
     const glm::vec3 b(random.Range(1, 59), i % 3 ? 0.0f : 3.4f, random.Range(1, 59));
     const auto t0 = Clock::now();
     glm::vec3 from, to;
     if (nav.SamplePosition(a, 2, from) && nav.SamplePosition(b, 2, to))
-      complete += nav.CalculatePath(from, to, corners) == NavPathStatus::Complete;
+      if (nav.CalculatePath(from, to, corners) == NavPathStatus::Complete) {
+        ++complete;
+        for (size_t k = 1; k < corners.size(); ++k) length += glm::length(corners[k] - corners[k - 1]);
+      }
     us.push_back(Ms(t0) * 1000);
   }
   std::sort(us.begin(), us.end());
@@ -53,5 +65,7 @@ int main() {
   std::printf("nav_build_ms: %.1f ms\n", builds[builds.size() / 2]);
   std::printf("nav_path_us: %.2f us\n", us[us.size() / 2]);
   std::printf("nav_path_complete_share: %.2f ratio\n", complete / 2000.0);
+  std::printf("nav_path_length_m: %.2f m\n", complete ? length / complete : 0.0);
+  std::printf("nav_first_path_ms: %.2f ms\n", firstMs);
   return 0;
 }
