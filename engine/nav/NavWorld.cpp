@@ -349,6 +349,8 @@ bool NavWorld::Build(const NavGeometry& geo, const NavBuildSettings& s, std::str
   fresh->crowd->getEditableFilter(0)->setIncludeFlags(WALK_FLAG);
   fresh->extents[0] = fresh->extents[2] = std::max(set.agentRadius * 2, cs * 4);
   fresh->extents[1] = set.agentHeight;
+  fresh->graph.Rebuild(*fresh->mesh, fresh->filter);
+  fresh->graphStale = false;
   _impl = std::move(fresh);
   _settings = set;
   return true;

@@ -1,6 +1,6 @@
 // Building the navigation mesh of the benchmark building, and path queries across it: their
 // median time, the mean length of the complete ones (shorter is better; it shows a faster search
-// did not cost quality) and the first query after a build, which lays out the search graph.
+// did not cost quality), and a query that lays the search graph out again after a door shut.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,9 +40,6 @@ int main() {
   std::sort(builds.begin(), builds.end());
 
   std::vector<glm::vec3> corners;
-  const auto first = Clock::now();
-  nav.CalculatePath({2, 0, 2}, {58, 3.4f, 58}, corners);
-  const double firstMs = Ms(first);
 
   bench::BenchRandom random;
   std::vector<double> us;
@@ -62,10 +59,21 @@ int main() {
   }
   std::sort(us.begin(), us.end());
 
+  // A door shut in the first room's east wall: the first query after the change is Detour's,
+  // the second lays the graph out for the changed mesh.
+  const glm::vec3 west(5, 0, 5), east(15, 0, 5);
+  const NavWorld::ObstacleId door = nav.AddBoxObstacle({10, 1, 5}, {0.3f, 1, 1}, 0);
+  nav.Update(0);
+  nav.CalculatePath(west, east, corners);
+  const auto relayout = Clock::now();
+  nav.CalculatePath(west, east, corners);
+  const double relayoutMs = Ms(relayout);
+  nav.RemoveObstacle(door);
+
   std::printf("nav_build_ms: %.1f ms\n", builds[builds.size() / 2]);
   std::printf("nav_path_us: %.2f us\n", us[us.size() / 2]);
   std::printf("nav_path_complete_share: %.2f ratio\n", complete / 2000.0);
   std::printf("nav_path_length_m: %.2f m\n", complete ? length / complete : 0.0);
-  std::printf("nav_first_path_ms: %.2f ms\n", firstMs);
+  std::printf("nav_relayout_path_ms: %.2f ms\n", relayoutMs);
   return 0;
 }
