@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
+#include "game/net/GameNetworking.h"
 #include "game/net/Remote_NetworkedTransform.h"
 #include "game/net/Remote_OtherPlayerAnimatorBase.h"
 #include "game/net/Remote_OtherPlayerController.h"
@@ -140,6 +141,13 @@ void MonsterPlayerBot::Update() {
       ++_heardCount;
       _target = survivorAt;
       _hasTarget = true;
+      // The small creature that hears the survivor turns into the monster when its meter is
+      // full (the Run button), which brings it next to them.
+      if (GameNetworking::HorrificOnline() && Time::time() >= _runAt) {
+        HuntButton("Run", true);
+        _runPressed = true;
+        _runAt = Time::time() + RUN_PRESS_DELAY;
+      }
     }
   }
   if (!_hasTarget) {

@@ -27,6 +27,7 @@
 #include "game/monster/THManagerBase.h"
 #include "game/net/GameNetworking.h"
 #include "game/net/MultiplayerEnemyManager.h"
+#include "game/net/Remote_OtherPlayerAnimatorBase.h"
 #include "game/net/Remote_WinScreens.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/MainMenuManager.h"
@@ -265,8 +266,11 @@ Routine GenericManager::SetDuzadArizevModeInternal(bool actif) {
     if (Image* image = icon.Get()) image->SetEnabled(!actif);
   if (GameObject* mouth = player2Mouth.Get())
     mouth->transform().localPosition.y = actif ? player2BigMouthHeight : player2SmallMouthHeight;
-  // The footstep, head-bob and movement speed profiles, the replicated form flag and the
-  // character controller's height follow the form once those components exist.
+  // The other instance shows the form the second player takes. The footstep, head-bob and
+  // movement speed profiles and the character controller's height follow the form once those
+  // components exist.
+  if (IsPlayer2())
+    if (Remote_OtherPlayerAnimatorBase* avatar = otherPlayerAnimator.Get()) avatar->SecondPlayerIsDuzadArizev.Set(actif);
   if (GameObject* loader = runLoader.Get()) loader->SetActive(actif);
   if (useFogControl) RenderSettings::fogEndDistance = actif ? fogBigMonster : fogSmallMonster;
 }

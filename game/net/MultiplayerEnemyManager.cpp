@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Rotation.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
@@ -42,11 +43,8 @@ void MultiplayerEnemyManager::Start() {
   }
   if (GameNetworking::HorrificOnline()) {
     if (role == NetworkStatus::PLAYER_2) {
-      Remote_OtherPlayerController* controller = otherPlayerController.Get();
-      Remote_NetworkedTransform* survivor = controller ? controller->OtherPlayer.Get() : nullptr;
       // Run by the level hub, so that it goes on while this object is inactive.
-      if (GenericManager* hub = GenericManager::Instance.Get(); hub && survivor)
-        hub->StartRoutine(Client_ContinuousLocationUpdate(Handle<GameObject>(&survivor->gameObject())));
+      if (GenericManager* hub = GenericManager::Instance.Get()) hub->StartRoutine(Client_ContinuousLocationUpdate());
     }
     gameObject().SetActive(false);
     return;
@@ -92,18 +90,24 @@ void MultiplayerEnemyManager::UpdateSpawnLocation(float remainingTimer) {
   if (accepted) _spawnPos.Set(navHit.position);
 }
 
-Routine MultiplayerEnemyManager::Client_ContinuousLocationUpdate(Handle<GameObject> tracker) {
-  while (GameObject* tracked = tracker.Get()) {
-    const Transform* t = &tracked->transform();
+Routine MultiplayerEnemyManager::Client_ContinuousLocationUpdate() {
+  // The tracker is the survivor's proxy, usable once its first place has arrived; the
+  // routine belongs to the level's hub and ends with the level.
+  for (;;) {
     const Remote_OtherPlayerController* controller = otherPlayerController.Get();
-    const Remote_OtherPlayerAnimatorBase* animator = controller ? controller->otherPlayerAnimator.Get() : nullptr;
-    const bool big = animator && animator->SecondPlayerIsDuzadArizev.Value();
-    const MinMaxRange& range = big ? disappearDistanceRange : appearDistanceRange;
-    NavigationHit navHit;
-    const glm::vec3 candidate = CommonUtils::RandomCircleAreaMinMax(*t, range);
-    if (CanSpawnInThisLocation(candidate, navHit) &&
-        (big || GenericManager::CanReachPlayerFrom(t->position(), navHit, range)))
-      LocalSpawnPosition = navHit.position;
+    const Remote_NetworkedTransform* survivor = controller ? controller->OtherPlayer.Get() : nullptr;
+    if (survivor && survivor->ReceivedAny()) {
+      const Remote_OtherPlayerAnimatorBase* animator = controller->otherPlayerAnimator.Get();
+      const bool big = animator && animator->SecondPlayerIsDuzadArizev.Value();
+      const MinMaxRange& range = big ? disappearDistanceRange : appearDistanceRange;
+      const glm::vec3 at = survivor->transform().position();
+      NavigationHit navHit;
+      if (CanSpawnInThisLocation(CommonUtils::RandomCircleAreaMinMax(at, range), navHit) &&
+          (big || GenericManager::CanReachPlayerFrom(at, navHit, range))) {
+        LocalSpawnPosition = navHit.position;
+        _localSpawnFound = true;
+      }
+    }
     co_await Seconds(UPDATE_SPAWN_POSITION_DELAY);
   }
 }
@@ -188,6 +192,44 @@ void MultiplayerEnemyManager::HorrificDisappear() {
   const Remote_OtherPlayerAnimatorBase* animator = controller ? controller->otherPlayerAnimator.Get() : nullptr;
   if (animator && animator->SecondPlayerIsDuzadArizev.Value()) meter->SetHeight(0);
   else meter->QuickReturn();
+}
+
+void MultiplayerEnemyManager::TeleportToSpawn() {
+  if (_localSpawnFound) Client_TP(LocalSpawnPosition, false);
+}
+
+void MultiplayerEnemyManager::TeleportToHideout() {
+  std::vector<GameObject*> places;
+  for (const Handle<GameObject>& h : hideouts)
+    if (GameObject* o = h.Get()) places.push_back(o);
+  if (!places.empty()) Client_TP(places[static_cast<size_t>(Random::Range(0, static_cast<int>(places.size())))]->transform().position(), false);
+}
+
+bool MultiplayerEnemyManager::OtherBodyExists() const {
+  const Remote_OtherPlayerController* controller = otherPlayerController.Get();
+  const Remote_NetworkedTransform* other = controller ? controller->OtherPlayer.Get() : nullptr;
+  return other && other->ReceivedAny();
+}
+
+float MultiplayerEnemyManager::BodiesDistance() const {
+  const Remote_OtherPlayerController* controller = otherPlayerController.Get();
+  const Remote_NetworkedTransform* mine = controller ? controller->MyPlayer.Get() : nullptr;
+  const Remote_NetworkedTransform* other = controller ? controller->OtherPlayer.Get() : nullptr;
+  if (!mine || !other) return 1e9f;
+  const glm::vec3 d = mine->transform().position() - other->transform().position();
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+bool MultiplayerEnemyManager::SurvivorRunning() const {
+  const Remote_OtherPlayerController* controller = otherPlayerController.Get();
+  const Remote_OtherPlayerAnimatorBase* animator = controller ? controller->otherPlayerAnimator.Get() : nullptr;
+  return animator && animator->IsPlayerRunning();
+}
+
+bool MultiplayerEnemyManager::SecondPlayerIsDuzadArizev() const {
+  const Remote_OtherPlayerController* controller = otherPlayerController.Get();
+  const Remote_OtherPlayerAnimatorBase* animator = controller ? controller->otherPlayerAnimator.Get() : nullptr;
+  return animator && animator->SecondPlayerIsDuzadArizev.Value();
 }
 
 void MultiplayerEnemyManager::ForceDisappear() {

@@ -5,6 +5,8 @@
 // the second player's own instance. Each level derives its variant with the tension cycle
 // (the hospital: HospitalMultiplayerEnemyManager). A spawn point from the other side must be
 // finite and within the level, or it is refused and counted.
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/Handle.h"
@@ -13,6 +15,7 @@
 #include "engine/net/NetworkVariable.h"
 #include "game/core/MinMaxRange.h"
 #include "game/core/NavigationQuery.h"
+#include "game/player/HorrorMeterLink.h"
 
 namespace lurk {
 
@@ -24,7 +27,7 @@ class Remote_OtherPlayerController;
 class Transform;
 class UiController;
 
-class MultiplayerEnemyManager : public NetworkBehaviour {
+class MultiplayerEnemyManager : public NetworkBehaviour, public HorrorMeterLink {
  public:
   static constexpr float MAX_TIME_TO_RESOLVE_SPAWN_LOCATION = 6;
   static constexpr float DELAY_BETWEEN_FADES = 1;
@@ -48,6 +51,8 @@ class MultiplayerEnemyManager : public NetworkBehaviour {
   Handle<HorrorLoader> horrorLoader;
   Handle<GameObject> defaultSpawnPosition;
   Handle<UiController> uiController;
+  // Horrific games: where the small form goes back to, far from the survivor.
+  std::vector<Handle<GameObject>> hideouts;
 
   glm::vec3 LocalSpawnPosition{0};
 
@@ -56,11 +61,11 @@ class MultiplayerEnemyManager : public NetworkBehaviour {
   void SetDefaultSpawnPosition();
   bool IsDefaultSpawnPosition() const;
   void UpdateSpawnLocation(float remainingTimer);
-  Routine Client_ContinuousLocationUpdate(Handle<GameObject> tracker);
+  Routine Client_ContinuousLocationUpdate();
   virtual bool CanSpawnInThisLocation(const glm::vec3& randLoc, NavigationHit& navHit) const;
   virtual void DisableEnemyManager() = 0;
-  void Client_FadeIn();
-  void Client_FadeOut();
+  void Client_FadeIn() override;
+  void Client_FadeOut() override;
   void Client_SetCounterEnabled(bool active);
   void Client_SetSpawnedInLevel(bool spawned);
   void Client_TP(const glm::vec3& position, bool lookToPlayer);
@@ -71,6 +76,14 @@ class MultiplayerEnemyManager : public NetworkBehaviour {
   void SendHorrificDisappear();
   void HorrificDisappear();
   void ForceDisappear();
+
+  // What the horror meter asks of the two-player layer.
+  void TeleportToSpawn() override;
+  void TeleportToHideout() override;
+  bool OtherBodyExists() const override;
+  float BodiesDistance() const override;
+  bool SurvivorRunning() const override;
+  bool SecondPlayerIsDuzadArizev() const override;
 
   // Appearances of the monster player so far (both instances count them).
   int appearances() const { return _appearances; }
@@ -86,6 +99,7 @@ class MultiplayerEnemyManager : public NetworkBehaviour {
   bool _forceDisappear = false;
   bool _waitingToDisappear = false;
   int _appearances = 0;
+  bool _localSpawnFound = false;
 };
 
 }  // namespace lurk

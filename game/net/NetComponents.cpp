@@ -87,6 +87,7 @@ void RegisterNetComponents(ComponentRegistry& registry) {
     f.Field("appearDistanceRange", &E::appearDistanceRange).Field("disappearDistanceRange", &E::disappearDistanceRange);
     f.Field("otherPlayerController", &E::otherPlayerController).Field("horrorLoader", &E::horrorLoader);
     f.Field("defaultSpawnPosition", &E::defaultSpawnPosition).Field("uiController", &E::uiController);
+    f.Field("hideouts", &E::hideouts);
   });
   registry.Add<HospitalMultiplayerEnemyManager, MultiplayerEnemyManager>(
       "HospitalMultiplayerEnemyManager", [](FieldSet<HospitalMultiplayerEnemyManager>& f) {

@@ -74,7 +74,8 @@ glm::vec2 Remote_OtherPlayerAnimatorBase::GetCurrentPlayerBlendVector() {
   const GenericManager* hub = GenericManager::Instance.Get();
   const SimplePlayerMovement* movement = hub ? hub->PlayerMovement().Get() : nullptr;
   if (!movement || movement->CurrentUsedSpeed <= 0) return glm::vec2(0);
-  return movement->inputVector * (SimplePlayerMovement::GetVelocity() / movement->CurrentUsedSpeed);
+  // A teleport or a fall makes the velocity jump: the share of the speed is at most 1.
+  return movement->inputVector * std::min(1.0f, SimplePlayerMovement::GetVelocity() / movement->CurrentUsedSpeed);
 }
 
 Routine Remote_OtherPlayerAnimatorBase::SurvivorDataSender() {
