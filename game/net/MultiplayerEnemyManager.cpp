@@ -97,8 +97,7 @@ Routine MultiplayerEnemyManager::Client_ContinuousLocationUpdate() {
     const Remote_OtherPlayerController* controller = otherPlayerController.Get();
     const Remote_NetworkedTransform* survivor = controller ? controller->OtherPlayer.Get() : nullptr;
     if (survivor && survivor->ReceivedAny()) {
-      const Remote_OtherPlayerAnimatorBase* animator = controller->otherPlayerAnimator.Get();
-      const bool big = animator && animator->SecondPlayerIsDuzadArizev.Value();
+      const bool big = SecondPlayerIsDuzadArizev();
       const MinMaxRange& range = big ? disappearDistanceRange : appearDistanceRange;
       const glm::vec3 at = survivor->transform().position();
       NavigationHit navHit;
@@ -188,9 +187,7 @@ void MultiplayerEnemyManager::SendHorrificDisappear() {
 void MultiplayerEnemyManager::HorrificDisappear() {
   HorrorLoader* meter = horrorLoader.Get();
   if (!meter) return;
-  const Remote_OtherPlayerController* controller = otherPlayerController.Get();
-  const Remote_OtherPlayerAnimatorBase* animator = controller ? controller->otherPlayerAnimator.Get() : nullptr;
-  if (animator && animator->SecondPlayerIsDuzadArizev.Value()) meter->SetHeight(0);
+  if (SecondPlayerIsDuzadArizev()) meter->SetHeight(0);
   else meter->QuickReturn();
 }
 
@@ -220,15 +217,18 @@ float MultiplayerEnemyManager::BodiesDistance() const {
   return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
-bool MultiplayerEnemyManager::SurvivorRunning() const {
+const Remote_OtherPlayerAnimatorBase* MultiplayerEnemyManager::Avatars() const {
   const Remote_OtherPlayerController* controller = otherPlayerController.Get();
-  const Remote_OtherPlayerAnimatorBase* animator = controller ? controller->otherPlayerAnimator.Get() : nullptr;
+  return controller ? controller->otherPlayerAnimator.Get() : nullptr;
+}
+
+bool MultiplayerEnemyManager::SurvivorRunning() const {
+  const Remote_OtherPlayerAnimatorBase* animator = Avatars();
   return animator && animator->IsPlayerRunning();
 }
 
 bool MultiplayerEnemyManager::SecondPlayerIsDuzadArizev() const {
-  const Remote_OtherPlayerController* controller = otherPlayerController.Get();
-  const Remote_OtherPlayerAnimatorBase* animator = controller ? controller->otherPlayerAnimator.Get() : nullptr;
+  const Remote_OtherPlayerAnimatorBase* animator = Avatars();
   return animator && animator->SecondPlayerIsDuzadArizev.Value();
 }
 

@@ -23,6 +23,7 @@ class CanvasGroup;
 class GameObject;
 class HorrorLoader;
 class Label;
+class Remote_OtherPlayerAnimatorBase;
 class Remote_OtherPlayerController;
 class Transform;
 class UiController;
@@ -95,6 +96,7 @@ class MultiplayerEnemyManager : public NetworkBehaviour, public HorrorMeterLink 
   // The level's endless appearance cycle (host, classic games).
   virtual Routine TensionRoutine() = 0;
   glm::vec3 DefaultSpot() const;
+  const Remote_OtherPlayerAnimatorBase* Avatars() const;
 
   bool _forceDisappear = false;
   bool _waitingToDisappear = false;
