@@ -96,6 +96,7 @@ void InputState::BeginFrame() {
 
 void InputState::Apply(const InputEvent& e) {
   using T = InputEvent::Type;
+  if (_record) _record->push_back(e);
   switch (e.type) {
     case T::KeyDown:
     case T::KeyUp:

@@ -35,6 +35,9 @@ class InputState {
   void FinishEvents(float deltaTime);
   // Nothing held, no touches, axes at rest, pointer at the origin; settings are kept.
   void Reset();
+  // From now on every applied event is also appended to `events` (what a recorded run keeps
+  // to be played again); null stops it.
+  void RecordInto(std::vector<InputEvent>* events) { _record = events; }
 
   // Settings.
   const InputBindings& bindings() const { return _bindings; }
@@ -116,6 +119,7 @@ class InputState {
   bool _paused = false;
   bool _pauseChanged = false;
   bool _quit = false;
+  std::vector<InputEvent>* _record = nullptr;
 };
 
 }  // namespace lurk

@@ -7,6 +7,7 @@
 //   at 2 mouse move 10 -4          (movement in pixels, y up)
 //   at 2 mouse position 640 360    at 2 mouse down 0    at 2.1 mouse up 0
 //   at 2 mouse wheel 1
+//   at 2 mouse motion 640 360 5 -2 (a device's report: new position, then the movement)
 //   at 2 button down Run           at 2.5 button up Run
 //   at 3 axis Horizontal 0.5       at 3 axis "Mouse X" 2   (held until set again)
 //   at 4 touch down 0 100 200      at 4.2 touch move 0 120 200
@@ -46,6 +47,10 @@ class InputTimeline {
                     const InputBindings& bindings, InputTimeline& out, std::string& error);
   static bool Load(const std::string& path, const InputBindings& bindings, InputTimeline& out,
                    std::string& error);
+
+  // The event as the words of a timeline line after "at T" / "frame N"; Parse reads it back
+  // to the same event, floats exactly.
+  static std::string FormatEvent(const InputEvent& event);
 
   // Applies every event due by this frame; returns how many.
   int Feed(std::int64_t frame, double time, InputState& state);

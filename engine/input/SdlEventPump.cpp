@@ -120,9 +120,14 @@ void SdlEventPump::Poll(InputState& state) {
       case SDL_WINDOWEVENT: {
         _windowId = sdl.window.windowID;
         if (SDL_Window* window = SDL_GetWindowFromID(_windowId)) {
+          // As an event, so that a recorded run keeps the size the game laid itself out for.
+          InputEvent size;
+          size.type = T::Resize;
           int w = 0, h = 0;
           SDL_GetWindowSize(window, &w, &h);
-          state.SetScreenSize(w, h);
+          size.x = static_cast<float>(w);
+          size.y = static_cast<float>(h);
+          if (w > 0 && h > 0 && (w != state.screenSize().x || h != state.screenSize().y)) state.Apply(size);
         }
         switch (sdl.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
