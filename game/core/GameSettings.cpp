@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
+#include "game/core/KeyBindings.h"
 
 namespace lurk {
 
@@ -95,6 +96,7 @@ void GameSettings::ReadPreferences() {
   _preferredSide =
       static_cast<MultiplayerSide>(prefs.GetInt(PREFERRED_SIDE_KEY, static_cast<int>(MultiplayerSide::SURVIVOR)));
   _horrificMode = prefs.GetInt(OBSCURE_MODE_KEY, 0) == 1;
+  KeyBindings::Load(prefs).Use();
 }
 
 void GameSettings::SetTouchSensitivity(int value) {

@@ -14,7 +14,9 @@
 #include "game/core/UiController.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/ui/AutoScroll.h"
+#include "game/ui/ControlsMenu.h"
 #include "game/ui/DropdownFrameRate.h"
+#include "game/ui/KeyBindingButton.h"
 #include "game/ui/MainMenuManager.h"
 #include "game/ui/MonsterMenuController.h"
 #include "game/ui/PanelToggle.h"
@@ -83,6 +85,16 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
   });
   registry.Add<DropdownFrameRate>("DropdownFrameRate", [](FieldSet<DropdownFrameRate>& f) {
     f.Field("dropdown", &DropdownFrameRate::dropdown).Field("notification", &DropdownFrameRate::notification);
+  });
+  registry.Add<ControlsMenu>("ControlsMenu", [](FieldSet<ControlsMenu>& f) {
+    f.Field("notice", &ControlsMenu::notice).Field("noticeText", &ControlsMenu::noticeText);
+    f.Field("panelKeys", &ControlsMenu::panelKeys);
+    f.Method("ResetToDefaults", &ControlsMenu::ResetToDefaults);
+  });
+  registry.Add<KeyBindingButton>("KeyBindingButton", [](FieldSet<KeyBindingButton>& f) {
+    f.Field("action", &KeyBindingButton::action).Field("menu", &KeyBindingButton::menu);
+    f.Field("keyText", &KeyBindingButton::keyText);
+    f.Method("Listen", &KeyBindingButton::Listen);
   });
   registry.Add<SettingSwitch>("SettingSwitch", [](FieldSet<SettingSwitch>& f) {
     f.Field("knob", &SettingSwitch::knob).Field("track", &SettingSwitch::track);

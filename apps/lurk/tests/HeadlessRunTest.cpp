@@ -374,6 +374,36 @@ TEST_F(HeadlessRunTest, RecordedTimelinesReplayFrameForFrame) {
   }
 }
 
+// The options' controls screen rebinds a key through the real menu: the next run, a new
+// process, walks with the new key and no longer with the old one. A key another action has is
+// refused; a stored table that cannot be read is reported and kept while the defaults apply.
+TEST_F(HeadlessRunTest, ARebindInTheOptionsWalksTheNextRunWithTheNewKey) {
+  const std::string menu = Timeline("rebind.txt",
+                                    "at 1.0 mouse position 940 362\nat 1.1 mouse down 0\nat 1.2 mouse up 0\n"  // Options
+                                    "at 2.0 mouse position 895 118\nat 2.1 mouse down 0\nat 2.2 mouse up 0\n"  // Controls
+                                    "at 3.0 mouse position 832 376\nat 3.1 mouse down 0\nat 3.2 mouse up 0\n"  // Run...
+                                    "at 3.5 key down C\nat 3.6 key up C\n"                                    // ...taken
+                                    "at 4.0 mouse position 832 560\nat 4.1 mouse down 0\nat 4.2 mouse up 0\n"  // Forward
+                                    "at 4.5 key down I\nat 4.6 key up I\n");
+  ASSERT_EQ(Run("--pref \"Played Times=1\" --frames 250 --fixed-dt 0.02 --input " + menu), 0) << _stderr;
+  const std::string stored = Contents(_dir / "prefs" / "prefs.json");
+  EXPECT_NE(stored.find("Forward=I;"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Run=LeftShift;"), std::string::npos) << "the taken key was refused: " << stored;
+
+  const auto walked = [&](const std::string& key, const std::string& extra) {
+    const JsonValue state = Dump("--level player_range --frames 100 --fixed-dt 0.02 " + extra + " --input " +
+                                 Timeline("walk.txt", "at 0.2 key down " + key + "\nat 1.8 key up " + key + "\n"));
+    return state.Find("playerPosition")->items[2].number;
+  };
+  const double still = Dump("--level player_range --frames 100 --fixed-dt 0.02").Find("playerPosition")->items[2].number;
+  EXPECT_GT(walked("I", ""), still + 1) << "the new key walks";
+  EXPECT_NEAR(walked("W", ""), still, 0.01) << "the old one no longer does";
+
+  EXPECT_GT(walked("W", "--pref \"Key Bindings=Forward=Nope\""), still + 1) << "a bad table: the defaults";
+  EXPECT_NE(_stderr.find("\"Key Bindings\" refused"), std::string::npos) << _stderr;
+  EXPECT_NE(Contents(_dir / "prefs" / "prefs.json").find("Forward=Nope"), std::string::npos) << "and it is kept";
+}
+
 // On a handheld the floating joystick walks the player: a scripted finger through the real
 // input and UI path.
 TEST_F(HeadlessRunTest, TouchJoystickWalksThePlayer) {
