@@ -70,6 +70,7 @@ void InputSystem::OnFrameStart() {
 
 void InputSystem::OnRender() {
   if (_pump) _pump->ApplyCursor(Input::state());
+  if (_pump) _pump->ApplyRumble(Input::state());
 }
 
 }  // namespace lurk

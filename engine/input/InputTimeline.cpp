@@ -72,6 +72,16 @@ bool Split(std::string_view text, std::vector<std::string>& words, std::string& 
   return true;
 }
 
+constexpr const char* PAD_STICK_NAMES[PAD_STICK_AXES] = {"LeftX", "LeftY", "RightX", "RightY"};
+
+int PadStickFromName(const std::string& name) {
+  for (int i = 0; i < PAD_STICK_AXES; ++i)
+    if (name == PAD_STICK_NAMES[i]) return i;
+  return -1;
+}
+
+const char* PadStickName(int axis) { return axis >= 0 && axis < PAD_STICK_AXES ? PAD_STICK_NAMES[axis] : "LeftX"; }
+
 class LineParser {
  public:
   LineParser(std::vector<std::string> words, const InputBindings& bindings)
@@ -198,6 +208,15 @@ class LineParser {
       return Float("an axis value", e.value);
     }
     if (verb == "touch") return TouchEvent(e);
+    if (verb == "pad") {
+      const std::string stick = Word("a stick axis (LeftX, LeftY, RightX, RightY)");
+      if (!_error.empty()) return false;
+      const int axis = PadStickFromName(stick);
+      if (axis < 0) return Fail("no stick axis named '" + stick + "'");
+      e.type = Type::PadAxis;
+      e.finger = axis;
+      return Float("a stick position", e.value);
+    }
     if (verb == "text") {
       e.type = Type::Text;
       e.text = Word("the typed text");
@@ -316,6 +335,7 @@ std::string InputTimeline::FormatEvent(const InputEvent& e) {
     case Type::Axis: return "axis " + TimelineWord(e.name) + " " + TimelineFloat(e.value);
     case Type::Resize:
       return "resize " + std::to_string(static_cast<int>(e.x)) + " " + std::to_string(static_cast<int>(e.y));
+    case Type::PadAxis: return "pad " + std::string(PadStickName(e.finger)) + " " + TimelineFloat(e.value);
     case Type::Pause: return "pause";
     case Type::Resume: return "resume";
     case Type::Quit: return "quit";

@@ -12,6 +12,8 @@
 //   at 3 axis Horizontal 0.5       at 3 axis "Mouse X" 2   (held until set again)
 //   at 4 touch down 0 100 200      at 4.2 touch move 0 120 200
 //   at 4.5 touch up 0              at 4.5 touch cancel 0
+//   at 4.6 key down PadA           at 4.6 pad LeftY 0.8  (a controller: buttons are keys;
+//                                  sticks LeftX, LeftY, RightX, RightY, y up, held until set)
 //   at 5 text "hello"              at 5 resize 800 600
 //   at 5 pause                     at 6 resume
 //   at 7 quit

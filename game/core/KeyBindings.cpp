@@ -122,8 +122,19 @@ KeyBindings::Rebind KeyBindings::Set(int action, KeyCode key, int& takenBy) {
         return Rebind::TAKEN;
       }
   }
-  _keys[static_cast<std::size_t>(action)] = {key};
+  std::vector<KeyCode>& keys = _keys[static_cast<std::size_t>(action)];
+  std::vector<KeyCode> kept;
+  for (KeyCode k : keys)
+    if (IsPadKey(k) != IsPadKey(key)) kept.push_back(k);
+  kept.insert(kept.begin(), key);
+  keys = std::move(kept);
   return Rebind::DONE;
+}
+
+KeyCode KeyBindings::FirstKey(int action, bool pad) const {
+  for (KeyCode k : KeysOf(action))
+    if (IsPadKey(k) == pad) return k;
+  return KeyCode::None;
 }
 
 InputBindings KeyBindings::Apply(InputBindings bindings) const {

@@ -42,11 +42,15 @@ class KeyBindings {
   void Store(Preferences& prefs) const;
 
   enum class Rebind { DONE, TAKEN, RESERVED };
-  // Gives the action this one key. TAKEN: another action has it (`takenBy` says which), and
-  // nothing changes; RESERVED: the menus' key.
+  // Gives the action this one key in place of its keys of the same kind (keyboard and mouse,
+  // or controller), so a new key leaves the controller's button alone and the other way round.
+  // TAKEN: another action has it (`takenBy` says which), and nothing changes; RESERVED: the
+  // menus' key.
   Rebind Set(int action, KeyCode key, int& takenBy);
 
   const std::vector<KeyCode>& KeysOf(int action) const { return _keys[static_cast<std::size_t>(action)]; }
+  // The action's first key of a kind; None when it has none.
+  KeyCode FirstKey(int action, bool pad) const;
   // The table with these keys in place of the defaults' for every action.
   InputBindings Apply(InputBindings bindings) const;
   // The input module's table from now on.

@@ -10,18 +10,10 @@
 
 namespace lurk {
 
-namespace {
-
-std::string Localized(const std::string& key) {
-  if (!LocalizationManager::Instance) return key;
-  return LocalizationManager::Instance->GetLocalizedText(key).value_or(key);
-}
-
-}  // namespace
-
 void ControlsMenu::Start() { _keys = KeyBindings::Load(GameSettings::PreferenceStore()); }
 
-void ControlsMenu::Listen(int action) {
+void ControlsMenu::Listen(int action, bool pad) {
+  _listeningPad = pad;
   _listening = action >= 0 && action < static_cast<int>(KeyBindings::Actions().size()) ? action : -1;
   _listenFrame = Time::frameCount();
   if (PanelKeys* keys = panelKeys.Get()) keys->SetEnabled(_listening < 0);
@@ -34,11 +26,11 @@ void ControlsMenu::ResetToDefaults() {
   _keys.Use();
 }
 
-std::string ControlsMenu::KeyText(int action) const {
+std::string ControlsMenu::KeyText(int action, bool pad) const {
   if (action < 0 || action >= static_cast<int>(KeyBindings::Actions().size())) return "";
-  if (action == _listening) return Localized("press_key_text");
-  const std::vector<KeyCode>& keys = _keys.KeysOf(action);
-  return keys.empty() ? "" : std::string(KeyCodeName(keys.front()));
+  if (action == _listening && pad == _listeningPad) return LocalizationManager::TextOrKey("press_key_text");
+  const KeyCode key = _keys.FirstKey(action, pad);
+  return key == KeyCode::None ? "-" : std::string(KeyCodeName(key));
 }
 
 void ControlsMenu::Update() {
@@ -47,13 +39,15 @@ void ControlsMenu::Update() {
   if (_listening < 0 && keys && !keys->enabled() && Time::frameCount() > _chosenFrame) keys->SetEnabled(true);
   // The key that pressed the button itself (Enter, Space) is not the one asked for.
   if (_listening < 0 || Time::frameCount() == _listenFrame) return;
-  if (Input::GetKeyDown(KeyBindings::MENU_KEY)) {
+  if (Input::GetKeyDown(KeyBindings::MENU_KEY) || (!_listeningPad && Input::GetKeyDown(KeyCode::PadB))) {
     _listening = -1;
     _chosenFrame = Time::frameCount();
     return;
   }
-  for (int k = static_cast<int>(KeyCode::None) + 1; k < KEY_COUNT; ++k)
-    if (Input::GetKeyDown(static_cast<KeyCode>(k))) return Choose(static_cast<KeyCode>(k));
+  for (int k = static_cast<int>(KeyCode::None) + 1; k < KEY_COUNT; ++k) {
+    const KeyCode key = static_cast<KeyCode>(k);
+    if (Input::GetKeyDown(key) && IsPadKey(key) == _listeningPad) return Choose(key);
+  }
 }
 
 void ControlsMenu::Choose(KeyCode key) {
@@ -64,10 +58,10 @@ void ControlsMenu::Choose(KeyCode key) {
       _keys.Use();
       break;
     case KeyBindings::Rebind::TAKEN:
-      Notify(Localized("key_taken_text") + " " + Localized(KeyBindings::Actions()[static_cast<std::size_t>(takenBy)].textKey));
+      Notify(LocalizationManager::TextOrKey("key_taken_text") + " " + LocalizationManager::TextOrKey(KeyBindings::Actions()[static_cast<std::size_t>(takenBy)].textKey));
       break;
     case KeyBindings::Rebind::RESERVED:
-      Notify(Localized("key_reserved_text"));
+      Notify(LocalizationManager::TextOrKey("key_reserved_text"));
       break;
   }
   _listening = -1;

@@ -22,12 +22,13 @@ class ControlsMenu : public Behaviour {
   Handle<Label> noticeText;
   Handle<PanelKeys> panelKeys;  // the screen's keys rest while a key is awaited
 
-  // An action of KeyBindings::Actions(); -1 stops waiting.
-  void Listen(int action);
+  // An action of KeyBindings::Actions() and the kind of key awaited (a controller's or the
+  // keyboard's and mouse's); -1 stops waiting.
+  void Listen(int action, bool pad);
   int listening() const { return _listening; }
   void ResetToDefaults();
-  // What an action's key reads on screen: its first key, or the prompt while waiting.
-  std::string KeyText(int action) const;
+  // What an action's key of a kind reads on screen: its first one, or the prompt while waiting.
+  std::string KeyText(int action, bool pad) const;
 
   void Start() override;
   void Update() override;
@@ -38,6 +39,7 @@ class ControlsMenu : public Behaviour {
 
   KeyBindings _keys = KeyBindings::Defaults();
   int _listening = -1;
+  bool _listeningPad = false;
   std::int64_t _listenFrame = -1;
   std::int64_t _chosenFrame = -1;
 };

@@ -7,13 +7,13 @@
 namespace lurk {
 
 void KeyBindingButton::Listen() {
-  if (ControlsMenu* m = menu.Get()) m->Listen(KeyBindings::FindAction(action));
+  if (ControlsMenu* m = menu.Get()) m->Listen(KeyBindings::FindAction(action), pad);
 }
 
 void KeyBindingButton::Update() {
   Label* label = keyText.Get();
   ControlsMenu* m = menu.Get();
-  if (label && m) label->text = m->KeyText(KeyBindings::FindAction(action));
+  if (label && m) label->text = m->KeyText(KeyBindings::FindAction(action), pad);
 }
 
 }  // namespace lurk

@@ -1,6 +1,6 @@
 #pragma once
-// One action's key in the controls screen: shows the key, and a click asks the screen to
-// take the next key pressed for the action.
+// One action's key (or controller button) in the controls screen: shows it, and a click asks
+// the screen to take the next one pressed for the action.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -14,6 +14,7 @@ class Label;
 class KeyBindingButton : public Behaviour {
  public:
   std::string action;  // a KeyBindings action by name ("Forward", "Run", ...)
+  bool pad = false;    // the controller's button rather than the keyboard's or mouse's key
   Handle<ControlsMenu> menu;
   Handle<Label> keyText;
 

@@ -24,10 +24,15 @@
 #include "game/ui/PlayMenuController.h"
 #include "game/ui/PrivacyPolicyButton.h"
 #include "game/ui/SettingSwitch.h"
+#include "game/ui/SoundCaptions.h"
 #include "game/ui/SpinButton.h"
 #include "game/ui/StartStoryTweener.h"
 #include "game/ui/SwitchAdvancedGraphics.h"
+#include "engine/ui/Slider.h"
+#include "game/ui/StickSensitivitySlider.h"
+#include "game/ui/SwitchCaptions.h"
 #include "game/ui/SwitchHardMode.h"
+#include "game/ui/SwitchRumble.h"
 
 namespace lurk {
 
@@ -93,7 +98,7 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
   });
   registry.Add<KeyBindingButton>("KeyBindingButton", [](FieldSet<KeyBindingButton>& f) {
     f.Field("action", &KeyBindingButton::action).Field("menu", &KeyBindingButton::menu);
-    f.Field("keyText", &KeyBindingButton::keyText);
+    f.Field("keyText", &KeyBindingButton::keyText).Field("pad", &KeyBindingButton::pad);
     f.Method("Listen", &KeyBindingButton::Listen);
   });
   registry.Add<SettingSwitch>("SettingSwitch", [](FieldSet<SettingSwitch>& f) {
@@ -104,6 +109,11 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
   });
   registry.Add<SwitchAdvancedGraphics, SettingSwitch>("SwitchAdvancedGraphics");
   registry.Add<SwitchHardMode, SettingSwitch>("SwitchHardMode");
+  registry.Add<SwitchRumble, SettingSwitch>("SwitchRumble");
+  registry.Add<SoundCaptions>("SoundCaptions", [](FieldSet<SoundCaptions>& f) { f.Field("lines", &SoundCaptions::lines); });
+  registry.Add<SwitchCaptions, SettingSwitch>("SwitchCaptions");
+  registry.Add<StickSensitivitySlider>("StickSensitivitySlider",
+                                       [](FieldSet<StickSensitivitySlider>& f) { f.Field("slider", &StickSensitivitySlider::slider); });
   registry.Add<AutoScroll>("AutoScroll", [](FieldSet<AutoScroll>& f) {
     f.Field("defaultValue", &AutoScroll::defaultValue).Field("scrollSpeed", &AutoScroll::scrollSpeed);
     f.Field("scrollRect", &AutoScroll::scrollRect);

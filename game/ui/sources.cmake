@@ -4,5 +4,6 @@ list(APPEND LURK_GAME_SOURCES
   ui/LocalizationManager.cpp ui/ShowcaseDirector.cpp
   ui/AutoScroll.cpp ui/ControlsMenu.cpp ui/DropdownFrameRate.cpp ui/KeyBindingButton.cpp ui/MainMenuManager.cpp ui/MenuComponents.cpp
   ui/MonsterMenuController.cpp ui/PanelToggle.cpp ui/PictureFiles.cpp
-  ui/PlayMenuController.cpp ui/PrivacyPolicyButton.cpp ui/SettingSwitch.cpp ui/SpinButton.cpp
-  ui/StartStoryTweener.cpp ui/SwitchAdvancedGraphics.cpp ui/SwitchHardMode.cpp)
+  ui/PlayMenuController.cpp ui/PrivacyPolicyButton.cpp ui/SettingSwitch.cpp ui/SoundCaptions.cpp ui/SpinButton.cpp
+  ui/StartStoryTweener.cpp ui/StickSensitivitySlider.cpp ui/SwitchAdvancedGraphics.cpp ui/SwitchCaptions.cpp
+  ui/SwitchHardMode.cpp ui/SwitchRumble.cpp)

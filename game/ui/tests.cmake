@@ -1,6 +1,6 @@
 lurk_test(game_ui_tests
   SOURCES ui/tests/LocalizationManagerTest.cpp ui/tests/LocalizedLabelsTest.cpp ui/tests/MainMenuTest.cpp
-    ui/tests/StatusRecordTest.cpp ui/tests/SettingsWidgetsTest.cpp
+    ui/tests/StatusRecordTest.cpp ui/tests/SettingsWidgetsTest.cpp ui/tests/SoundCaptionsTest.cpp
   DEPS lurk_game)
 
 # The menu's status check against a real lurk-server.

@@ -381,14 +381,14 @@ TEST_F(HeadlessRunTest, ARebindInTheOptionsWalksTheNextRunWithTheNewKey) {
   const std::string menu = Timeline("rebind.txt",
                                     "at 1.0 mouse position 940 362\nat 1.1 mouse down 0\nat 1.2 mouse up 0\n"  // Options
                                     "at 2.0 mouse position 895 118\nat 2.1 mouse down 0\nat 2.2 mouse up 0\n"  // Controls
-                                    "at 3.0 mouse position 832 376\nat 3.1 mouse down 0\nat 3.2 mouse up 0\n"  // Run...
+                                    "at 3.0 mouse position 701 421\nat 3.1 mouse down 0\nat 3.2 mouse up 0\n"  // Run...
                                     "at 3.5 key down C\nat 3.6 key up C\n"                                    // ...taken
-                                    "at 4.0 mouse position 832 560\nat 4.1 mouse down 0\nat 4.2 mouse up 0\n"  // Forward
+                                    "at 4.0 mouse position 701 565\nat 4.1 mouse down 0\nat 4.2 mouse up 0\n"  // Forward
                                     "at 4.5 key down I\nat 4.6 key up I\n");
   ASSERT_EQ(Run("--pref \"Played Times=1\" --frames 250 --fixed-dt 0.02 --input " + menu), 0) << _stderr;
   const std::string stored = Contents(_dir / "prefs" / "prefs.json");
   EXPECT_NE(stored.find("Forward=I;"), std::string::npos) << stored;
-  EXPECT_NE(stored.find("Run=LeftShift;"), std::string::npos) << "the taken key was refused: " << stored;
+  EXPECT_NE(stored.find("Run=LeftShift PadLeftStick;"), std::string::npos) << "the taken key was refused: " << stored;
 
   const auto walked = [&](const std::string& key, const std::string& extra) {
     const JsonValue state = Dump("--level player_range --frames 100 --fixed-dt 0.02 " + extra + " --input " +
