@@ -321,21 +321,15 @@ TEST_F(HeadlessRunTest, AFirstLaunchClicksThroughTheMenuIntoTheHospital) {
   EXPECT_TRUE(state.Find("serverStatus")->IsNull()) << "the menu is gone";
 }
 
-// A recorded run played back ends in the same state and draws the same last frame, in this
-// process and in another; a replay of another build or a damaged one is refused.
+// A recorded run played back, twice and each time in a new process, ends in the recorded state
+// (the random generator's too) and draws the same last frame, byte for byte; a replay of
+// another build or a damaged one is refused.
 TEST_F(HeadlessRunTest, RecordedTimelinesReplayFrameForFrame) {
-  struct Recorded {
-    std::string args;
-    bool sameFrame;  // the last frame's bytes are compared too
+  const std::string runs[] = {
+      "--level hospital --frames 300 --fixed-dt 0.02 --input content/input/hospital_items.txt",
+      "--fixed-dt 0.02 --input content/input/menu_to_hospital.txt",
   };
-  // The first launch through the menu: its dump (with the random generator's state) replays
-  // exactly, but one pixel of its last frame can still differ when the menu's status answer
-  // came late in the recorded run, so only the level walk's frame is compared.
-  const Recorded runs[] = {
-      {"--level hospital --frames 300 --fixed-dt 0.02 --input content/input/hospital_items.txt", true},
-      {"--fixed-dt 0.02 --input content/input/menu_to_hospital.txt", false},
-  };
-  for (const auto& [run, sameFrame] : runs) {
+  for (const std::string& run : runs) {
     SCOPED_TRACE(run);
     const fs::path replay = _dir / "run.replay";
     ASSERT_EQ(Run(run + " --record " + replay.string() + " --dump-state " + (_dir / "recorded.json").string() +
@@ -353,9 +347,7 @@ TEST_F(HeadlessRunTest, RecordedTimelinesReplayFrameForFrame) {
                 0)
           << _stderr;
       EXPECT_EQ(Contents(_dir / "replayed.json"), recordedState);
-      if (sameFrame) {
-        EXPECT_TRUE(Contents(_dir / "replayed.png") == recordedFrame) << "the last frames differ";
-      }
+      EXPECT_TRUE(Contents(_dir / "replayed.png") == recordedFrame) << "the last frames differ";
     }
   }
 
