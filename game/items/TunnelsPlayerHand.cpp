@@ -29,6 +29,7 @@
 #include "game/net/SyncedItemDisabler.h"
 #include "game/world/BarCutter.h"
 #include "game/world/ElevatorSwitch.h"
+#include "game/world/LeverTunnels.h"
 #include "game/world/MovableDoor.h"
 
 namespace lurk {
@@ -61,6 +62,7 @@ void TunnelsPlayerHand::SetSyncedActive(GameObject* object, bool active) {
 
 void TunnelsPlayerHand::Start() {
   PlayerHand::Start();
+  if (!tunnelsManager) tunnelsManager = THTunnelsManager::Current();
   if (GameObject* adder = valveAdder.Get()) adder->SetActive(false);
   if (GameNetworking::CurrentNetworkStatus() != NetworkStatus::PLAYER_1) return;
   // The host of a two-player game carries the lighter from the start.
@@ -108,6 +110,9 @@ void TunnelsPlayerHand::UpdateInteraction(const glm::vec3& direction) {
   } else if (tag == "Elevator Switch") {
     if (ElevatorSwitch* lift = elevatorSwitch ? elevatorSwitch.Get() : hitObject->GetComponentInParent<ElevatorSwitch>())
       lift->Toggle();
+  } else if (tag == "Lever") {
+    // The light lever is worked by hand like the elevator's button.
+    if (LeverTunnels* lever = hitObject->GetComponentInParent<LeverTunnels>()) lever->Toggle();
   } else if (tag == "Valve Adder") {
     UseValveAdder(*hitObject);
   } else if (tag == "Bar Message") {

@@ -24,6 +24,11 @@
 
 namespace lurk {
 
+THTunnelsManager* THTunnelsManager::Current() {
+  const GenericManager* manager = GenericManager::Instance.Get();
+  return manager ? dynamic_cast<THTunnelsManager*>(manager->enemyManager.Get()) : nullptr;
+}
+
 bool THTunnelsManager::LighterLit() const {
   const Lighter* flame = lighter.Get();
   return flame && flame->IsLit();

@@ -50,6 +50,8 @@ class THTunnelsManager : public THManagerBase {
   bool TrainArriving = false;
   bool TrainArrived = false;
 
+  // The level hub's tension manager when it is the tunnels' (null otherwise).
+  static THTunnelsManager* Current();
   bool IsLightEnabled() const { return _isLightEnabled; }
   float LastIntensity() const { return _lastIntensity; }
   static bool IsPlayerUp();

@@ -34,6 +34,7 @@ void ElevatorSwitch::Start() {
 }
 
 void ElevatorSwitch::Toggle() {
+  if (!tunnelsManager) tunnelsManager = THTunnelsManager::Current();
   const THTunnelsManager* tension = tunnelsManager.Get();
   if (tension && !tension->IsLightEnabled()) {
     if (GenericManager* manager = GenericManager::Instance.Get()) manager->ShowHint("need_light");

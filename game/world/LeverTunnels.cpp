@@ -9,6 +9,7 @@ namespace lurk {
 void LeverTunnels::Toggle() {
   Animation* animation = leverAnimation.Get();
   if (animation && animation->isPlaying()) return;
+  if (!tunnelsManager) tunnelsManager = THTunnelsManager::Current();
   THTunnelsManager* tension = tunnelsManager.Get();
   // The pull always changes what the player sees: lights the monster put out come back on
   // even when the lever was last pulled to switch them on.
