@@ -6,3 +6,4 @@ lurk_bench(level_load_bench SOURCES levels/tools/LevelLoadBench.cpp DEPS lurk_ga
 # Renders a level from named viewpoints to PNGs: level_views [level] [directory].
 add_executable(level_views levels/tools/LevelViews.cpp)
 target_link_libraries(level_views PRIVATE lurk_game)
+lurk_bench(tunnels_frame_bench SOURCES levels/tools/TunnelsFrameBench.cpp DEPS lurk_game GTest::gtest)

@@ -20,6 +20,7 @@
 #include "game/items/TunnelsPlayerHand.h"
 #include "game/monster/THTunnelsManager.h"
 #include "game/player/CameraLook.h"
+#include "game/ui/LocalizationManager.h"
 
 namespace lurk {
 
@@ -94,7 +95,7 @@ class TunnelsTest : public GameTest {
     const HintView* view = hub->hintView.Get();
     return view && view->hintView && view->hintView->activeSelf() ? view->GetText() : "";
   }
-  static std::string Text(const char* key);
+  static std::string Text(const char* key) { return *LocalizationManager::Instance->GetLocalizedText(key); }
 
   InputSystem input;
   PhysicsSystem physics;

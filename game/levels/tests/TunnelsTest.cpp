@@ -20,14 +20,11 @@
 #include "game/levels/AmbientSound.h"
 #include "game/levels/TunnelsLevelManager.h"
 #include "game/levels/tests/TunnelsFixture.h"
-#include "game/ui/LocalizationManager.h"
 #include "game/world/BarCutter.h"
 #include "game/world/ElevatorSwitch.h"
 #include "game/world/LeverTunnels.h"
 
 namespace lurk {
-
-std::string TunnelsTest::Text(const char* key) { return *LocalizationManager::Instance->GetLocalizedText(key); }
 
 namespace {
 
