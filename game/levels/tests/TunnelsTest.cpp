@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/UiController.h"
 #include "game/death/TunnelsDeathAnimation.h"
 #include "game/items/Lighter.h"
@@ -268,6 +269,57 @@ TEST_F(TunnelsTest, AFinalPhaseDeathWithLivesLeftWakesUpToTheLevelsSound) {
   EXPECT_TRUE(ambient->isPlaying());
   EXPECT_TRUE(ambience->On());
   EXPECT_FALSE(why->activeSelf());
+}
+
+// The lighter lights only with gas, sets the level materials' keyword while lit, and goes out
+// exactly once when the gauge runs dry; a refill tops the gauge up to full at most.
+TEST_F(TunnelsTest, TheLighterBurnsItsGasAndGoesOutOnceWhenItRunsDry) {
+  ASSERT_TRUE(Load());
+  Lighter* lighter = hand->lighterObj.Get();
+  LighterBatteryIndicator* gas = hand->lighterBatteryIndicator.Get();
+  RectTransform* mask = gas ? gas->maskImage.Get() : nullptr;
+  ASSERT_TRUE(lighter && gas && mask);
+  gas->currentLevel = 0;
+  lighter->ToggleLighter();
+  EXPECT_FALSE(lighter->IsLit()) << "no gas, no flame";
+  gas->AddBattery();
+  gas->AddBattery();
+  gas->AddBattery();
+  EXPECT_FLOAT_EQ(gas->currentLevel, 1);
+  EXPECT_TRUE(gas->IsFull());
+  gas->currentLevel = 0.02f;
+  lighter->ToggleLighter();
+  ASSERT_TRUE(lighter->IsLit());
+  EXPECT_TRUE(Shader::IsKeywordEnabled(Lighter::LIGHTER_KEYWORD));
+  Run(0.5f);
+  EXPECT_GT(Shader::GetGlobalColor(Lighter::LIGHTER_COLOR).r, 0);
+  const glm::vec4 at = Shader::GetGlobalVector(Lighter::LIGHTER_POSITION);
+  EXPECT_NEAR(glm::distance(glm::vec3(at), lighter->transform().position()), 0, 0.3f);
+  Run(gas->currentLevel / gas->reductionAmount + 1);
+  EXPECT_FALSE(lighter->IsLit());
+  EXPECT_FALSE(Shader::IsKeywordEnabled(Lighter::LIGHTER_KEYWORD));
+  EXPECT_FLOAT_EQ(gas->currentLevel, 0);
+  EXPECT_NEAR(mask->anchoredPosition.y, -mask->sizeDelta.y, 0.01f) << "the gauge shows empty";
+}
+
+// When the monster leaves, the lights come back, except in the final phase before the train is
+// in.
+TEST_F(TunnelsTest, TheLightsStayOutAfterTheMonsterLeavesUntilTheTrainIsIn) {
+  ASSERT_TRUE(Load());
+  tension->SetEnabled(true);  // its routines run while enabled
+  const struct {
+    bool hard, arrived, lightsBack;
+  } cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    tension->StopAllRoutines();
+    tension->IsHard = c.hard;
+    tension->TrainArrived = c.arrived;
+    tension->JustDisable();
+    tension->GoneEnemy();
+    Run(2);
+    EXPECT_EQ(tension->IsLightEnabled(), c.lightsBack) << "hard " << c.hard << ", train in " << c.arrived;
+    EXPECT_FLOAT_EQ(Shader::GetGlobalFloat(Shader::EMISSION_MULT), c.lightsBack ? 1 : 0);
+  }
 }
 
 }  // namespace
