@@ -195,6 +195,15 @@ void AppendItemsState(std::string& json) {
   json += hospitalHand && hospitalHand->HoldingFlashlight() ? "\"flashlight\"" : "null";
   json += ",\"password\":";
   json += hospitalHand ? EscapeJsonString(hospitalHand->GetPasswordViewText()) : "null";
+  json += ",\"lighter\":";
+  const TunnelsPlayerHand* tunnelsHand = TunnelsPlayerHand::Current();
+  const Lighter* lighter = tunnelsHand ? tunnelsHand->lighterObj.Get() : nullptr;
+  const LighterBatteryIndicator* gas = tunnelsHand ? tunnelsHand->lighterBatteryIndicator.Get() : nullptr;
+  if (lighter && gas)
+    json += "{\"gas\":" + std::to_string(gas->currentLevel) + ",\"lit\":" + (lighter->IsLit() ? "true" : "false") +
+            ",\"interactions\":" + std::to_string(tunnelsHand->InteractionCount()) + "}";
+  else
+    json += "null";
   json += ",\"flashlight\":";
   if (flashlight)
     json += "{\"charge\":" + std::to_string(flashlight->BatteryLevel()) + ",\"on\":" +

@@ -282,6 +282,9 @@ TEST_F(HeadlessRunTest, ThePersonsTunnelsEscapeReplaysToTheWinOnTheTrain) {
   const JsonValue* inventory = items->Find("inventory");
   ASSERT_TRUE(inventory && inventory->items.size() == 1) << "the saw, the valve and the oil were used up";
   EXPECT_EQ(inventory->items[0].string, "Lighter");
+  const JsonValue* lighter = items->Find("lighter");
+  ASSERT_TRUE(lighter && lighter->IsObject());
+  EXPECT_EQ(lighter->Find("interactions")->number, 9) << "the lighter, two keys, saw, valve, oil, telephone, fitting, oiling";
   for (const JsonValue& door : state.Find("doors")->items) EXPECT_FALSE(door.Find("locked")->boolean) << door.Find("name")->string;
 }
 
