@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/RaycastHit.h"
@@ -63,6 +64,10 @@ void TunnelsPlayerHand::SetSyncedActive(GameObject* object, bool active) {
 void TunnelsPlayerHand::Start() {
   PlayerHand::Start();
   if (!tunnelsManager) tunnelsManager = THTunnelsManager::Current();
+  // The level builder places the gas refills, so the scene cannot name their glows.
+  if (batteries.empty())
+    for (GlowObject* glow : gameObject().scene().FindObjectsOfType<GlowObject>(true))
+      if (glow->gameObject().CompareTag("Battery")) batteries.push_back(glow);
   if (GameObject* adder = valveAdder.Get()) adder->SetActive(false);
   if (GameNetworking::CurrentNetworkStatus() != NetworkStatus::PLAYER_1) return;
   // The host of a two-player game carries the lighter from the start.
@@ -161,7 +166,7 @@ void TunnelsPlayerHand::UseValveAdder(GameObject& hitObject) {
 
 void TunnelsPlayerHand::UseTelephone(GameObject& hitObject) {
   if (_phoneUsed) return;
-  RemoveGlow(&hitObject);
+  RemoveGlow(&ItemOf(hitObject));
   const THTunnelsManager* tension = tunnelsManager.Get();
   if (tension && !tension->IsLightEnabled()) {
     ShowHint("need_light");
