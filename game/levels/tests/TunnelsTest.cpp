@@ -133,7 +133,7 @@ TEST_F(TunnelsTest, AStoredHorrificPreferenceKeepsTheBarsSawableAlone) {
 // ride at a time, carries the player standing in it and leaves one outside where they are.
 TEST_F(TunnelsTest, TheLeverSwitchesTheLightsAndTheElevatorRunsOnlyInTheLight) {
   ASSERT_TRUE(Load());
-  auto* lever = scene().Find("Tunnels/Placements/Lever")->GetComponent<LeverTunnels>();
+  auto* lever = scene().Find("Tunnels/Placements/Lever 1")->GetComponent<LeverTunnels>();
   auto* lift = scene().Find("Elevator")->GetComponent<ElevatorSwitch>();
   ASSERT_TRUE(lever && lift);
   ASSERT_TRUE(tension->IsLightEnabled());
@@ -170,7 +170,7 @@ TEST_F(TunnelsTest, TheLeverSwitchesTheLightsAndTheElevatorRunsOnlyInTheLight) {
 // never shows a negative number and brings the train in to the platform once.
 TEST_F(TunnelsTest, TheTelephoneCallsTheTrainWhichArrivesAfterTheCountdown) {
   ASSERT_TRUE(Load());
-  auto* lever = scene().Find("Tunnels/Placements/Lever")->GetComponent<LeverTunnels>();
+  auto* lever = scene().Find("Tunnels/Placements/Lever 1")->GetComponent<LeverTunnels>();
   auto* panel = scene().Find("Canvas/Train Arrival")->GetComponent<CanvasGroup>();
   auto* label = scene().Find("Canvas/Train Arrival/Count")->GetComponent<Label>();
   GameObject* train = scene().Find("Train");
