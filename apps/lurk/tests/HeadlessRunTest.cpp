@@ -288,6 +288,18 @@ TEST_F(HeadlessRunTest, ThePersonsTunnelsEscapeReplaysToTheWinOnTheTrain) {
   for (const JsonValue& door : state.Find("doors")->items) EXPECT_FALSE(door.Find("locked")->boolean) << door.Find("name")->string;
 }
 
+// The tunnels' bot plays through the player's own input with the monster hunting it: the
+// lighter, the keys and doors, the saw, the valve, the elevator both ways, the telephone, the
+// oil, the end door and the train. A run is the same for its seed and step.
+TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
+  for (const char* seed : {"3", "4"}) {
+    JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4400 --autoplay --seed ") + seed);
+    const JsonValue* bot = state.Find("bot");
+    ASSERT_TRUE(bot && bot->IsObject()) << seed;
+    EXPECT_TRUE(bot->Find("won")->boolean) << "seed " << seed << " ended at " << bot->Find("doing")->string;
+  }
+}
+
 // The level bot plays the hospital through the player's own input, without its monster and with
 // it: it leaves ward 1 by its door, finds the flashlight, a battery and the stairwell key by
 // looking round the rooms, and unlocks and opens the stairwell door with the key. A run is the
