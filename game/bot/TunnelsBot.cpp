@@ -219,7 +219,9 @@ void TunnelsBot::Update() {
   const std::string places = TUNNELS_BOT_PLACES;
   // In the dark where the lights are needed: to this floor's lever first.
   const bool up = Feet().y > TUNNELS_BOT_UPPER;
-  if ((_step == 8 || _step == 10 || _step == 13) && NeedsLight()) _lighting = true;
+  // Never while the cabin moves: it would leave without the bot, or shut it in the shaft.
+  const ElevatorSwitch* ride = hand->elevatorSwitch.Get();
+  if ((_step == 8 || _step == 10 || _step == 13) && NeedsLight() && !(ride && ride->Animating())) _lighting = true;
   if (_lighting) {
     _doing = "the lever";
     if (!NeedsLight()) {

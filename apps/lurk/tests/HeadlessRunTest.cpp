@@ -292,7 +292,7 @@ TEST_F(HeadlessRunTest, ThePersonsTunnelsEscapeReplaysToTheWinOnTheTrain) {
 // lighter, the keys and doors, the saw, the valve, the elevator both ways, the telephone, the
 // oil, the end door and the train. A run is the same for its seed and step.
 TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
-  for (const char* seed : {"3", "4"}) {
+  for (const char* seed : {"8", "14"}) {
     JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4400 --autoplay --seed ") + seed);
     const JsonValue* bot = state.Find("bot");
     ASSERT_TRUE(bot && bot->IsObject()) << seed;
