@@ -29,10 +29,10 @@ void Lighter::Update() {
   const glm::vec3 at = transform().position();
   Shader::SetGlobalVector(LIGHTER_POSITION, {at.x, at.y, at.z, 0});
   _targetIntensity = std::min(_targetIntensity + Time::deltaTime() * animSpeed, onIntensity);
-  _intensity = _targetIntensity * Mathf::PerlinNoise(Time::time() * perlinNoiseMult, 0) + perlinNoiseAdder +
+  const float intensity = _targetIntensity * Mathf::PerlinNoise(Time::time() * perlinNoiseMult, 0) + perlinNoiseAdder +
                PlayerSpeedShare() * (runningPerlinNoiseAdder - perlinNoiseAdder);
   const Color& c = onLighterColor;
-  Shader::SetGlobalColor(LIGHTER_COLOR, Color(c.r * _intensity, c.g * _intensity, c.b * _intensity, c.a * _intensity));
+  Shader::SetGlobalColor(LIGHTER_COLOR, Color(c.r * intensity, c.g * intensity, c.b * intensity, c.a * intensity));
 }
 
 void Lighter::ToggleLighter() {
@@ -40,8 +40,7 @@ void Lighter::ToggleLighter() {
     Shader::DisableKeyword(LIGHTER_KEYWORD);
     if (Image* image = lighterImage.Get()) image->color = defaultLighterColor;
     SetEnabled(false);
-    _intensity = 0;
-    if (Shader::GetGlobalFloat("_EmissionMult") < DARK_EMISSION && !_riskWarningDisplayed) {
+    if (Shader::GetGlobalFloat(Shader::EMISSION_MULT) < DARK_EMISSION && !_riskWarningDisplayed) {
       _riskWarningDisplayed = true;
       if (GenericManager* manager = GenericManager::Instance.Get()) manager->ShouldLightNotification();
     }

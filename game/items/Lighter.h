@@ -35,8 +35,6 @@ class Lighter : public Behaviour {
 
   bool IsLit() const { return enabled(); }
   void ToggleLighter();
-  // The flame's brightness this frame (0 while out).
-  float Intensity() const { return _intensity; }
 
   void Update() override;
 
@@ -44,7 +42,6 @@ class Lighter : public Behaviour {
   float PlayerSpeedShare() const;
 
   float _targetIntensity = 0;
-  float _intensity = 0;
   bool _riskWarningDisplayed = false;
 };
 

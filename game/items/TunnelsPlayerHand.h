@@ -63,7 +63,6 @@ class TunnelsPlayerHand : public PlayerHand {
   int InteractionCount() const { return _interactionCount; }
   bool HoldingSaw = false;
   bool HoldingValve() const { return _holdingValve; }
-  bool HoldingOil() const { return _holdingOil; }
   bool PhoneUsed() const { return _phoneUsed; }
   bool FoundLighter() const;
   // Seconds left of the one-player countdown to the train (0 before the call and after it).

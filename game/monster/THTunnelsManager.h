@@ -53,7 +53,6 @@ class THTunnelsManager : public THManagerBase {
   // The level hub's tension manager when it is the tunnels' (null otherwise).
   static THTunnelsManager* Current();
   bool IsLightEnabled() const { return _isLightEnabled; }
-  float LastIntensity() const { return _lastIntensity; }
   static bool IsPlayerUp();
   void SetLightIntensity(float intensity);
   Routine SetLightsEnabledRoutine(bool active);

@@ -25,8 +25,6 @@ class Remote_Train : public NetworkBehaviour {
 
   void CallTrain(float delay);
   void CoolEndDoorAnimation();
-  float Remaining() const { return _remaining; }
-  bool Counting() const { return _counting; }
 
   void Start() override;
   void Update() override;

@@ -21,7 +21,6 @@ class LeverTunnels : public Behaviour {
   Handle<AudioSource> leverAudioSource;
   Handle<THTunnelsManager> tunnelsManager;
 
-  bool On() const { return _on; }
   void Toggle();
 
  private:
