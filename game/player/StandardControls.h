@@ -7,6 +7,7 @@
 
 namespace lurk {
 
+class BarCutter;
 class CameraLook;
 class CanvasGroup;
 class Crouch;
@@ -15,6 +16,7 @@ class FlashlightController;
 class GameObject;
 class HorrorLoader;
 class Image;
+class Lighter;
 class RunLoader;
 class SensitivitySlider;
 class UiController;
@@ -42,6 +44,8 @@ class StandardControls : public Behaviour {
   Handle<UiController> uiController;
   Handle<Crouch> crouch;
   Handle<FlashlightController> flashlightController;
+  Handle<Lighter> lighter;           // the tunnels' lighter, toggled while its button shows
+  Handle<BarCutter> cutButton;       // the tunnels' saw, held with "Interact" while it shows
   Handle<EndDoor> endDoor;  // the farm's way out, used by holding "Interact" on its halt button
   Handle<SensitivitySlider> sensitivitySlider;
   bool isPlayerTwo = false;
@@ -59,6 +63,8 @@ class StandardControls : public Behaviour {
   void UpdateStatus();
   bool HandlePanels();
   void UseItem();
+  void HoldCutter();
+  bool _cuttingByKey = false;
 };
 
 }  // namespace lurk
