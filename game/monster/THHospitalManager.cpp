@@ -119,6 +119,7 @@ bool THHospitalManager::TryAppear(bool useVerification) {
   if (!CandidatePoint(range, hit)) return false;
   const NoSpawnLamp* lamp = nearLightTrigger.Get();
   if (lamp && lamp->Working() && InLampArea(hit.position)) return false;
+  if (!FairAppearPoint(hit.position, range)) return false;
   const GenericManager* manager = GenericManager::Instance.Get();
   if (!manager) return false;
   if (!(useVerification ? manager->CanReachPlayerFrom(hit, range) : manager->CanReachPlayerFrom(hit))) return false;

@@ -2,11 +2,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Camera.h"
 #include "game/core/CommonUtils.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
 #include "game/items/PlayerHand.h"
+#include "game/levels/LevelBuilder.h"
 #include "game/monster/DuzadArizevBase.h"
 
 namespace lurk {
@@ -90,6 +95,41 @@ bool THManagerBase::CandidatePoint(const MinMaxRange& range, NavigationHit& hit)
   return navigation && playerTransform &&
          navigation->SamplePosition(CommonUtils::RandomCircleAreaMinMax(PlayerPosition(), range),
                                     DuzadArizevBase::MAX_NAV_MESH_SAMPLE_POSITION, NavigationQuery::ALL_AREAS, hit);
+}
+
+namespace {
+// Heights above the monster's feet the player's sight is tested against: its chest and head.
+constexpr float APPEAR_SIGHT_HEIGHTS[] = {1.0f, 1.7f};
+// The monster's body as the player's view frustum is tested against.
+constexpr float APPEAR_BODY_HALF_HEIGHT = 1;
+constexpr float APPEAR_BODY_HALF_WIDTH = 0.5f;
+
+const LevelRoom* PlanRoomAt(const LevelBuilder& builder, const glm::vec3& point) {
+  return builder.RoomAt(builder.transform().InverseTransformPoint(point));
+}
+}  // namespace
+
+bool THManagerBase::FairAppearPoint(const glm::vec3& point, const MinMaxRange& range) const {
+  const glm::vec3 player = PlayerPosition();
+  const glm::vec2 apart(point.x - player.x, point.z - player.z);
+  if (glm::dot(apart, apart) < range.rangeStart * range.rangeStart) return false;
+  const LevelBuilder* builder = gameObject().scene().FindObjectOfType<LevelBuilder>();
+  if (builder && !builder->geometry().rooms.empty()) {
+    const LevelRoom* room = PlanRoomAt(*builder, point);
+    if (!room || room == PlanRoomAt(*builder, player)) return false;
+  }
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const Camera* camera = manager ? manager->cam.Get() : nullptr;
+  if (!camera) return true;
+  Bounds body;
+  body.center = point + glm::vec3(0, APPEAR_BODY_HALF_HEIGHT, 0);
+  body.extents = glm::vec3(APPEAR_BODY_HALF_WIDTH, APPEAR_BODY_HALF_HEIGHT, APPEAR_BODY_HALF_WIDTH);
+  if (!camera->IsVisible(body)) return true;
+  const glm::vec3 eye = camera->transform().position();
+  for (float height : APPEAR_SIGHT_HEIGHTS)
+    if (!Physics::Linecast(eye, point + glm::vec3(0, height, 0), manager->LayerDefault, QueryTriggerInteraction::Ignore))
+      return false;
+  return true;
 }
 
 Routine THManagerBase::AppearLoop() {

@@ -54,6 +54,13 @@ class THManagerBase : public Behaviour {
 
   void OnDisable() override;
 
+  // Whether the monster may appear at `point` without ambushing the player: no nearer than the
+  // ring's inner bound (a far ring point can snap to a floor right beside the player), in a
+  // plan room other than the player's when the level has rooms (never in a doorway, so a
+  // player shut in a room is visited, not joined),
+  // and not in the player's view (inside the camera's frustum with a clear line to it).
+  bool FairAppearPoint(const glm::vec3& point, const MinMaxRange& range) const;
+
  protected:
   // A placement attempt on the level's ring; true when the monster was placed.
   virtual bool TryAppear(bool useVerification) = 0;

@@ -75,10 +75,11 @@ TEST_F(HospitalTest, AMonsterThePlayerLightsUpDoesNotVanish) {
   tension->fastAppearDelayRange = {1, 1};
   tension->disappearDelayRange = {2, 2};
   sense->SetEnabled(false);
+  PutPlayer(Cell(20, 11));  // the north corridor: a shut ward keeps the monster out
   tension->ShowWarning();
   ASSERT_TRUE(RunUntil([&] { return monster->activeSelf(); }, 20));
   sense->SetEnabled(false);
-  // The light comes on once the monster is there (in the dark it comes closer, within the ward).
+  // The light comes on once the monster is there (in the dark it comes closer).
   auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
   ASSERT_NE(hand, nullptr);
   hand->ForceFlashlightOnStart();
