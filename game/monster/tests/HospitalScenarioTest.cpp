@@ -8,6 +8,7 @@
 #include "game/items/HospitalPlayerHand.h"
 #include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
+#include "game/player/SimpleFallSound.h"
 #include "game/monster/tests/HospitalFixture.h"
 #include "game/world/EndDoor.h"
 #include "game/world/FuseBox.h"
@@ -138,11 +139,15 @@ TEST_F(HospitalTest, DeathDropsTheFlashlightAndWakingUpPutsItBack) {
 
   Random::Seed(1);  // the drop's push is random: the same one whatever ran before
   death->KillPlayer(&monster->transform(), true);
+  SimpleFallSound* knock = death->holdingObject.Get();
+  ASSERT_NE(knock, nullptr);
+  EXPECT_TRUE(knock->armed()) << "a player dying standing lets the flashlight knock on the floor";
   EXPECT_EQ(flashlight->transform().parent(), nullptr);
   EXPECT_FALSE(body->isKinematic());
   EXPECT_FALSE(flashlight->enabled());
   ASSERT_TRUE(RunUntil([&] { return flashlight->transform().position().y < FIRST_FLOOR + 0.3f; }, 5))
       << "the flashlight lies at " << flashlight->transform().position().y;
+  EXPECT_TRUE(RunUntil([&] { return !knock->armed(); }, 2)) << "it knocks when it lands";
   const float charge = flashlight->BatteryLevel();
   Run(1);
   EXPECT_EQ(flashlight->BatteryLevel(), charge);
