@@ -87,3 +87,30 @@ TEST_F(HospitalTest, APlayerWhoShutsTheDoorAndKeepsStillLivesThroughTheWave) {
 
 }  // namespace
 }  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The way out ends the run on the win panel: the congratulations over the black fade, then the
+// button back to the main menu, which takes clicks.
+TEST_F(HospitalTest, AWinEndsOnTheCongratulationsAndTheWayBackToTheMenu) {
+  ASSERT_TRUE(Load());
+  CanvasGroup* win = hub->winCanvasGroup.Get();
+  CanvasGroup* back = hub->backButtonGroup.Get();
+  GameObject* fade = scene().Find("Canvas/Fade");
+  ASSERT_TRUE(win && back && fade);
+  EXPECT_GT(win->transform().GetSiblingIndex(), fade->transform().GetSiblingIndex()) << "drawn over the fade";
+  EXPECT_GT(back->transform().GetSiblingIndex(), fade->transform().GetSiblingIndex()) << "drawn over the fade";
+  const Label* title = scene().Find("Canvas/Win Canvas/Title")->GetComponent<Label>();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text, "Congratulations!");
+
+  hub->PlayerWin();
+  ASSERT_TRUE(RunUntil([&] { return back->alpha >= 1; }, 30));
+  EXPECT_GT(win->alpha, 0.99f);
+  EXPECT_TRUE(back->blocksRaycasts);
+  EXPECT_FALSE(monster->activeSelf());
+}
+
+}  // namespace
+}  // namespace lurk
