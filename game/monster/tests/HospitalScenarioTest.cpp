@@ -228,3 +228,30 @@ TEST_F(HospitalTest, TheMonsterHuntsCloserInTheDarkAndRunsOnceThePowerIsGoneForG
 
 }  // namespace
 }  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// In the dark the hand outlines only what light falls on: the lamp's pool whatever the
+// flashlight does, elsewhere only the flashlight's beam.
+TEST_F(HospitalTest, TheLampLightsWhatLiesInItsAreaForTheHand) {
+  ASSERT_TRUE(Load());
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  const NoSpawnLamp* lamp = tension->nearLightTrigger.Get();
+  ASSERT_NE(lamp, nullptr);
+  const glm::vec3 byTheLamp = lamp->GetTriggerBounds().center();
+  const glm::vec3 elsewhere = Cell(40, 35);
+  EXPECT_TRUE(hand->IsObjectLitBylight(byTheLamp));
+  EXPECT_FALSE(hand->IsObjectLitBylight(elsewhere));
+  hand->ForceFlashlightOnStart();
+  hand->flashlightController->ResetTo(true);
+  PutPlayer(Cell(40, 37));
+  LookAt(elsewhere);
+  Run(2);  // the flashlight follows the look smoothly
+  EXPECT_TRUE(hand->IsObjectLitBylight(elsewhere)) << "in the beam";
+  EXPECT_TRUE(hand->IsObjectLitBylight(byTheLamp));
+}
+
+}  // namespace
+}  // namespace lurk
