@@ -1,6 +1,8 @@
 #pragma once
-// On the monster: while anything stands in the volume in front of it, its animator knows the
-// attack is blocked ("Attack Blocked").
+// On the monster: while a wall, a door leaf or a piece of furniture stands in the volume in front
+// of it, its animator knows the attack is blocked ("Attack Blocked"). Only solid colliders of the
+// level's own layers count: the player, the monster's own volumes and the doors' touch volumes
+// never block it.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 
@@ -20,6 +22,7 @@ class AttackBlockedTrigger : public Behaviour {
   void OnTriggerExit(Collider* other) override;
 
  private:
+  static bool Blocks(const Collider& other);
   int _triggered = 0;
 };
 

@@ -128,3 +128,31 @@ TEST_F(MonsterTest, TheMonsterRigPrefabHuntsAndKills) {
 
 }  // namespace
 }  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The rig's attack knows when a wall or a shut door stands in front of its chest; the player in
+// front of it never blocks it.
+TEST_F(MonsterTest, TheMonsterRigsAttackIsBlockedByAWallNotByThePlayer) {
+  BuildLevel({0, 0, 1});
+  tension->gameObject().SetActive(false);
+  std::string error;
+  GameObject* rig = InstantiatePrefab("monster_rig", nullptr, error);
+  ASSERT_NE(rig, nullptr) << error;
+  rig->GetComponent<DuzadArizevBase>()->SetEnabled(false);
+  rig->GetComponent<EnemySense>()->SetEnabled(false);
+  rig->SetActive(true);
+  const auto blocked = [&] {
+    Frames(3);
+    return rig->GetComponent<Animator>()->GetBool("Attack Blocked");
+  };
+  EXPECT_FALSE(blocked()) << "the player in front";
+  GameObject* wall = Box("Shut Door", {0, 1, 0.8f}, {2, 2, 0.1f});
+  EXPECT_TRUE(blocked());
+  Destroy(wall);
+  EXPECT_FALSE(blocked());
+}
+
+}  // namespace
+}  // namespace lurk
