@@ -11,6 +11,7 @@
 #include "game/player/SimpleFallSound.h"
 #include "game/monster/tests/HospitalFixture.h"
 #include "game/world/EndDoor.h"
+#include "game/world/MovableDoor.h"
 #include "game/world/FuseBox.h"
 #include "game/world/SecurityCard.h"
 
@@ -251,6 +252,41 @@ TEST_F(HospitalTest, TheLampLightsWhatLiesInItsAreaForTheHand) {
   Run(2);  // the flashlight follows the look smoothly
   EXPECT_TRUE(hand->IsObjectLitBylight(elsewhere)) << "in the beam";
   EXPECT_TRUE(hand->IsObjectLitBylight(byTheLamp));
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The hospital's cabinets burst open as the monster brushes past them in the dark; the player's
+// lit flashlight keeps them shut.
+TEST_F(HospitalTest, TheMonsterBurstsTheCabinetsItPassesUnlessTheFlashlightIsOn) {
+  ASSERT_TRUE(Load());
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  hand->ForceFlashlightOnStart();
+  struct Case {
+    const char* cabinet;
+    bool lit, bursts;
+  } cases[] = {{"Cabinet 1", true, false}, {"Cabinet 2", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cabinet);
+    GameObject* volume = scene().Find(std::string("Hospital/Placements/") + c.cabinet + "/Burst Volume");
+    ASSERT_NE(volume, nullptr);
+    auto* left = scene().Find(std::string("Hospital/Placements/") + c.cabinet + "/Door Left/Panel")->GetComponent<MovableDoor>();
+    hand->flashlightController->ResetTo(c.lit);
+    const glm::vec3 at = volume->transform().position() - glm::vec3(0, 1, 0);
+    PutMonster(at, at + volume->transform().forward());
+    agent->SetEnabled(false);
+    sense->SetEnabled(false);
+    Run(0.5f);
+    EXPECT_EQ(left->currentState != MovableDoor::State::CLOSED, c.bursts);
+    monster->SetActive(false);
+    agent->SetEnabled(true);
+    sense->SetEnabled(true);
+  }
 }
 
 }  // namespace
