@@ -4,6 +4,7 @@
 
 #include "game/items/FlashlightController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/items/GlowObject.h"
 #include "game/items/HospitalPlayerHand.h"
 #include "game/levels/LightController.h"
@@ -287,6 +288,36 @@ TEST_F(HospitalTest, TheMonsterBurstsTheCabinetsItPassesUnlessTheFlashlightIsOn)
     agent->SetEnabled(true);
     sense->SetEnabled(true);
   }
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The leaks in the hospital's ceilings: a drop falls now and then and drips where it lands,
+// heard near it and not across the building.
+TEST_F(HospitalTest, TheLeaksDripWhereTheirDropsLandAndAreHeardOnlyNearThem) {
+  ASSERT_TRUE(Load());
+  tension->gameObject().SetActive(false);
+  GameObject* leak = scene().Find("Leaks/Toilets Leak");
+  ASSERT_NE(leak, nullptr);
+  auto* drip = leak->GetComponent<AudioSource>();
+  auto* drops = leak->GetComponent<ParticleSystem>();
+  PutPlayer(Cell(3, 16));
+  // The particles step with the drawing, which this fixture has not: they step here.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        drops->Simulate(DT);
+        return drip->isPlaying();
+      },
+      5))
+      << "no drop landed";
+  EXPECT_GT(drip->volume, 0.5f);
+  PutPlayer(Cell(40, 35));
+  Frames(2);
+  EXPECT_EQ(drip->volume, 0) << "heard across the building";
 }
 
 }  // namespace
