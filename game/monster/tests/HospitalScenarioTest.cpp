@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/items/GlowObject.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/items/ObjectOutline.h"
 #include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
 #include "game/player/SimpleFallSound.h"
@@ -121,6 +122,10 @@ TEST_F(HospitalTest, TheHandFindsTheMachinesAndTheCardExitTheLevelBuilderPlaced)
   EXPECT_FALSE(hand->infoCollectors.empty());
   for (const Handle<GlowObject>& glow : hand->infoCollectors) EXPECT_FALSE(glow->enabled());
   EXPECT_EQ(hand->BuildingLightLevel(), hand->lightController->LightIntensity());
+  // The boarded doors glow for the player, and are outlined only once the crowbar is held.
+  EXPECT_FALSE(hand->boardBarriersGlow.empty());
+  ASSERT_FALSE(hand->boardBarriersOutline.empty());
+  for (const Handle<ObjectOutline>& outline : hand->boardBarriersOutline) EXPECT_TRUE(outline->ignoreActivation);
 }
 
 // A death drops the held flashlight: it leaves the hand, falls as a loose body to the floor and
