@@ -67,9 +67,12 @@ float THHospitalManager::GetRandomNextTensionDelay() const {
 }
 
 GameObject* THHospitalManager::GetRandomizedBadassPlace() const {
+  // Like the monster, the creature is never put in the player's room or view: it leaps at
+  // once at a player it finds beside it, so a player shut in a room would have no way out.
   std::vector<GameObject*> places;
   for (const Handle<GameObject>& place : badassPlaces)
-    if (GameObject* object = place.Get()) places.push_back(object);
+    if (GameObject* object = place.Get(); object && FairAppearPoint(object->transform().position(), MinMaxRange{}))
+      places.push_back(object);
   if (places.empty()) return nullptr;
   const glm::vec3 player = PlayerPosition();
   std::stable_sort(places.begin(), places.end(), [&player](GameObject* a, GameObject* b) {

@@ -37,6 +37,15 @@ TEST_F(HospitalTest, TheMonsterIsNeverPutInThePlayersRoomOrView) {
       {"the room across the corridor", Cell(10, 14), true},
   };
   for (const Case& c : cases) EXPECT_EQ(tension->FairAppearPoint(c.at, ring), c.fair) << c.name;
+
+  // Nor is the second creature, though ward 2 has a place for it nearest the player.
+  PutPlayer(Cell(28, 23));
+  Frames(2);
+  for (int pick = 0; pick < 30; ++pick) {
+    const GameObject* place = tension->GetRandomizedBadassPlace();
+    ASSERT_NE(place, nullptr);
+    EXPECT_NE(place->name, "Ward 2");
+  }
 }
 
 // A player shut in ward 1 keeps the monster out of it; once a door stands open the monster comes

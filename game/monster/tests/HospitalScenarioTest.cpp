@@ -2,16 +2,20 @@
 // and the player's view holding it in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/items/FlashlightController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/items/GlowObject.h"
+#include "game/items/Crowbar.h"
 #include "game/items/HospitalPlayerHand.h"
 #include "game/items/ObjectOutline.h"
 #include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
 #include "game/player/SimpleFallSound.h"
 #include "game/monster/tests/HospitalFixture.h"
+#include "game/world/BoardBarrier.h"
 #include "game/world/EndDoor.h"
 #include "game/world/MovableDoor.h"
 #include "game/world/FuseBox.h"
@@ -323,6 +327,46 @@ TEST_F(HospitalTest, TheLeaksDripWhereTheirDropsLandAndAreHeardOnlyNearThem) {
   PutPlayer(Cell(40, 35));
   Frames(2);
   EXPECT_EQ(drip->volume, 0) << "heard across the building";
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The crowbar in hand swings ("Bam"): it rises into view, whooshes, and pries the plank it was
+// swung at off at the impact; then it is out of view again.
+TEST_F(HospitalTest, TheCrowbarSwingsIntoViewAndPriesThePlankOffAtTheImpact) {
+  ASSERT_TRUE(Load());
+  tension->gameObject().SetActive(false);
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  Crowbar* bar = hand->crowBar.Get();
+  ASSERT_NE(bar, nullptr);
+  GameObject* plank = scene().Find("Hospital/Placements/Records Office Boards/Plank 1");
+  ASSERT_NE(plank, nullptr);
+  const Transform* pivot = bar->transform().Find("Pivot");
+  ASSERT_NE(pivot, nullptr);
+  const float rest = pivot->localPosition.y;
+  bar->PlayAnim(plank->GetComponent<BoardBarrier>());
+  Frames(2);
+  EXPECT_TRUE(bar->IsPlayingAnim());
+  float highest = rest;
+  bool whooshed = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        highest = std::max(highest, pivot->localPosition.y);
+        whooshed = whooshed || bar->audioSource->isPlaying();
+        return !plank->activeSelf();
+      },
+      2))
+      << "the plank stays";
+  EXPECT_TRUE(whooshed);
+  EXPECT_GT(highest, rest + 0.4f) << "the swing came into view";
+  ASSERT_TRUE(RunUntil([&] { return !bar->IsPlayingAnim(); }, 2));
+  Frames(10);
+  EXPECT_NEAR(pivot->localPosition.y, rest, 0.05f) << "out of view again";
 }
 
 }  // namespace
