@@ -113,7 +113,12 @@ bool THManagerBase::FairAppearPoint(const glm::vec3& point, const MinMaxRange& r
   const glm::vec3 player = PlayerPosition();
   const glm::vec2 apart(point.x - player.x, point.z - player.z);
   if (glm::dot(apart, apart) < range.rangeStart * range.rangeStart) return false;
-  const LevelBuilder* builder = gameObject().scene().FindObjectOfType<LevelBuilder>();
+  // The level's plan is looked up once: placements are tried every frame while none fits.
+  if (!_levelLooked) {
+    _level = gameObject().scene().FindObjectOfType<LevelBuilder>();
+    _levelLooked = true;
+  }
+  const LevelBuilder* builder = _level.Get();
   if (builder && !builder->geometry().rooms.empty()) {
     const LevelRoom* room = PlanRoomAt(*builder, point);
     if (!room || room == PlanRoomAt(*builder, player)) return false;

@@ -15,6 +15,7 @@
 namespace lurk {
 
 class GameObject;
+class LevelBuilder;
 struct NavigationHit;
 
 class THManagerBase : public Behaviour {
@@ -76,6 +77,8 @@ class THManagerBase : public Behaviour {
   bool CandidatePoint(const MinMaxRange& range, NavigationHit& hit) const;
   glm::vec3 PlayerPosition() const;
 
+  mutable Handle<LevelBuilder> _level;
+  mutable bool _levelLooked = false;
   bool _waitingToDisappear = false;
   Phase _phase = Phase::Idle;
   RoutineHandle _tensionRoutine;
