@@ -445,10 +445,10 @@ void PhysicsWorld::Sleep(BodyId id) {
 
 namespace {
 
-// Collects the bodies a trigger touches.
-// A trigger's overlaps. Pairs that could never be reported (nothing moving, layers that do not
-// meet, a switched-off body) are refused before the narrow phase: a trigger resting against a
-// level's compound walls would otherwise build and throw away its contact algorithms every step.
+// Collects the bodies a trigger touches. Pairs that could never be reported (nothing moving,
+// layers that do not meet, a switched-off body) are refused before the narrow phase: a trigger
+// resting against a level's compound walls would otherwise build and throw away its contact
+// algorithms every step.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self;
   const WorldBody* trigger;

@@ -19,11 +19,11 @@
 #include "game/items/HospitalPlayerHand.h"
 #include "game/monster/OcclusionByCabinetCrouchTrigger.h"
 #include "game/monster/THHospitalManager.h"
+#include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
 #include "game/player/SimpleFallSound.h"
-#include "game/world/FuseBox.h"
-#include "game/player/CameraLook.h"
 #include "game/player/SimplePerlinShake.h"
+#include "game/world/FuseBox.h"
 
 namespace lurk {
 

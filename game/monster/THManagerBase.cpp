@@ -1,8 +1,8 @@
 #include "game/monster/THManagerBase.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Bounds.h"
@@ -101,13 +101,20 @@ namespace {
 // Heights above the monster's feet the player's sight is tested against: its chest and head.
 constexpr float APPEAR_SIGHT_HEIGHTS[] = {1.0f, 1.7f};
 // The monster's body as the player's view frustum is tested against.
-constexpr float APPEAR_BODY_HALF_HEIGHT = 1;
-constexpr float APPEAR_BODY_HALF_WIDTH = 0.5f;
+constexpr float MONSTER_BODY_HALF_HEIGHT = 1;
+constexpr float MONSTER_BODY_HALF_WIDTH = 0.5f;
 
 const LevelRoom* PlanRoomAt(const LevelBuilder& builder, const glm::vec3& point) {
   return builder.RoomAt(builder.transform().InverseTransformPoint(point));
 }
 }  // namespace
+
+Bounds THManagerBase::MonsterBodyBounds(const glm::vec3& feet) {
+  Bounds body;
+  body.center = feet + glm::vec3(0, MONSTER_BODY_HALF_HEIGHT, 0);
+  body.extents = glm::vec3(MONSTER_BODY_HALF_WIDTH, MONSTER_BODY_HALF_HEIGHT, MONSTER_BODY_HALF_WIDTH);
+  return body;
+}
 
 bool THManagerBase::FairAppearPoint(const glm::vec3& point, const MinMaxRange& range) const {
   const glm::vec3 player = PlayerPosition();
@@ -126,10 +133,7 @@ bool THManagerBase::FairAppearPoint(const glm::vec3& point, const MinMaxRange& r
   const GenericManager* manager = GenericManager::Instance.Get();
   const Camera* camera = manager ? manager->cam.Get() : nullptr;
   if (!camera) return true;
-  Bounds body;
-  body.center = point + glm::vec3(0, APPEAR_BODY_HALF_HEIGHT, 0);
-  body.extents = glm::vec3(APPEAR_BODY_HALF_WIDTH, APPEAR_BODY_HALF_HEIGHT, APPEAR_BODY_HALF_WIDTH);
-  if (!camera->IsVisible(body)) return true;
+  if (!camera->IsVisible(MonsterBodyBounds(point))) return true;
   const glm::vec3 eye = camera->transform().position();
   for (float height : APPEAR_SIGHT_HEIGHTS)
     if (!Physics::Linecast(eye, point + glm::vec3(0, height, 0), manager->LayerDefault, QueryTriggerInteraction::Ignore))

@@ -16,6 +16,7 @@ namespace lurk {
 
 class GameObject;
 class LevelBuilder;
+struct Bounds;
 struct NavigationHit;
 
 class THManagerBase : public Behaviour {
@@ -73,6 +74,8 @@ class THManagerBase : public Behaviour {
   // Every frame until the monster may go: not chasing, arrived, the player alive, not visible
   // (`visible`) and the level's own requirement (`extra`).
   Routine VanishWait(std::function<bool()> extra, std::function<bool()> visible);
+  // The box a monster standing at `feet` fills, as the player's view is tested against.
+  static Bounds MonsterBodyBounds(const glm::vec3& feet);
   // A random point of the ring `range` around the player, snapped to the navigation mesh.
   bool CandidatePoint(const MinMaxRange& range, NavigationHit& hit) const;
   glm::vec3 PlayerPosition() const;
