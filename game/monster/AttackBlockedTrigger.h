@@ -16,13 +16,14 @@ class AttackBlockedTrigger : public Behaviour {
   Handle<lurk::Animator> animator;
 
   int Triggered() const { return _triggered; }
+  // Whether a collider blocks the monster's reach: solid, on the level's own layers.
+  static bool Blocks(const Collider& other);
 
   void Update() override;
   void OnTriggerEnter(Collider* other) override;
   void OnTriggerExit(Collider* other) override;
 
  private:
-  static bool Blocks(const Collider& other);
   int _triggered = 0;
 };
 
