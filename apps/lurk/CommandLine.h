@@ -37,8 +37,14 @@ struct CommandLine {
   bool random = false;      // --random: a random match
   bool horrific = false;    // --horrific: with --host, the Horrific variant
   bool IsMatch() const { return !host.empty() || !join.empty() || random; }
+  std::string record;       // --record FILE: keep the run to be played again
+  std::string replay;       // --replay FILE: play a recorded run
   bool help = false;        // --help
 };
+
+// A whole decimal number within [min, max] / a finite real number, the whole text and nothing else.
+bool ParseWholeNumber(const std::string& text, long long min, long long max, long long& out);
+bool ParseRealNumber(const std::string& text, double& out);
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 const char* CommandLineUsage();

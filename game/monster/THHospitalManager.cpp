@@ -20,11 +20,6 @@
 
 namespace lurk {
 
-namespace {
-// Half the size of the box a monster is tested with against the player's view.
-constexpr float MONSTER_VIEW_HALF_EXTENT = 0.5f;
-}  // namespace
-
 bool THHospitalManager::FlashlightOn() const {
   // A level without a flashlight never holds the monster back for want of one.
   const FlashlightController* flashlight = flashlightController.Get();
@@ -67,9 +62,12 @@ float THHospitalManager::GetRandomNextTensionDelay() const {
 }
 
 GameObject* THHospitalManager::GetRandomizedBadassPlace() const {
+  // Like the monster, the creature is never put in the player's room or view: it leaps at
+  // once at a player it finds beside it, so a player shut in a room would have no way out.
   std::vector<GameObject*> places;
   for (const Handle<GameObject>& place : badassPlaces)
-    if (GameObject* object = place.Get()) places.push_back(object);
+    if (GameObject* object = place.Get(); object && FairAppearPoint(object->transform().position(), MinMaxRange{}))
+      places.push_back(object);
   if (places.empty()) return nullptr;
   const glm::vec3 player = PlayerPosition();
   std::stable_sort(places.begin(), places.end(), [&player](GameObject* a, GameObject* b) {
@@ -84,12 +82,7 @@ bool THHospitalManager::IsEnemySeemByCamera(const Transform& target) const {
   if (InLampArea(target.position())) return true;
   if (const FlashlightController* flashlight = flashlightController.Get()) return flashlight->InFlashlightFrustum(target);
   const GenericManager* manager = GenericManager::Instance.Get();
-  const Camera* camera = manager ? manager->cam.Get() : nullptr;
-  if (!camera) return false;
-  Bounds bounds;
-  bounds.center = target.position() + glm::vec3(0, 1, 0);
-  bounds.extents = glm::vec3(MONSTER_VIEW_HALF_EXTENT, 1, MONSTER_VIEW_HALF_EXTENT);
-  return camera->IsVisible(bounds);
+  return InCameraView(manager ? manager->cam.Get() : nullptr, target.position());
 }
 
 void THHospitalManager::Start() {
@@ -119,6 +112,7 @@ bool THHospitalManager::TryAppear(bool useVerification) {
   if (!CandidatePoint(range, hit)) return false;
   const NoSpawnLamp* lamp = nearLightTrigger.Get();
   if (lamp && lamp->Working() && InLampArea(hit.position)) return false;
+  if (!FairAppearPoint(hit.position, range)) return false;
   const GenericManager* manager = GenericManager::Instance.Get();
   if (!manager) return false;
   if (!(useVerification ? manager->CanReachPlayerFrom(hit, range) : manager->CanReachPlayerFrom(hit))) return false;

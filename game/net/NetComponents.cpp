@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "game/death/DeathAnimation.h"
 #include "game/monster/DuzadArizevBase.h"
+#include "game/monster/MinMaxRangeCodec.h"
 #include "game/levels/LightController.h"
 #include "game/net/HospitalMultiplayerEnemyManager.h"
 #include "game/net/Local_OtherPlayerMarker.h"
@@ -20,6 +21,8 @@
 #include "game/net/Remote_OtherPlayerDataReceiver.h"
 #include "game/net/Remote_SecondPlayerHeadSender.h"
 #include "game/net/Remote_WinScreens.h"
+#include "game/net/Remote_Train.h"
+#include "game/items/TunnelsPlayerHand.h"
 #include "game/net/SyncedItemDisabler.h"
 #include "game/player/Crouch.h"
 #include "game/player/HorrorLoader.h"
@@ -42,6 +45,10 @@ void RegisterNetComponents(ComponentRegistry& registry) {
   registry.Add<MultiplayerPingScreen>("MultiplayerPingScreen", [](FieldSet<MultiplayerPingScreen>& f) {
     f.Field("canvasGroup", &MultiplayerPingScreen::canvasGroup);
     f.Field("uiController", &MultiplayerPingScreen::uiController);
+  });
+  registry.Add<Remote_Train>("Remote_Train", [](FieldSet<Remote_Train>& f) {
+    f.Field("tunnelsPlayerHand", &Remote_Train::tunnelsPlayerHand);
+    f.Field("trainArrivalCanvasGroup", &Remote_Train::trainArrivalCanvasGroup).Field("trainArrival", &Remote_Train::trainArrival);
   });
   registry.Add<SyncedItemDisabler>("SyncedItemDisabler", [](FieldSet<SyncedItemDisabler>& f) {
     f.Field("sendInterval", &SyncedItemDisabler::sendInterval);

@@ -3,3 +3,4 @@ list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp net/MultiplayerPingScreen.c
   net/Local_OtherPlayerMarker.cpp net/Remote_OtherPlayerController.cpp net/Remote_OtherPlayerDataReceiver.cpp
   net/Remote_OtherPlayerAnimatorBase.cpp net/Remote_SecondPlayerHeadSender.cpp net/Local_SecondPlayerMouthAnimation.cpp
   net/MultiplayerEnemyManager.cpp net/HospitalMultiplayerEnemyManager.cpp)
+list(APPEND LURK_GAME_SOURCES net/Remote_Train.cpp)

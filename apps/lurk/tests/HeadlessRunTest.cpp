@@ -38,9 +38,10 @@ class HeadlessRunTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(_dir); }
 
   // Runs lurk with the arguments; returns the exit status and keeps stderr.
-  int Run(const std::string& args) {
-    const std::string command = std::string(LURK_PATH) + " --headless --prefs-dir " + (_dir / "prefs").string() +
-                                " " + args + " 2>" + (_dir / "stderr.txt").string();
+  int Run(const std::string& args) { return RunOnly("--headless --prefs-dir " + (_dir / "prefs").string() + " " + args); }
+  // The same with no options added.
+  int RunOnly(const std::string& args) {
+    const std::string command = std::string(LURK_PATH) + " " + args + " 2>" + (_dir / "stderr.txt").string();
     const int status = std::system(command.c_str());
     std::ifstream in(_dir / "stderr.txt");
     std::stringstream ss;
@@ -81,6 +82,13 @@ class HeadlessRunTest : public ::testing::Test {
     const fs::path file = _dir / name;
     std::ofstream(file) << text;
     return file.string();
+  }
+
+  static std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
   }
 
   fs::path _dir;
@@ -263,12 +271,49 @@ TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell)
   ExpectWardAndStairwellOpen(state);
 }
 
+// A person's escape from the tunnels by the real input path (content/input/tunnels_escape.txt):
+// the lighter, the lever, both keys and their doors, the saw through the bars, the valve, the
+// elevator up and down, the telephone's call, the oil, the end door, and the train boarded once
+// it has stopped, which plays the cut-scene and wins.
+TEST_F(HeadlessRunTest, ThePersonsTunnelsEscapeReplaysToTheWinOnTheTrain) {
+  JsonValue state = Dump("--level tunnels --no-monster --pref 'Played Times=1' --frames 12000 --fixed-dt 0.02 "
+                         "--input content/input/tunnels_escape.txt");
+  EXPECT_TRUE(state.Find("PlayerAlreadyWon")->boolean);
+  bool winShown = false;
+  for (const JsonValue& panel : state.Find("openPanels")->items) winShown = winShown || panel.string == "Win Canvas";
+  EXPECT_TRUE(winShown);
+  const JsonValue* items = state.Find("items");
+  ASSERT_TRUE(items && items->IsObject());
+  const JsonValue* keys = items->Find("keys");
+  ASSERT_TRUE(keys && keys->items.size() == 2);
+  EXPECT_EQ(items->Find("usefulKeys")->number, 0) << "both keys were used on their doors";
+  const JsonValue* inventory = items->Find("inventory");
+  ASSERT_TRUE(inventory && inventory->items.size() == 1) << "the saw, the valve and the oil were used up";
+  EXPECT_EQ(inventory->items[0].string, "Lighter");
+  const JsonValue* lighter = items->Find("lighter");
+  ASSERT_TRUE(lighter && lighter->IsObject());
+  EXPECT_EQ(lighter->Find("interactions")->number, 9) << "the lighter, two keys, saw, valve, oil, telephone, fitting, oiling";
+  for (const JsonValue& door : state.Find("doors")->items) EXPECT_FALSE(door.Find("locked")->boolean) << door.Find("name")->string;
+}
+
+// The tunnels' bot plays through the player's own input with the monster hunting it: the
+// lighter, the keys and doors, the saw, the valve, the elevator both ways, the telephone, the
+// oil, the end door and the train. A run is the same for its seed and step.
+TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
+  for (const char* seed : {"8", "14"}) {
+    JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4400 --autoplay --seed ") + seed);
+    const JsonValue* bot = state.Find("bot");
+    ASSERT_TRUE(bot && bot->IsObject()) << seed;
+    EXPECT_TRUE(bot->Find("won")->boolean) << "seed " << seed << " ended at " << bot->Find("doing")->string;
+  }
+}
+
 // The level bot plays the hospital through the player's own input, without its monster and with
 // it: it leaves ward 1 by its door, finds the flashlight, a battery and the stairwell key by
 // looking round the rooms, and unlocks and opens the stairwell door with the key. A run is the
 // same for its seed and step, so a changed result here is a changed game or level.
 TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor) {
-  for (const char* run : {"--seed 1 --no-monster", "--seed 6"}) {
+  for (const char* run : {"--seed 1 --no-monster", "--seed 3"}) {
     SCOPED_TRACE(run);
     JsonValue state = Dump(std::string("--level hospital --pref 'Played Times=1' --fixed-dt 0.05 --frames 3600 --autoplay ") + run);
     const JsonValue* bot = state.Find("bot");
@@ -311,6 +356,81 @@ TEST_F(HeadlessRunTest, AFirstLaunchClicksThroughTheMenuIntoTheHospital) {
   EXPECT_EQ(state.Find("CurrentTimesPlayed")->number, 1) << "the first-launch tap counts";
   EXPECT_EQ(state.Find("TimesPlayed")->number, 2);
   EXPECT_TRUE(state.Find("serverStatus")->IsNull()) << "the menu is gone";
+}
+
+// A recorded run played back, twice and each time in a new process, ends in the recorded state
+// (the random generator's too) and draws the same last frame, byte for byte; a replay of
+// another build or a damaged one is refused.
+TEST_F(HeadlessRunTest, RecordedTimelinesReplayFrameForFrame) {
+  const std::string runs[] = {
+      "--level hospital --frames 300 --fixed-dt 0.02 --input content/input/hospital_items.txt",
+      "--fixed-dt 0.02 --input content/input/menu_to_hospital.txt",
+  };
+  for (const std::string& run : runs) {
+    SCOPED_TRACE(run);
+    const fs::path replay = _dir / "run.replay";
+    ASSERT_EQ(Run(run + " --record " + replay.string() + " --dump-state " + (_dir / "recorded.json").string() +
+                  " --screenshot " + (_dir / "recorded.png").string()),
+              0)
+        << _stderr;
+    const std::string recordedState = Contents(_dir / "recorded.json");
+    const std::string recordedFrame = Contents(_dir / "recorded.png");
+    ASSERT_FALSE(recordedFrame.empty());
+    for (int again = 0; again < 2; ++again) {
+      fs::remove(_dir / "replayed.json");
+      fs::remove(_dir / "replayed.png");
+      ASSERT_EQ(RunOnly("--headless --replay " + replay.string() + " --dump-state " + (_dir / "replayed.json").string() +
+                        " --screenshot " + (_dir / "replayed.png").string()),
+                0)
+          << _stderr;
+      EXPECT_EQ(Contents(_dir / "replayed.json"), recordedState);
+      EXPECT_TRUE(Contents(_dir / "replayed.png") == recordedFrame) << "the last frames differ";
+    }
+  }
+
+  const std::string good = Contents(_dir / "run.replay");
+  std::string otherBuild = good;
+  otherBuild.replace(otherBuild.find("\nbuild ") + 7, 4, "0bad");
+  const std::pair<std::string, std::string> refused[] = {
+      {otherBuild, "recorded by another build of the game"},
+      {good.substr(0, good.size() - 30), "damaged"},
+  };
+  for (const auto& [text, message] : refused) {
+    std::ofstream(_dir / "refused.replay", std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(RunOnly("--headless --replay " + (_dir / "refused.replay").string()), 2);
+    EXPECT_NE(_stderr.find(message), std::string::npos) << _stderr;
+    EXPECT_EQ(std::count(_stderr.begin(), _stderr.end(), '\n'), 1) << _stderr;
+  }
+}
+
+// The options' controls screen rebinds a key through the real menu: the next run, a new
+// process, walks with the new key and no longer with the old one. A key another action has is
+// refused; a stored table that cannot be read is reported and kept while the defaults apply.
+TEST_F(HeadlessRunTest, ARebindInTheOptionsWalksTheNextRunWithTheNewKey) {
+  const std::string menu = Timeline("rebind.txt",
+                                    "at 1.0 mouse position 940 362\nat 1.1 mouse down 0\nat 1.2 mouse up 0\n"  // Options
+                                    "at 2.0 mouse position 895 118\nat 2.1 mouse down 0\nat 2.2 mouse up 0\n"  // Controls
+                                    "at 3.0 mouse position 701 421\nat 3.1 mouse down 0\nat 3.2 mouse up 0\n"  // Run...
+                                    "at 3.5 key down C\nat 3.6 key up C\n"                                    // ...taken
+                                    "at 4.0 mouse position 701 565\nat 4.1 mouse down 0\nat 4.2 mouse up 0\n"  // Forward
+                                    "at 4.5 key down I\nat 4.6 key up I\n");
+  ASSERT_EQ(Run("--pref \"Played Times=1\" --frames 250 --fixed-dt 0.02 --input " + menu), 0) << _stderr;
+  const std::string stored = Contents(_dir / "prefs" / "prefs.json");
+  EXPECT_NE(stored.find("Forward=I;"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Run=LeftShift PadLeftStick;"), std::string::npos) << "the taken key was refused: " << stored;
+
+  const auto walked = [&](const std::string& key, const std::string& extra) {
+    const JsonValue state = Dump("--level player_range --frames 100 --fixed-dt 0.02 " + extra + " --input " +
+                                 Timeline("walk.txt", "at 0.2 key down " + key + "\nat 1.8 key up " + key + "\n"));
+    return state.Find("playerPosition")->items[2].number;
+  };
+  const double still = Dump("--level player_range --frames 100 --fixed-dt 0.02").Find("playerPosition")->items[2].number;
+  EXPECT_GT(walked("I", ""), still + 1) << "the new key walks";
+  EXPECT_NEAR(walked("W", ""), still, 0.01) << "the old one no longer does";
+
+  EXPECT_GT(walked("W", "--pref \"Key Bindings=Forward=Nope\""), still + 1) << "a bad table: the defaults";
+  EXPECT_NE(_stderr.find("\"Key Bindings\" refused"), std::string::npos) << _stderr;
+  EXPECT_NE(Contents(_dir / "prefs" / "prefs.json").find("Forward=Nope"), std::string::npos) << "and it is kept";
 }
 
 // On a handheld the floating joystick walks the player: a scripted finger through the real
@@ -366,11 +486,15 @@ TEST_F(HeadlessRunTest, ScreenshotShowsTheWakingWardLitWhereItsLightFalls) {
   EXPECT_GT(floor, corner + 12);
 }
 
-// The hospital as it is played, with a fixed seed: the player stays on the bed in ward 1 in
-// the open; the tension cycle brings the monster, which finds, chases and kills the player;
-// one life goes, and the player wakes up where the body fell, on the navigation mesh.
+// The hospital as it is played, with a fixed seed: the player opens ward 1's door and waits by
+// it in the dark (a shut ward keeps the monster out); the tension cycle brings the monster,
+// which comes in, finds, chases and kills the player; one life goes, and the player wakes up
+// where the body fell, on the navigation mesh.
+const char OPEN_WARD[] = " --input content/input/hospital_open_ward.txt";
+
 TEST_F(HeadlessRunTest, HospitalMonsterFindsChasesAndKillsThePlayerWhoWakesOnTheMesh) {
-  const std::vector<JsonValue> trace = Trace("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --trace-every 10");
+  const std::vector<JsonValue> trace =
+      Trace(std::string("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --trace-every 10") + OPEN_WARD);
   ASSERT_FALSE(trace.empty());
   size_t chased = 0, died = 0, woke = 0;
   for (size_t i = 0; i < trace.size(); ++i) {
@@ -396,7 +520,7 @@ TEST_F(HeadlessRunTest, HospitalMonsterFindsChasesAndKillsThePlayerWhoWakesOnThe
 
 // Hard mode: the first death ends the game with the game-over panel.
 TEST_F(HeadlessRunTest, HospitalHardModeEndsAtTheFirstDeath) {
-  JsonValue state = Dump("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --pref \"Hard Mode=1\"");
+  JsonValue state = Dump(std::string("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --pref \"Hard Mode=1\"") + OPEN_WARD);
   EXPECT_EQ(Lives(state), 0);
   EXPECT_TRUE(state.Find("totallyDead")->boolean);
   EXPECT_EQ(DeathStage(state), "over");
@@ -410,21 +534,25 @@ TEST_F(HeadlessRunTest, HospitalHardModeEndsAtTheFirstDeath) {
 // before frame 6000. Screen coordinates are from the bottom-left of the 1280x720 window.
 TEST_F(HeadlessRunTest, TheGameOverButtonsAnswerAClickAndATap) {
   const std::string hardMode = "--level hospital --seed 1 --fixed-dt 0.02 --frames 6150 --pref \"Hard Mode=1\"";
+  // The player first opens the ward to the monster, as in the runs above.
+  std::stringstream ward, wardByTouch;
+  ward << std::ifstream("content/input/hospital_open_ward.txt").rdbuf();
+  wardByTouch << std::ifstream("content/input/hospital_open_ward_touch.txt").rdbuf();
   JsonValue again = Dump(hardMode + " --input " +
                          Timeline("click_play_again.txt",
-                                  "frame 6000 mouse position 470 270\nframe 6000 mouse down 0\nframe 6002 mouse up 0\n"));
+                                  ward.str() + "frame 6000 mouse position 470 270\nframe 6000 mouse down 0\nframe 6002 mouse up 0\n"));
   EXPECT_EQ(again.Find("CurrentTimesPlayed")->number, 1) << "the level started again";
   EXPECT_FALSE(again.Find("totallyDead")->boolean);
   EXPECT_EQ(Lives(again), 1);
   EXPECT_EQ(DeathStage(again), "alive");
 
   JsonValue byKey = Dump(hardMode + " --input " +
-                         Timeline("enter_play_again.txt", "frame 6000 key down Return\nframe 6002 key up Return\n"));
+                         Timeline("enter_play_again.txt", ward.str() + "frame 6000 key down Return\nframe 6002 key up Return\n"));
   EXPECT_EQ(DeathStage(byKey), "alive") << "Enter pressed the focused first button, Play again";
   EXPECT_FALSE(byKey.Find("totallyDead")->boolean);
 
   JsonValue menu = Dump(hardMode + " --device handheld --input " +
-                        Timeline("tap_main_menu.txt", "frame 6000 touch down 0 810 270\nframe 6003 touch up 0\n"));
+                        Timeline("tap_main_menu.txt", wardByTouch.str() + "frame 6000 touch down 0 810 270\nframe 6003 touch up 0\n"));
   EXPECT_TRUE(menu.Find("playerStatus")->IsNull()) << "the main menu has no level";
 }
 

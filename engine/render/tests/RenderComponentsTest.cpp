@@ -254,7 +254,11 @@ TEST_F(RenderComponents, SceneFilesFillTheComponentsAndRefuseBadOnes) {
         { "type": "Light", "lightType": "Spot", "range": 7, "spotAngle": 45, "shadows": true } ] },
     { "name": "Box", "position": [0, 0, 4], "components": [
         { "type": "MeshRenderer", "mesh": "Cube", "color": [1, 0, 0], "glow": true } ] },
-    { "name": "Sign", "components": [ { "type": "TextMesh", "text": "42", "anchor": 4 } ] }
+    { "name": "Sign", "components": [ { "type": "TextMesh", "text": "42", "anchor": 4 } ] },
+    { "name": "Drip", "components": [ { "type": "ParticleSystem", "preset": "Rain",
+        "settings": { "emissionRate": 0.5, "lifetime": [1, 1.5], "gravity": [0, -9.8, 0], "shape": "Streak",
+                      "maxParticles": 4, "startColor": [0.6, 0.7, 0.8, 0.9] } } ] },
+    { "name": "Sparks", "components": [ { "type": "ParticleSystem", "settings": { "preset": "Sparks", "burstCount": 7 } } ] }
   ] })";
   auto scene = std::make_unique<Scene>("render test");
   std::string error;
@@ -271,6 +275,19 @@ TEST_F(RenderComponents, SceneFilesFillTheComponentsAndRefuseBadOnes) {
   ASSERT_NE(lamp, nullptr);
   EXPECT_EQ(lamp->range, 7.0f);
   EXPECT_EQ(engine.ActiveScene().Find("Sign")->GetComponent<TextMesh>()->anchor, TextAnchor::MiddleCenter);
+  // The scene's own settings replace the component's preset; a preset inside them is their base.
+  const ParticleSettings& drip = engine.ActiveScene().Find("Drip")->GetComponent<ParticleSystem>()->settings;
+  EXPECT_EQ(drip.emissionRate, 0.5f);
+  EXPECT_EQ(drip.lifetimeMax, 1.5f);
+  EXPECT_EQ(drip.maxParticles, 4);
+  EXPECT_EQ(drip.shape, ParticleShape::Streak);
+  EXPECT_EQ(drip.gravity.y, -9.8f);
+  ParticleSettings sparks = ParticleSettings::Preset(ParticlePreset::Sparks);
+  sparks.burstCount = 7;
+  const ParticleSettings& loaded = engine.ActiveScene().Find("Sparks")->GetComponent<ParticleSystem>()->settings;
+  EXPECT_EQ(loaded.burstCount, 7);
+  EXPECT_EQ(loaded.emissionRate, sparks.emissionRate);
+  EXPECT_EQ(loaded.lifetimeMax, sparks.lifetimeMax);
 
   struct Bad {
     const char* text;
@@ -282,6 +299,14 @@ TEST_F(RenderComponents, SceneFilesFillTheComponentsAndRefuseBadOnes) {
            "lightType": "Laser" } ] } ] })", "Spot"},
       {R"({ "objects": [ { "name": "C", "components": [ { "type": "Camera",
            "targetTexture": "nowhere" } ] } ] })", "nowhere"},
+      {R"({ "objects": [ { "name": "P", "components": [ { "type": "ParticleSystem",
+           "settings": { "maxParticles": 1e12 } } ] } ] })", "maxParticles"},
+      {R"({ "objects": [ { "name": "P", "components": [ { "type": "ParticleSystem",
+           "settings": { "lifetime": [3, 1] } } ] } ] })", "lifetime"},
+      {R"({ "objects": [ { "name": "P", "components": [ { "type": "ParticleSystem",
+           "settings": { "glitter": true } } ] } ] })", "glitter"},
+      {R"({ "objects": [ { "name": "P", "components": [ { "type": "ParticleSystem",
+           "settings": { "preset": "Snow" } } ] } ] })", "preset"},
   };
   for (const Bad& b : bad) {
     Scene s("bad");
