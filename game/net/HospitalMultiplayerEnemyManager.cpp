@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/ui/Label.h"
 #include "game/levels/LightController.h"
 #include "game/net/GameNetworking.h"
 
@@ -67,6 +68,8 @@ Routine HospitalMultiplayerEnemyManager::Client_SetLightsEnabled(bool lightsActi
     if (second) {
       Client_SetCounterEnabled(true);
       Client_SetSpawnedInLevel(true);
+      // The countdown to the next appearance says nothing while this one lasts.
+      if (Label* next = textMesh.Get()) next->text.clear();
     }
     co_await Seconds(BlinkDuration());
   } else {
