@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/QualitySettings.h"
 #include "engine/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "engine/render/PostProcess.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RoomVisibility.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 
@@ -119,7 +121,9 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   frame.camera.pixelHeight = std::max(frame.camera.pixelHeight, 1);
   // Visibility, the same with and without a GPU, from the bounds each draw carries anyway.
   const Frustum frustum = frame.camera.frustum();
-  for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+  const bool byRooms = camera != nullptr && SeenZones(frame.camera.position);
+  EnabledList<MeshRenderer>::Shared().ItemsInto(_renderers);
+  for (MeshRenderer* r : _renderers) {
     if (marksVisibility) r->_visible = false;
     if (!r->mesh) continue;
     const glm::mat4 model = r->transform().localToWorldMatrix();
@@ -135,14 +139,22 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
         if (d.groups[k] != NO_LIGHT_GROUP) _groupBaked[d.groups[k]] = groups.bakedIntensity[k];
       }
     }
+    // Behind the walls of the rooms the camera sees: not drawn (still "visible" to the
+    // frustum test above, which is what game code asks).
+    if (byRooms && !InSeenZone(bounds)) continue;
     frame.draws.push_back(d);
   }
-  for (Light* l : Light::enabledLights()) {
-    frame.lights.push_back(l->Item());
-    if (!frame.lights.back().baked) continue;
-    const std::uint8_t g = LightGroupIndex(frame.lightGroups, _groupBaked, l->bakeGroup);
-    frame.lights.back().group = g;
-    if (g != NO_LIGHT_GROUP) frame.lightGroups[g].light += glm::vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+  EnabledList<Light>::Shared().ItemsInto(_lights);
+  for (Light* l : _lights) {
+    LightItem item = l->Item();
+    if (item.baked) {
+      // Every light of a group counts towards how it shines now, seen or not.
+      item.group = LightGroupIndex(frame.lightGroups, _groupBaked, l->bakeGroup);
+      if (item.group != NO_LIGHT_GROUP)
+        frame.lightGroups[item.group].light += glm::vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+    }
+    if (byRooms && item.type != LightType::Directional && !ReachesSeenZone(item.position, item.range)) continue;
+    frame.lights.push_back(item);
   }
   // Each group's light now over its intensity when baked: 1 x its colour as baked, 0 when off.
   for (std::size_t g = 0; g < frame.lightGroups.size(); ++g) {
@@ -166,6 +178,32 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   frame.quality.msaaSamples = std::max(QualitySettings::antiAliasing, 1);
   frame.quality.anisotropic = static_cast<AnisotropicMode>(static_cast<int>(QualitySettings::anisotropicFiltering));
   frame.ui = _ui;
+}
+
+bool RenderSystem::SeenZones(const glm::vec3& eye) {
+  _seenZones.clear();
+  const RoomVisibility* rooms = RoomVisibility::Current();
+  if (rooms == nullptr) return false;
+  const int zone = rooms->ZoneAt(eye);
+  if (zone < 0) return false;
+  for (int z = 0; z < static_cast<int>(rooms->zones.size()); ++z) {
+    if (rooms->Sees(zone, z)) _seenZones.push_back(rooms->zones[static_cast<std::size_t>(z)]);
+  }
+  return true;
+}
+
+bool RenderSystem::InSeenZone(const Bounds& bounds) const {
+  for (const Bounds& zone : _seenZones) {
+    if (zone.Intersects(bounds)) return true;
+  }
+  return false;
+}
+
+bool RenderSystem::ReachesSeenZone(const glm::vec3& position, float range) const {
+  for (const Bounds& zone : _seenZones) {
+    if (zone.SqrDistance(position) <= range * range) return true;
+  }
+  return false;
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {

@@ -19,6 +19,8 @@
 namespace lurk {
 
 class Camera;
+class Light;
+class MeshRenderer;
 struct UiDrawList;
 
 class RenderSystem : public EngineSystem {
@@ -64,6 +66,10 @@ class RenderSystem : public EngineSystem {
   // The frame as `camera` sees it; null camera: no camera in the scene. `marksVisibility`:
   // this is the screen's view, which decides every MeshRenderer's isVisible().
   void BuildFrame(const Camera* camera, RenderFrame& frame, bool marksVisibility);
+  // The boxes of the zones seen from `eye` into _seenZones; false when it stands in no zone.
+  bool SeenZones(const glm::vec3& eye);
+  bool InSeenZone(const Bounds& bounds) const;
+  bool ReachesSeenZone(const glm::vec3& position, float range) const;
   void ApplyScreenAndQuality();
   void DrawScreen();
   void DrawTargets();
@@ -73,6 +79,10 @@ class RenderSystem : public EngineSystem {
   const UiDrawList* _ui = nullptr;
   RenderFrame _frame;
   std::vector<float> _groupBaked;  // per frame light group: its intensity when baked
+  // This frame's enabled renderers and lights, and the boxes of the zones the camera sees.
+  std::vector<MeshRenderer*> _renderers;
+  std::vector<Light*> _lights;
+  std::vector<Bounds> _seenZones;
   FramePacer _pacer;
   RenderStats _headlessStats;
   int _appliedWidth = 0;

@@ -1,5 +1,6 @@
 lurk_test(game_levels_tests
   SOURCES levels/tests/LevelBuilderTest.cpp levels/tests/HospitalLayoutTest.cpp levels/tests/LevelLightBakeTest.cpp levels/tests/ContentScenesTest.cpp
+    levels/tests/LevelZonesTest.cpp
     levels/tests/FreeCameraTest.cpp levels/tests/AmbienceTest.cpp
   DEPS lurk_game)
 lurk_bench(level_load_bench SOURCES levels/tools/LevelLoadBench.cpp DEPS lurk_game)

@@ -20,6 +20,7 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
 #include "game/GameComponents.h"
 #include "game/levels/FreeCamera.h"
 
@@ -29,6 +30,7 @@ struct Viewpoint {
   const char* name;
   glm::vec3 eye;
   glm::vec3 target;
+  bool powerCut = false;  // the building's lights out, as the power cut leaves them
 };
 
 // Eyes at standing height (1.6 m over the floor; the first floor is at 3.4 m).
@@ -39,6 +41,8 @@ const std::vector<Viewpoint> HOSPITAL = {
     {"main_stairwell", {15.5f, 1.6f, -25.5f}, {13.8f, 2.4f, -17}},
     {"ward_1", {3.5f, 5.0f, -4.5f}, {12, 3.9f, -2}},
     {"computer_room", {37.5f, 5.0f, -7.5f}, {33, 4.2f, -3}},
+    {"north_corridor_power_cut", {2.5f, 1.6f, -11}, {30, 1.4f, -11}, true},
+    {"ward_1_power_cut", {3.5f, 5.0f, -4.5f}, {12, 3.9f, -2}, true},
 };
 const std::vector<Viewpoint> TEST_RANGE = {
     {"hall", {3.5f, 1.6f, -4.5f}, {20, 1.2f, -11}},
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
   camera->GetComponent<FreeCamera>()->SetEnabled(false);  // posed here, not flown
   engine.Tick(1.0f / 60);
   for (const Viewpoint& v : level == "hospital" ? HOSPITAL : TEST_RANGE) {
+    Shader::SetGlobalFloat(Shader::EMISSION_MULT, v.powerCut ? 0.0f : 1.0f);
     camera->transform().SetPosition(v.eye);
     camera->transform().LookAt(v.target);
     engine.Tick(1.0f / 60);
