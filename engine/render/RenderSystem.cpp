@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/QualitySettings.h"
@@ -131,8 +133,15 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
     if (marksVisibility) r->_visible = camera != nullptr && frustum.Intersects(bounds);
     if (r->materials.empty() || !r->materials.front()) continue;
     DrawItem d{r->mesh.get(), r->materials.front().get(), model, bounds, r->castShadows};
-    const BakedGroups& groups = r->mesh->bakedGroups();
-    if (!r->mesh->bakedLight().empty()) {
+    const LightProbe& probe = r->lightProbe;
+    const bool probed = r->mesh->bakedLight().empty() && probe.baked &&
+                        glm::length(bounds.center - probe.position) <= MeshRenderer::PROBE_REACH;
+    const BakedGroups& groups = probed ? probe.groups : r->mesh->bakedGroups();
+    if (probed) {
+      d.probe = glm::vec4(probe.share, 1.0f);
+      d.probeDirection = glm::vec4(probe.direction, probe.directShare);
+    }
+    if (!r->mesh->bakedLight().empty() || probed) {
       d.baked = true;
       for (std::size_t k = 0; k < groups.names.size(); ++k) {
         d.groups[k] = LightGroupIndex(frame.lightGroups, _groupBaked, groups.names[k]);

@@ -65,8 +65,10 @@ struct Instance {
   glm::vec4 color;
   glm::vec4 emission;  // colour, unlit
   glm::vec4 glow;      // colour, on
+  glm::vec4 probe;           // meshes without baked light: the probe's baked light
+  glm::vec4 probeDirection;  // direction of its direct light, that light's part
 };
-static_assert(sizeof(Instance) == 160);
+static_assert(sizeof(Instance) == 192);
 
 Instance MakeInstance(const DrawItem& d, const std::uint8_t (&lights)[LIGHTS_PER_OBJECT], bool glowOn) {
   const glm::mat4& model = d.model;
@@ -79,7 +81,9 @@ Instance MakeInstance(const DrawItem& d, const std::uint8_t (&lights)[LIGHTS_PER
                     {0, 0, groups},
                     {m.color.r, m.color.g, m.color.b, m.color.a},
                     {m.emissionColor.r, m.emissionColor.g, m.emissionColor.b, m.unlit ? 1.0f : 0.0f},
-                    {m.glowColor.r, m.glowColor.g, m.glowColor.b, glowOn ? 1.0f : 0.0f}};
+                    {m.glowColor.r, m.glowColor.g, m.glowColor.b, glowOn ? 1.0f : 0.0f},
+                    d.probe,
+                    d.probeDirection};
   for (int k = 0; k < LIGHTS_PER_OBJECT; ++k) {
     instance.lights[k / 4] |= static_cast<std::uint32_t>(lights[k]) << (8 * (k % 4));
   }
@@ -141,7 +145,8 @@ struct SpriteRun {
   const Texture* atlas;
 };
 
-constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 14;
+constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 14;  // per vertex, or per instance from a probe
+constexpr GLuint PROBE_DIRECTION_ATTRIBUTE = 15;
 
 void FreeMesh(GpuMesh& m) {
   glDeleteVertexArrays(1, &m.vao);
@@ -250,7 +255,9 @@ struct Renderer::Impl {
   GLuint UseUiTexture(const UiTexture& texture);
   GpuTexture& RenderTargetEntry(const Texture& texture);
   void EnsureQuadIndices(std::size_t quads);
-  void PointInstances(std::uint32_t first);
+  // Points the per-instance attributes at instance `first` on (the baked light too, unless
+  // the mesh keeps it per vertex).
+  void PointInstances(std::uint32_t first, bool perVertexLight);
   // Draws `count` instances of the mesh from instance `first` on; returns its index count.
   GLsizei DrawInstances(const Mesh& mesh, std::uint32_t first, std::uint32_t count);
   void DrawQuads(std::uint32_t firstQuad, std::uint32_t quadCount);
@@ -381,7 +388,6 @@ bool Renderer::Impl::Init(std::string& error) {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glVertexAttrib4f(BAKED_LIGHT_ATTRIBUTE, 0.0f, 0.0f, 0.0f, 1.0f);
   if (glGetError() != GL_NO_ERROR) {
     error = "OpenGL reported an error while starting the renderer";
     return false;
@@ -398,7 +404,7 @@ GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
                     {{3, offsetof(Vertex, position)}, {3, offsetof(Vertex, normal)}, {2, offsetof(Vertex, uv)}});
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (GLuint i = 3; i <= 13; ++i) {
+    for (GLuint i = 3; i <= PROBE_DIRECTION_ATTRIBUTE; ++i) {
       glEnableVertexAttribArray(i);
       glVertexAttribDivisor(i, 1);
     }
@@ -412,9 +418,10 @@ GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
                mesh.indices().data(), GL_STATIC_DRAW);
   if (mesh.bakedLight().empty()) {
-    // Meshes without baked light read the attribute's constant value: no groups, open.
-    glDisableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
+    // Meshes without baked light read it per instance: a probe's, or none.
+    glVertexAttribDivisor(BAKED_LIGHT_ATTRIBUTE, 1);
   } else {
+    glVertexAttribDivisor(BAKED_LIGHT_ATTRIBUTE, 0);
     if (m.bakedVbo == 0) glGenBuffers(1, &m.bakedVbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.bakedVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.bakedLight().size() * sizeof(VertexLight)),
@@ -427,7 +434,7 @@ GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
   return m;
 }
 
-void Renderer::Impl::PointInstances(std::uint32_t first) {
+void Renderer::Impl::PointInstances(std::uint32_t first, bool perVertexLight) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   auto base = static_cast<std::uintptr_t>(first) * sizeof(Instance);
   for (GLuint c = 0; c < 4; ++c) {
@@ -444,12 +451,18 @@ void Renderer::Impl::PointInstances(std::uint32_t first) {
   glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                         reinterpret_cast<void*>(base + offsetof(Instance, emission)));
   glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, glow)));
+  if (!perVertexLight) {
+    glVertexAttribPointer(BAKED_LIGHT_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, probe)));
+  }
+  glVertexAttribPointer(PROBE_DIRECTION_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, probeDirection)));
 }
 
 GLsizei Renderer::Impl::DrawInstances(const Mesh& mesh, std::uint32_t first, std::uint32_t count) {
   GpuMesh& gm = UseMesh(mesh);
   glBindVertexArray(gm.vao);
-  PointInstances(first);
+  PointInstances(first, gm.bakedVbo != 0 && !mesh.bakedLight().empty());
   glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
   ++stats.drawCalls;
   return gm.indexCount;
@@ -637,7 +650,7 @@ void Renderer::Impl::AddShadowCasters(const RenderFrame& frame, const LightItem&
   }
   std::sort(casters.begin(), casters.end(),
             [&](std::uint32_t a, std::uint32_t b) { return frame.draws[a].mesh->id() < frame.draws[b].mesh->id(); });
-  for (std::uint32_t i : casters) instances.push_back({frame.draws[i].model, {}, {0, 0, 0}, {}, {}, {}});
+  for (std::uint32_t i : casters) instances.push_back({frame.draws[i].model, {}, {0, 0, 0}, {}, {}, {}, {}, {}});
 }
 
 void Renderer::Impl::DrawShadow(const RenderFrame& frame, std::uint32_t first, const glm::mat4& lightViewProj) {

@@ -85,6 +85,18 @@ std::vector<BakeLight> StaticLights(const GameObject& placements) {
   return out;
 }
 
+// The furniture's static light, baked where each piece stands (the placements are still in the
+// level's own space); `toWorld` places the probes where the level stands.
+void AddLightProbes(LevelSolids& solids, const std::vector<BakeLight>& lights, GameObject& placements,
+                    const glm::mat4& toWorld) {
+  for (MeshRenderer* r : placements.GetComponentsInChildren<MeshRenderer>()) {
+    if (!r->mesh || !r->mesh->bakedLight().empty()) continue;
+    const glm::vec3 at = r->bounds().center;
+    r->lightProbe = BakeLightProbe(solids, lights, at);
+    r->lightProbe.position = glm::vec3(toWorld * glm::vec4(at, 1.0f));
+  }
+}
+
 void AddGeometry(const LevelGeometry& g, const LevelZones& zones, const std::vector<BakeLight>& lights, Scene& staging,
                  GameObject& root) {
   std::vector<LevelSurface> surfaces = BuildLevelSurfaces(g, &zones);
@@ -200,7 +212,9 @@ bool LevelBuilder::Build(std::string& error) {
   // The surfaces come last: the static lights they bake are among the placements.
   LevelSolids solids(_geometry);
   const LevelZones zones = BuildLevelZones(_geometry, solids);
-  AddGeometry(_geometry, zones, StaticLights(*placements), staging, *parts);
+  const std::vector<BakeLight> lights = StaticLights(*placements);
+  AddGeometry(_geometry, zones, lights, staging, *parts);
+  AddLightProbes(solids, lights, *placements, transform().localToWorldMatrix());
 
   for (GameObject* group : {parts, navigation, placements}) group->transform().SetParent(&transform(), false);
   AddRoomVisibility(zones, gameObject());

@@ -16,8 +16,11 @@ layout(location = 10) in vec3 aNormal2;
 layout(location = 11) in vec4 aColor;
 layout(location = 12) in vec4 aEmission;
 layout(location = 13) in vec4 aGlow;
-// Baked light of the vertex: groups 0-2, ambient occlusion (0, 0, 0, 1 without baked light).
+// Baked light: groups 0-2, ambient occlusion; per vertex, or per instance from a probe
+// (0, 0, 0, 1 without any).
 layout(location = 14) in vec4 aBaked;
+// A probe's light comes partly (w) from one direction (xyz); 0 for light baked per vertex.
+layout(location = 15) in vec4 aProbeDirection;
 
 invariant gl_Position;
 
@@ -42,6 +45,10 @@ void main() {
   for (int k = 0; k < 3; ++k) {
     uint g = (aLights.z >> uint(8 * k)) & 255u;
     if (g < 8u) vBaked += aBaked[k] * uLightGroups[g].rgb;
+  }
+  if (aProbeDirection.w > 0.0) {
+    float facing = max(dot(normalize(vNormal), aProbeDirection.xyz), 0.0);
+    vBaked *= 1.0 - aProbeDirection.w + aProbeDirection.w * facing;
   }
   vOcclusion = aBaked.w;
   vColor = aColor;

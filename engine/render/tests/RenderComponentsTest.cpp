@@ -351,6 +351,38 @@ TEST_F(RenderComponents, BakedLightGroupsShineAsTheirLightsDoNow) {
   }
 }
 
+TEST_F(RenderComponents, AProbeLightsFurnitureByItsGroupWhileItStaysWhereItWasBaked) {
+  MakeCamera();
+  auto* lamp = engine.ActiveScene().CreateObject("Lamp")->AddComponent<Light>();
+  lamp->bakeGroup = "hall";
+  MeshRenderer* chair = MakeBox("Chair", {0, 0, 5});
+  chair->lightProbe.groups = {{"hall"}, {1.0f}};
+  chair->lightProbe.share = {0.6f, 0.0f, 0.0f};
+  chair->lightProbe.direction = {0, 1, 0};
+  chair->lightProbe.directShare = 0.4f;
+  chair->lightProbe.position = {0, 0, 5};
+  chair->lightProbe.baked = true;
+  struct Case {
+    glm::vec3 at;
+    bool probed;
+    const char* what;
+  };
+  const Case cases[] = {{{0, 0, 5}, true, "where it was baked"},
+                        {{1, 0, 5}, true, "a door's swing away"},
+                        {{0, 0, 8}, false, "carried off: lit by the lamp itself"}};
+  for (const Case& c : cases) {
+    chair->transform().localPosition = c.at;
+    engine.Tick(0.02f);
+    const RenderFrame& f = system->lastFrame();
+    ASSERT_EQ(f.draws.size(), 1u);
+    const DrawItem& d = f.draws[0];
+    EXPECT_EQ(d.baked, c.probed) << c.what;
+    EXPECT_EQ(d.groups[0], c.probed ? 0 : NO_LIGHT_GROUP) << c.what;
+    EXPECT_EQ(d.probe, c.probed ? glm::vec4(0.6f, 0, 0, 1) : glm::vec4(0, 0, 0, 1)) << c.what;
+    EXPECT_EQ(d.probeDirection.w, c.probed ? 0.4f : 0.0f) << c.what;
+  }
+}
+
 TEST_F(RenderComponents, RoomVisibilityLeavesOutWhatTheCameraCannotSeeFromItsRoom) {
   Camera* camera = MakeCamera();
   // Three rooms of 4 m in a row along +x, one cell of 4 m each: the first and the second see
