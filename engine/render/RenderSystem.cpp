@@ -238,7 +238,11 @@ void RenderSystem::DrawScreen() {
     ++_framesDrawn;
     return;
   }
-  _renderer->Render(_frame, Screen::width, Screen::height);
+  if (_window) {
+    _renderer->RenderToWindow(_frame, Screen::width, Screen::height, _window->width(), _window->height());
+  } else {
+    _renderer->Render(_frame, Screen::width, Screen::height);
+  }
   ++_framesDrawn;
 }
 
@@ -255,7 +259,6 @@ void RenderSystem::OnRender() {
   if (_renderer && !_drawOnRequest) DrawTargets();
   DrawScreen();
   if (_window && _renderer && !_drawOnRequest) {
-    _renderer->Present(_window->width(), _window->height());
     _window->SwapBuffers();
     if (!_window->offscreen()) _pacer.Pace();
   }
@@ -267,10 +270,10 @@ bool RenderSystem::Screenshot(const std::string& path, std::string& error) {
     return false;
   }
   if (_framesDrawn == 0) DrawScreen();
-  if (_drawOnRequest) {  // the frame was built and culled; draw it now
-    DrawTargets();
-    _renderer->Render(_frame, Screen::width, Screen::height);
-  }
+  // The frame shown went to the window: drawn again, the same, into the picture (with
+  // drawOnRequest it was only built and culled, and its camera textures are drawn first).
+  if (_drawOnRequest) DrawTargets();
+  _renderer->Render(_frame, Screen::width, Screen::height);
   return _renderer->ReadOutput().SavePng(path, error);
 }
 

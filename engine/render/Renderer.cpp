@@ -31,6 +31,7 @@ constexpr GLuint FRAME_BLOCK_BINDING = 0;
 constexpr std::int64_t EVICT_AFTER_FRAMES = 120;
 constexpr GLenum ANISOTROPY = 0x84FE;      // GL_TEXTURE_MAX_ANISOTROPY
 constexpr GLenum MAX_ANISOTROPY = 0x84FF;  // GL_MAX_TEXTURE_MAX_ANISOTROPY
+constexpr float BLOOM_SPREAD = 1.5f;       // bloom blur taps, in bloom texels per step
 
 // Mirrors FrameBlock in shaders/frame_block.glsl (std140: every member is 16-byte aligned).
 struct FrameBlock {
@@ -229,6 +230,9 @@ struct Renderer::Impl {
   int shadowSize = 1024;
   GLuint whiteTexture = 0;
   GlTarget sceneTarget, msaaTarget, bloomA, bloomB, output;
+  // Where this frame is finished (post-processing, lines, UI): the output picture or the window.
+  GLuint finalFramebuffer = 0;
+  int finalWidth = 1, finalHeight = 1;
   int maxSamples = 1;
   float maxAniso = 1.0f;
   std::int64_t frameIndex = 0;
@@ -264,6 +268,10 @@ struct Renderer::Impl {
   // Into the finished picture: blended, no depth test, both faces.
   void BeginOverlay();
 
+  // The whole frame: the scene at the output size, finished into the output picture or into
+  // the window's framebuffer at its size.
+  void DrawFrame(const RenderFrame& frame, int outputWidth, int outputHeight, bool toWindow, int windowWidth,
+                 int windowHeight);
   void DrawScene(const RenderFrame& frame, const CameraView& camera, GLuint framebuffer, int width, int height);
   // Into chosenLights.
   void ChooseLights(const RenderFrame& frame, const glm::vec3& eye);
@@ -475,8 +483,8 @@ void Renderer::Impl::DrawQuads(std::uint32_t firstQuad, std::uint32_t quadCount)
 }
 
 void Renderer::Impl::BeginOverlay() {
-  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-  glViewport(0, 0, output.width, output.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer);
+  glViewport(0, 0, finalWidth, finalHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -726,6 +734,15 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
     return glm::length(frame.draws[a].worldBounds.center - eye) > glm::length(frame.draws[b].worldBounds.center - eye);
   });
 
+  // The first shadow-casting spot light gets the shadow map; the shader lights every pixel by
+  // it, so it is left out of the instances' own lists.
+  int shadowSpot = -1;
+  for (std::size_t l = 0; l < lights.size() && !camera.unlit; ++l) {
+    if (lights[l].type == LightType::Spot && lights[l].shadows) {
+      shadowSpot = static_cast<int>(l);
+      break;
+    }
+  }
   instances.clear();
   opaqueBatches.clear();
   transparentBatches.clear();
@@ -741,7 +758,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
         const LightItem& light = lights[l];
         const bool bakedIn = light.baked && light.group != NO_LIGHT_GROUP &&
                              std::count(std::begin(d.groups), std::end(d.groups), light.group) > 0;
-        if (bakedIn) continue;
+        if (bakedIn || static_cast<int>(l) == shadowSpot) continue;
         if (light.type == LightType::Directional ||
             d.worldBounds.SqrDistance(light.position) <= light.range * light.range) {
           list[n++] = static_cast<std::uint8_t>(l);
@@ -762,7 +779,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   // Far to near: only neighbours in that order share a call.
   addInstances(transparent, transparentBatches);
 
-  // The first shadow-casting spot light gets the shadow map, at the size the quality asks for.
+  // The shadow map at the size the quality asks for.
   stats.shadowDrawn = false;
   const int wantedShadow = std::clamp(frame.quality.shadowResolution, 64, 4096);
   if (wantedShadow != shadowSize) {
@@ -771,19 +788,14 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
   }
-  std::vector<std::uint32_t> casters;
   std::uint32_t firstCaster = static_cast<std::uint32_t>(instances.size());
   glm::mat4 lightViewProj(1.0f);
-  for (std::size_t l = 0; l < lights.size(); ++l) {
-    if (lights[l].type == LightType::Spot && lights[l].shadows && !camera.unlit) {
-      AddShadowCasters(frame, lights[l], lightViewProj);
-      const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
-      block.shadowMatrix = bias * lightViewProj;
-      block.lightSpot[l].y = 1.0f;
-      block.shadowParams = {1.0f, 0.0005f, 0.75f / static_cast<float>(shadowSize), 0.0f};
-      stats.shadowDrawn = true;
-      break;
-    }
+  if (shadowSpot >= 0) {
+    AddShadowCasters(frame, lights[static_cast<std::size_t>(shadowSpot)], lightViewProj);
+    const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
+    block.shadowMatrix = bias * lightViewProj;
+    block.shadowParams = {1.0f, 0.0005f, 0.75f / static_cast<float>(shadowSize), static_cast<float>(shadowSpot)};
+    stats.shadowDrawn = true;
   }
 
   stats.prepareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
@@ -902,28 +914,25 @@ void Renderer::Impl::PostProcess(const RenderFrame& frame, GLuint sceneTexture, 
     int bw = std::max(1, sceneWidth / 4), bh = std::max(1, sceneHeight / 4);
     bloomA.Ensure(bw, bh, false, 1);
     bloomB.Ensure(bw, bh, false, 1);
+    // Two passes (each render target is a wait on a software rasteriser): the bright part
+    // blurred across into A, then down into B. The taps are spread wider than a texel so one
+    // blur reaches as far as two did.
     glViewport(0, 0, bw, bh);
     glBindFramebuffer(GL_FRAMEBUFFER, bloomA.framebuffer);
     glUseProgram(bright.id());
     glUniform1f(bright.Uniform("uThreshold"), post.bloomThreshold);
+    glUniform2f(bright.Uniform("uStep"), BLOOM_SPREAD / static_cast<float>(bw), 0.0f);
     glBindTexture(GL_TEXTURE_2D, sceneTexture);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomB.framebuffer);
     glUseProgram(blur.id());
-    GLint uStep = blur.Uniform("uStep");
-    for (int pass = 0; pass < 2; ++pass) {
-      glBindFramebuffer(GL_FRAMEBUFFER, bloomB.framebuffer);
-      glUniform2f(uStep, 1.0f / static_cast<float>(bw), 0.0f);
-      glBindTexture(GL_TEXTURE_2D, bloomA.colorTexture);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindFramebuffer(GL_FRAMEBUFFER, bloomA.framebuffer);
-      glUniform2f(uStep, 0.0f, 1.0f / static_cast<float>(bh));
-      glBindTexture(GL_TEXTURE_2D, bloomB.colorTexture);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      stats.drawCalls += 2;
-    }
+    glUniform2f(blur.Uniform("uStep"), 0.0f, BLOOM_SPREAD / static_cast<float>(bh));
+    glBindTexture(GL_TEXTURE_2D, bloomA.colorTexture);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.drawCalls += 2;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-  glViewport(0, 0, output.width, output.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer);
+  glViewport(0, 0, finalWidth, finalHeight);
   glUseProgram(composite.id());
   bool vignette = post.enabled && post.vignette;
   bool tint = post.enabled && post.colorize;
@@ -933,7 +942,7 @@ void Renderer::Impl::PostProcess(const RenderFrame& frame, GLuint sceneTexture, 
   glUniform4f(composite.Uniform("uTint"), c.r, c.g, c.b, tint ? std::clamp(c.a, 0.0f, 1.0f) : 0.0f);
   glBindTexture(GL_TEXTURE_2D, sceneTexture);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, bloom ? bloomA.colorTexture : whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, bloom ? bloomB.colorTexture : whiteTexture);
   glActiveTexture(GL_TEXTURE0);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
@@ -1049,34 +1058,46 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string& error) {
 }
 
 void Renderer::Render(const RenderFrame& frame, int outputWidth, int outputHeight) {
-  Impl& r = *_impl;
-  r.stats = {};
+  _impl->DrawFrame(frame, outputWidth, outputHeight, false, 0, 0);
+}
+
+void Renderer::RenderToWindow(const RenderFrame& frame, int outputWidth, int outputHeight, int windowWidth,
+                              int windowHeight) {
+  _impl->DrawFrame(frame, outputWidth, outputHeight, true, windowWidth, windowHeight);
+}
+
+void Renderer::Impl::DrawFrame(const RenderFrame& frame, int outputWidth, int outputHeight, bool toWindow,
+                               int windowWidth, int windowHeight) {
+  stats = {};
   outputWidth = std::max(outputWidth, 1);
   outputHeight = std::max(outputHeight, 1);
   float scale = std::clamp(frame.quality.renderScale, 0.1f, 2.0f);
   int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputWidth) * scale)));
   int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputHeight) * scale)));
-  int samples = std::clamp(frame.quality.msaaSamples, 1, r.maxSamples);
-  r.output.Ensure(outputWidth, outputHeight, false, 1);
+  int samples = std::clamp(frame.quality.msaaSamples, 1, maxSamples);
+  output.Ensure(outputWidth, outputHeight, false, 1);
+  finalFramebuffer = toWindow ? 0 : output.framebuffer;
+  finalWidth = toWindow ? std::max(windowWidth, 1) : outputWidth;
+  finalHeight = toWindow ? std::max(windowHeight, 1) : outputHeight;
   // The scene target needs its own depth only when the scene is drawn into it directly.
-  bool msaa = samples > 1 && r.msaaTarget.Ensure(sw, sh, true, samples);
-  r.sceneTarget.Ensure(sw, sh, !msaa, 1);
+  bool msaa = samples > 1 && msaaTarget.Ensure(sw, sh, true, samples);
+  sceneTarget.Ensure(sw, sh, !msaa, 1);
   CameraView camera = frame.camera;
   camera.pixelWidth = outputWidth;
   camera.pixelHeight = outputHeight;
   if (msaa) {
-    r.DrawScene(frame, camera, r.msaaTarget.framebuffer, sw, sh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaTarget.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.sceneTarget.framebuffer);
+    DrawScene(frame, camera, msaaTarget.framebuffer, sw, sh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaTarget.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneTarget.framebuffer);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
-    r.DrawScene(frame, camera, r.sceneTarget.framebuffer, sw, sh);
+    DrawScene(frame, camera, sceneTarget.framebuffer, sw, sh);
   }
-  r.PostProcess(frame, r.sceneTarget.colorTexture, sw, sh);
-  r.DrawLines(frame.lines, camera);
-  if (frame.ui != nullptr) r.DrawUi(*frame.ui);
+  PostProcess(frame, sceneTarget.colorTexture, sw, sh);
+  DrawLines(frame.lines, camera);
+  if (frame.ui != nullptr) DrawUi(*frame.ui);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  r.Evict();
+  Evict();
 }
 
 void Renderer::RenderToTexture(const RenderFrame& frame, const Texture& target) {
@@ -1089,15 +1110,6 @@ void Renderer::RenderToTexture(const RenderFrame& frame, const Texture& target) 
   camera.pixelHeight = target.height;
   r.stats = {};
   r.DrawScene(frame, camera, entry.target->framebuffer, target.width, target.height);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void Renderer::Present(int windowWidth, int windowHeight) {
-  Impl& r = *_impl;
-  if (r.output.framebuffer == 0) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, r.output.width, r.output.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

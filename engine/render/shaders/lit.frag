@@ -28,6 +28,21 @@ float Shadow(vec3 worldPos) {
   return texture(uShadowMap, vec3(c.xy, c.z - uShadowParams.y));
 }
 
+// Light `i` at this pixel, facing `n`.
+vec3 LightFrom(int i, vec3 n) {
+  vec4 dirType = uLightDirType[i];
+  vec3 l = -dirType.xyz;
+  float atten = 1.0;
+  if (dirType.w > 0.5) {
+    vec3 toLight = uLightPosRange[i].xyz - vWorld;
+    float d = length(toLight);
+    l = toLight / max(d, 1e-4);
+    atten = Attenuation(d, uLightPosRange[i].w);
+    if (dirType.w > 1.5) atten *= smoothstep(uLightColor[i].w, uLightSpot[i].x, dot(-l, dirType.xyz));
+  }
+  return uLightColor[i].rgb * (atten * max(dot(n, l), 0.0));
+}
+
 void main() {
   vec4 albedo = vColor * texture(uTexture, vUv);
   vec3 lit = vec3(1.0);
@@ -35,25 +50,20 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     lit = uAmbient.rgb * vOcclusion + vBaked;
-    // The list is the same for the whole instance, so the loop ends together for every pixel.
+    // The spot light with the shadow (the flashlight) lights every pixel, by the frame's own
+    // index, so it is read once for all of them, not looked up pixel by pixel.
+    if (uShadowParams.x > 0.5) {
+      vec3 spot = LightFrom(int(uShadowParams.w), n);
+      if (dot(spot, spot) > 0.0) spot *= Shadow(vWorld);
+      lit += spot;
+    }
+    // The other lights reaching the instance; the list is the same for all its pixels, so the
+    // loop ends together for every pixel.
     for (int k = 0; k < 8; ++k) {
       uint word = k < 4 ? vLights.x : vLights.y;
       int i = int((word >> uint(8 * (k % 4))) & 255u);
       if (i == 255) break;
-      vec4 dirType = uLightDirType[i];
-      vec3 l = -dirType.xyz;
-      float atten = 1.0;
-      if (dirType.w > 0.5) {
-        vec3 toLight = uLightPosRange[i].xyz - vWorld;
-        float d = length(toLight);
-        l = toLight / max(d, 1e-4);
-        atten = Attenuation(d, uLightPosRange[i].w);
-        if (dirType.w > 1.5) {
-          atten *= smoothstep(uLightColor[i].w, uLightSpot[i].x, dot(-l, dirType.xyz));
-          if (uLightSpot[i].y > 0.5 && uShadowParams.x > 0.5 && atten > 0.0) atten *= Shadow(vWorld);
-        }
-      }
-      lit += uLightColor[i].rgb * (atten * max(dot(n, l), 0.0));
+      lit += LightFrom(i, n);
     }
     if (uLighterColor.w > 0.5) {
       vec3 toLighter = uLighterPosRange.xyz - vWorld;
