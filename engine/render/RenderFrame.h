@@ -134,6 +134,7 @@ struct RenderQuality {
   int anisoLevel = 16;  // used by ForceEnable and by textures whose level is above 1
   int shadowResolution = 1024;  // texels along a side of the flashlight's shadow map
   bool bloom = true;            // off: the post pass leaves bloom out (vignette and tint stay)
+  bool blendMipLevels = true;   // off: trilinear textures are read from the nearer mipmap level only
 };
 
 inline constexpr int MAX_LIGHT_GROUPS = 8;

@@ -61,7 +61,8 @@ const RenderStats& RenderSystem::stats() const { return _renderer ? _renderer->s
 
 void RenderSystem::OnAnimate(float deltaTime) {
   // A collision callback may switch systems on or off: the list is a copy.
-  for (ParticleSystem* p : ParticleSystem::enabledSystems()) {
+  EnabledList<ParticleSystem>::Shared().ItemsInto(_particleSystems);
+  for (ParticleSystem* p : _particleSystems) {
     if (p->IsAlive() && p->isActiveAndEnabled()) p->Simulate(deltaTime);
   }
 }
@@ -169,10 +170,12 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   for (std::size_t g = 0; g < frame.lightGroups.size(); ++g) {
     frame.lightGroups[g].light = _groupBaked[g] > 0.0f ? frame.lightGroups[g].light / _groupBaked[g] : glm::vec3(0.0f);
   }
-  for (ParticleSystem* p : ParticleSystem::enabledSystems()) {
+  EnabledList<ParticleSystem>::Shared().ItemsInto(_particleSystems);
+  for (ParticleSystem* p : _particleSystems) {
     if (p->particleCount() > 0) frame.particles.push_back(p->Batch());
   }
-  for (TextMesh* t : TextMesh::enabledTexts()) {
+  EnabledList<TextMesh>::Shared().ItemsInto(_texts);
+  for (TextMesh* t : _texts) {
     if (!t->text.empty()) frame.texts.push_back(t->Item());
   }
   frame.ambient = RenderSettings::ambientLight;
@@ -184,6 +187,7 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   frame.quality.renderScale = RenderSettings::renderScale * QualitySettings::renderScale;
   frame.quality.shadowResolution = QualitySettings::shadowResolution;
   frame.quality.bloom = QualitySettings::bloom;
+  frame.quality.blendMipLevels = QualitySettings::blendMipLevels;
   frame.quality.msaaSamples = std::max(QualitySettings::antiAliasing, 1);
   frame.quality.anisotropic = static_cast<AnisotropicMode>(static_cast<int>(QualitySettings::anisotropicFiltering));
   frame.ui = _ui;
@@ -217,15 +221,15 @@ bool RenderSystem::ReachesSeenZone(const glm::vec3& position, float range) const
 
 void RenderSystem::RenderCamera(Camera& camera) {
   if (!camera.targetTexture || !_renderer) return;
-  RenderFrame frame;
-  BuildFrame(&camera, frame, false);
-  frame.ui = nullptr;
-  _renderer->RenderToTexture(frame, *camera.targetTexture);
+  BuildFrame(&camera, _targetFrame, false);
+  _targetFrame.ui = nullptr;
+  _renderer->RenderToTexture(_targetFrame, *camera.targetTexture);
 }
 
 void RenderSystem::DrawScreen() {
   const Camera* view = nullptr;
-  for (Camera* c : Camera::allCameras()) {
+  EnabledList<Camera>::Shared().ItemsInto(_cameras);
+  for (Camera* c : _cameras) {
     if (c->targetTexture) continue;
     if (view == nullptr || c->depth > view->depth) view = c;
   }
@@ -233,7 +237,9 @@ void RenderSystem::DrawScreen() {
   DebugLines::TakeInto(_frame.lines);
   if (!_renderer || _drawOnRequest) {
     _headlessStats = {};
-    _headlessStats.visibleDraws = view != nullptr ? static_cast<int>(CullVisible(_frame.draws, _frame.camera).size()) : 0;
+    _visible.clear();
+    if (view != nullptr) CullVisible(_frame.draws, _frame.camera, _visible);
+    _headlessStats.visibleDraws = static_cast<int>(_visible.size());
     _headlessStats.lights = static_cast<int>(_frame.lights.size());
     ++_framesDrawn;
     return;
@@ -247,11 +253,11 @@ void RenderSystem::DrawScreen() {
 }
 
 void RenderSystem::DrawTargets() {
-  std::vector<Camera*> targets;
-  for (Camera* c : Camera::allCameras()) {
-    if (c->targetTexture) targets.push_back(c);
+  // A copy: drawing a camera may enable or disable others.
+  EnabledList<Camera>::Shared().ItemsInto(_cameras);
+  for (Camera* c : _cameras) {
+    if (c->targetTexture) RenderCamera(*c);
   }
-  for (Camera* c : targets) RenderCamera(*c);
 }
 
 void RenderSystem::OnRender() {

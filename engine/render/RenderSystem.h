@@ -21,6 +21,8 @@ namespace lurk {
 class Camera;
 class Light;
 class MeshRenderer;
+class ParticleSystem;
+class TextMesh;
 struct UiDrawList;
 
 class RenderSystem : public EngineSystem {
@@ -79,10 +81,16 @@ class RenderSystem : public EngineSystem {
   const UiDrawList* _ui = nullptr;
   RenderFrame _frame;
   std::vector<float> _groupBaked;  // per frame light group: its intensity when baked
-  // This frame's enabled renderers and lights, and the boxes of the zones the camera sees.
+  RenderFrame _targetFrame;  // a camera drawn into its texture
+  // This frame's working lists, kept so a frame allocates nothing once they have grown: the
+  // enabled components, the boxes of the zones the camera sees, the draws it sees headless.
   std::vector<MeshRenderer*> _renderers;
   std::vector<Light*> _lights;
+  std::vector<Camera*> _cameras;
+  std::vector<ParticleSystem*> _particleSystems;
+  std::vector<TextMesh*> _texts;
   std::vector<Bounds> _seenZones;
+  std::vector<std::uint32_t> _visible;
   FramePacer _pacer;
   RenderStats _headlessStats;
   int _appliedWidth = 0;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -137,6 +138,12 @@ struct Batch {
   std::uint32_t count;
 };
 
+// A run of UI quads drawn with one call: one texture (null: none).
+struct UiRun {
+  std::uint32_t first, count;
+  const UiTexture* texture;
+};
+
 // A run of sprite quads drawn with one call.
 struct SpriteRun {
   std::uint32_t firstQuad;
@@ -242,10 +249,12 @@ struct Renderer::Impl {
   // Each frame's working lists, kept so a frame allocates nothing once they have grown.
   std::vector<Instance> instances;
   std::vector<LightItem> chosenLights;
+  std::vector<std::pair<float, std::uint32_t>> lightOrder;  // sort key, index in the frame
   std::vector<std::uint32_t> visible, opaque, transparent, casters;
   std::vector<float> distance;
   std::vector<Batch> opaqueBatches, transparentBatches;
   std::vector<SpriteRun> spriteRuns;
+  std::vector<UiRun> uiRuns;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<UiVertex> uiVertices;
   std::vector<LineVertex> lineVertices;
@@ -526,11 +535,12 @@ GLuint Renderer::Impl::UseTexture(const Texture& texture, const RenderQuality& q
     t.appliedFilter = t.appliedWrap = -1;
     t.appliedAniso = -1.0f;
   }
-  int filter = static_cast<int>(texture.filterMode);
+  const bool blend = texture.filterMode == FilterMode::Trilinear && quality.blendMipLevels;
+  int filter = static_cast<int>(texture.filterMode) * 2 + (blend ? 1 : 0);
   if (filter != t.appliedFilter) {
-    GLint minFilter = texture.filterMode == FilterMode::Point      ? GL_NEAREST_MIPMAP_NEAREST
-                      : texture.filterMode == FilterMode::Bilinear ? GL_LINEAR_MIPMAP_NEAREST
-                                                                   : GL_LINEAR_MIPMAP_LINEAR;
+    GLint minFilter = texture.filterMode == FilterMode::Point ? GL_NEAREST_MIPMAP_NEAREST
+                      : blend                                 ? GL_LINEAR_MIPMAP_LINEAR
+                                                              : GL_LINEAR_MIPMAP_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
     t.appliedFilter = filter;
@@ -596,18 +606,19 @@ void Renderer::Impl::EnsureQuadIndices(std::size_t quads) {
 }
 
 void Renderer::Impl::ChooseLights(const RenderFrame& frame, const glm::vec3& eye) {
-  // Directional lights first, then the lights whose reach comes closest to the camera.
-  std::vector<LightItem>& lights = chosenLights;
-  lights.clear();
-  for (const LightItem& l : frame.lights) {
-    if (l.intensity > 0.0f && (l.type == LightType::Directional || l.range > 0.0f)) lights.push_back(l);
+  // Directional lights first, then the lights whose reach comes closest to the camera; equals
+  // keep the frame's order (sorted by index too, as a stable sort would, without its buffer).
+  lightOrder.clear();
+  for (std::size_t i = 0; i < frame.lights.size(); ++i) {
+    const LightItem& l = frame.lights[i];
+    if (l.intensity <= 0.0f || (l.type != LightType::Directional && l.range <= 0.0f)) continue;
+    const float key = l.type == LightType::Directional ? -1e30f : glm::length(l.position - eye) - l.range;
+    lightOrder.emplace_back(key, static_cast<std::uint32_t>(i));
   }
-  auto key = [&](const LightItem& l) {
-    if (l.type == LightType::Directional) return -1e30f;
-    return glm::length(l.position - eye) - l.range;
-  };
-  std::stable_sort(lights.begin(), lights.end(), [&](const LightItem& a, const LightItem& b) { return key(a) < key(b); });
-  if (lights.size() > MAX_LIGHTS) lights.resize(MAX_LIGHTS);
+  std::sort(lightOrder.begin(), lightOrder.end());
+  chosenLights.clear();
+  for (std::size_t k = 0; k < lightOrder.size() && k < static_cast<std::size_t>(MAX_LIGHTS); ++k)
+    chosenLights.push_back(frame.lights[lightOrder[k].second]);
 }
 
 void Renderer::Impl::FillFrameBlock(const RenderFrame& frame, const CameraView& cam,
@@ -971,11 +982,8 @@ void Renderer::Impl::DrawLines(const std::vector<DebugLine>& lines, const Camera
 
 void Renderer::Impl::DrawUi(const UiDrawList& list) {
   uiVertices.clear();
-  struct Run {
-    std::uint32_t first, count;
-    const UiTexture* texture;
-  };
-  std::vector<Run> runs;
+  std::vector<UiRun>& runs = uiRuns;
+  runs.clear();
   for (const UiQuad& q : list.quads) {
     // A fully transparent quad changes nothing; a texture that does not match its size is skipped.
     if (q.a <= 0.0f) continue;
@@ -1011,7 +1019,7 @@ void Renderer::Impl::DrawUi(const UiDrawList& list) {
   glUniform2f(ui.Uniform("uScreen"), sw, sh);
   GLint uMode = ui.Uniform("uMode");
   glActiveTexture(GL_TEXTURE0);
-  for (const Run& run : runs) {
+  for (const UiRun& run : runs) {
     if (run.texture != nullptr) {
       glBindTexture(GL_TEXTURE_2D, UseUiTexture(*run.texture));
       glUniform1i(uMode, run.texture->channels == 1 ? 1 : 4);

@@ -2,11 +2,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 flat in uvec2 vLights;
-in vec3 vBaked;
-in float vOcclusion;
+in vec3 vStatic;  // ambient and baked light
 flat in vec4 vColor;
-flat in vec4 vEmission;  // colour, unlit
-flat in vec4 vGlow;      // colour, on
+flat in vec4 vEmission;  // emission and glow now, unlit
 
 uniform sampler2D uTexture;  // white for untextured materials
 uniform highp sampler2DShadow uShadowMap;
@@ -49,7 +47,7 @@ void main() {
   if (vEmission.w < 0.5 && uFogParams.w < 0.5) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    lit = uAmbient.rgb * vOcclusion + vBaked;
+    lit = vStatic;
     // The spot light with the shadow (the flashlight) lights every pixel, by the frame's own
     // index, so it is read once for all of them, not looked up pixel by pixel.
     if (uShadowParams.x > 0.5) {
@@ -73,7 +71,6 @@ void main() {
     }
     if (uGlobals.w > 0.5) lit = max(lit, vec3(uGlobals.z));
   }
-  vec3 color = albedo.rgb * lit + vEmission.rgb * uGlobals.x;
-  if (vGlow.w > 0.5) color += vGlow.rgb * max(uGlobals.y - 1.0, 0.0);
+  vec3 color = albedo.rgb * lit + vEmission.rgb;
   fragColor = vec4(ApplyFog(color, vWorld), albedo.a);
 }

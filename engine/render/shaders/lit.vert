@@ -28,11 +28,11 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 flat out uvec2 vLights;
-out vec3 vBaked;  // the baked groups' light, summed
-out float vOcclusion;
+// Fewer values handed to each pixel cost less on every GPU: the static light (ambient light
+// past the occlusion plus the baked groups) in one, emission and glow summed in one.
+out vec3 vStatic;
 flat out vec4 vColor;
-flat out vec4 vEmission;
-flat out vec4 vGlow;
+flat out vec4 vEmission;  // emission and glow now, unlit
 
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -41,18 +41,19 @@ void main() {
   vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
   vUv = aUv;
   vLights = aLights.xy;
-  vBaked = vec3(0.0);
+  vec3 baked = vec3(0.0);
   for (int k = 0; k < 3; ++k) {
     uint g = (aLights.z >> uint(8 * k)) & 255u;
-    if (g < 8u) vBaked += aBaked[k] * uLightGroups[g].rgb;
+    if (g < 8u) baked += aBaked[k] * uLightGroups[g].rgb;
   }
   if (aProbeDirection.w > 0.0) {
     float facing = max(dot(normalize(vNormal), aProbeDirection.xyz), 0.0);
-    vBaked *= 1.0 - aProbeDirection.w + aProbeDirection.w * facing;
+    baked *= 1.0 - aProbeDirection.w + aProbeDirection.w * facing;
   }
-  vOcclusion = aBaked.w;
+  vStatic = uAmbient.rgb * aBaked.w + baked;
   vColor = aColor;
-  vEmission = aEmission;
-  vGlow = aGlow;
+  vec3 emission = aEmission.rgb * uGlobals.x;
+  if (aGlow.w > 0.5) emission += aGlow.rgb * max(uGlobals.y - 1.0, 0.0);
+  vEmission = vec4(emission, aEmission.w);
   gl_Position = uViewProj * world;
 }
