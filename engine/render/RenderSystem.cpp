@@ -125,6 +125,12 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   // Visibility, the same with and without a GPU, from the bounds each draw carries anyway.
   const Frustum frustum = frame.camera.frustum();
   const bool byRooms = camera != nullptr && SeenZones(frame.camera.position);
+  // Past the fog's end everything is the fog's colour: what lies wholly beyond it is not drawn,
+  // and the picture is cleared to that colour instead.
+  const bool byFog = RenderSettings::fog && RenderSettings::fogEndDistance > 0.0f;
+  const float fogEnd = RenderSettings::fogEndDistance;
+  if (byFog) frame.camera.clearColor = RenderSettings::fogColor;
+  const glm::vec3 eye = frame.camera.position;
   EnabledList<MeshRenderer>::Shared().ItemsInto(_renderers);
   for (MeshRenderer* r : _renderers) {
     if (marksVisibility) r->_visible = false;
@@ -152,6 +158,7 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
     // Behind the walls of the rooms the camera sees: not drawn (still "visible" to the
     // frustum test above, which is what game code asks).
     if (byRooms && !InSeenZone(bounds)) continue;
+    if (byFog && bounds.SqrDistance(eye) > fogEnd * fogEnd) continue;
     frame.draws.push_back(d);
   }
   EnabledList<Light>::Shared().ItemsInto(_lights);
@@ -163,7 +170,10 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
       if (item.group != NO_LIGHT_GROUP)
         frame.lightGroups[item.group].light += glm::vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
     }
-    if (byRooms && item.type != LightType::Directional && !ReachesSeenZone(item.position, item.range)) continue;
+    if (item.type != LightType::Directional) {
+      if (byRooms && !ReachesSeenZone(item.position, item.range)) continue;
+      if (byFog && glm::length(item.position - eye) - item.range > fogEnd) continue;
+    }
     frame.lights.push_back(item);
   }
   // Each group's light now over its intensity when baked: 1 x its colour as baked, 0 when off.

@@ -383,6 +383,34 @@ TEST_F(RenderComponents, AProbeLightsFurnitureByItsGroupWhileItStaysWhereItWasBa
   }
 }
 
+TEST_F(RenderComponents, WhatLiesWhollyPastTheFogsEndIsNotDrawnAndThePictureIsClearedToTheFog) {
+  MakeCamera();
+  MakeBox("Near", {0, 0, 5});
+  MakeBox("Just In", {0, 0, 10.4f});  // its near face inside the end
+  MakeBox("Far", {0, 0, 30});
+  auto lamp = [&](float z, float range) {
+    auto* l = engine.ActiveScene().CreateObject("Lamp")->AddComponent<Light>();
+    l->transform().localPosition = {0, 0, z};
+    l->range = range;
+  };
+  lamp(12, 3);   // reaches back inside the end
+  lamp(30, 5);   // lights only what the fog hides
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {0.1f, 0.2f, 0.3f, 1};
+  RenderSettings::fogEndDistance = 10;
+  engine.Tick(0.02f);
+  const RenderFrame& f = system->lastFrame();
+  EXPECT_EQ(f.draws.size(), 2u);
+  EXPECT_EQ(f.lights.size(), 1u);
+  EXPECT_FLOAT_EQ(f.camera.clearColor.b, 0.3f);
+  RenderSettings::fog = false;
+  engine.Tick(0.02f);
+  EXPECT_EQ(system->lastFrame().draws.size(), 3u);
+  EXPECT_EQ(system->lastFrame().lights.size(), 2u);
+  RenderSettings::fogColor = {0.5f, 0.5f, 0.5f, 1.0f};
+  RenderSettings::fogEndDistance = 300;
+}
+
 TEST_F(RenderComponents, RoomVisibilityLeavesOutWhatTheCameraCannotSeeFromItsRoom) {
   Camera* camera = MakeCamera();
   // Three rooms of 4 m in a row along +x, one cell of 4 m each: the first and the second see
