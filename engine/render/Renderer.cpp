@@ -130,12 +130,14 @@ struct GpuTexture {
   std::unique_ptr<GlTarget> target;  // render-target textures
 };
 
-// A run of instances drawn with one call: one mesh, one texture (null: none).
+// A run of instances drawn with one call: one mesh, one texture (null: none), and whether any
+// of them has lights of its own to be lit by pixel by pixel.
 struct Batch {
   const Mesh* mesh;
   const Texture* texture;
   std::uint32_t first;
   std::uint32_t count;
+  bool lights;
 };
 
 // A run of UI quads drawn with one call: one texture (null: none).
@@ -226,7 +228,7 @@ glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 struct Renderer::Impl {
   bool gles = false;
-  GlProgram lit, depth, shadow, sprite, bright, blur, composite, ui, line;
+  GlProgram lit, litLights, depth, shadow, sprite, bright, blur, composite, ui, line;
   GLuint frameUbo = 0;
   GLuint instanceVbo = 0;
   GLuint spriteVao = 0, spriteVbo = 0, quadIbo = 0;
@@ -319,6 +321,7 @@ bool Renderer::Impl::Init(std::string& error) {
     std::vector<std::string> vs, fs;
   } programs[] = {
       {&lit, {"frame_block.glsl", "lit.vert"}, {"frame_block.glsl", "lit.frag"}},
+      {&litLights, {"frame_block.glsl", "lit.vert"}, {"frame_block.glsl", "lit_lights.glsl", "lit.frag"}},
       {&depth, {"frame_block.glsl", "depth.vert"}, {"shadow.frag"}},
       {&shadow, {"shadow.vert"}, {"shadow.frag"}},
       {&sprite, {"frame_block.glsl", "sprite.vert"}, {"frame_block.glsl", "sprite.frag"}},
@@ -331,12 +334,14 @@ bool Renderer::Impl::Init(std::string& error) {
   for (ProgramSources& s : programs) {
     if (!s.program->Build(s.vs, s.fs, gles, error)) return false;
   }
-  lit.BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
+  for (GlProgram* p : {&lit, &litLights}) {
+    p->BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
+    glUseProgram(p->id());
+    glUniform1i(p->Uniform("uTexture"), 0);
+    glUniform1i(p->Uniform("uShadowMap"), 1);
+  }
   depth.BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
   sprite.BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
-  glUseProgram(lit.id());
-  glUniform1i(lit.Uniform("uTexture"), 0);
-  glUniform1i(lit.Uniform("uShadowMap"), 1);
   glUseProgram(sprite.id());
   glUniform1i(sprite.Uniform("uTexture"), 0);
   glUseProgram(composite.id());
@@ -701,8 +706,14 @@ void Renderer::Impl::DrawShadow(const RenderFrame& frame, std::uint32_t first, c
 void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, const RenderQuality& quality) {
   const Texture* current = nullptr;
   bool first = true;
+  GLuint program = 0;
   glActiveTexture(GL_TEXTURE0);
   for (const Batch& b : batches) {
+    const GLuint wanted = b.lights ? litLights.id() : lit.id();
+    if (wanted != program) {
+      program = wanted;
+      glUseProgram(program);
+    }
     if (first || b.texture != current) {
       first = false;
       current = b.texture;
@@ -781,8 +792,9 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
       const Texture* texture = m.mainTexture.get();
       if (!batches.empty() && batches.back().mesh == d.mesh && batches.back().texture == texture) {
         ++batches.back().count;
+        batches.back().lights = batches.back().lights || n > 0;
       } else {
-        batches.push_back({d.mesh, texture, index, 1});
+        batches.push_back({d.mesh, texture, index, 1, n > 0});
       }
     }
   };
@@ -834,7 +846,6 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   for (const Batch& b : opaqueBatches) DrawInstances(*b.mesh, b.first, b.count);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_FALSE);
-  glUseProgram(lit.id());
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   DrawBatches(opaqueBatches, frame.quality);

@@ -55,6 +55,7 @@ void main() {
       if (dot(spot, spot) > 0.0) spot *= Shadow(vWorld);
       lit += spot;
     }
+#ifdef PER_PIXEL_LIGHTS
     // The other lights reaching the instance; the list is the same for all its pixels, so the
     // loop ends together for every pixel.
     for (int k = 0; k < 8; ++k) {
@@ -63,6 +64,7 @@ void main() {
       if (i == 255) break;
       lit += LightFrom(i, n);
     }
+#endif
     if (uLighterColor.w > 0.5) {
       vec3 toLighter = uLighterPosRange.xyz - vWorld;
       float d = length(toLighter);
