@@ -48,6 +48,13 @@ class ZoneBuilder {
     for (std::size_t z = 0; z < n; ++z) _out.sees[z * n + z] = 1;
     for (std::size_t k = 0; k < _storeys.size(); ++k) SightWithin(k);
     for (std::size_t k = 0; k + 1 < _storeys.size(); ++k) SightBetween(k);
+    // A camera inside a solid (a wall cell a room's rectangle takes in, a high step) sees out of
+    // it into anything: it stands in no zone, so everything is drawn.
+    for (std::size_t k = 0; k < _storeys.size(); ++k) {
+      std::vector<std::int32_t>& cells = _out.grid.layers[k].cells;
+      for (std::size_t c = 0; c < cells.size(); ++c)
+        if (_open[k][c] == 0) cells[c] = -1;
+    }
     return std::move(_out);
   }
 
@@ -174,23 +181,29 @@ class ZoneBuilder {
     return true;
   }
 
-  // Zone to zone on one storey: from the open cells on each zone's edge, a line from a cell's
-  // centre or either side of it to the other zone's edge cells' centres.
+  // Zone to zone on one storey. A sight line from one zone into another leaves the one and
+  // enters the other through cells next to an open cell of some other zone (its openings), so
+  // lines run between those: from a cell's centre or either side of it to the other zone's
+  // opening cells' centres.
   void SightWithin(std::size_t k) {
     const ZoneGrid& grid = _out.grid;
     const std::vector<std::int32_t>& cells = grid.layers[k].cells;
+    const std::vector<std::uint8_t>& open = _open[k];
     std::map<int, std::vector<int>> edges;
     for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell) {
       const int zone = cells[static_cast<std::size_t>(cell)];
-      if (zone < 0 || _open[k][static_cast<std::size_t>(cell)] == 0) continue;
+      if (zone < 0 || open[static_cast<std::size_t>(cell)] == 0) continue;
       const int x = cell % grid.columns, z = cell / grid.columns;
-      const int next[4][2] = {{x + 1, z}, {x - 1, z}, {x, z + 1}, {x, z - 1}};
-      bool edge = false;
-      for (const auto& n : next) {
-        const bool off = n[0] < 0 || n[1] < 0 || n[0] >= grid.columns || n[1] >= grid.rows;
-        edge = edge || off || cells[static_cast<std::size_t>(n[1] * grid.columns + n[0])] != zone;
+      bool opening = false;
+      for (int dz = -1; dz <= 1 && !opening; ++dz) {
+        for (int dx = -1; dx <= 1 && !opening; ++dx) {
+          const int nx = x + dx, nz = z + dz;
+          if (nx < 0 || nz < 0 || nx >= grid.columns || nz >= grid.rows) continue;
+          const auto c = static_cast<std::size_t>(nz * grid.columns + nx);
+          opening = open[c] != 0 && cells[c] >= 0 && cells[c] != zone;
+        }
       }
-      if (edge) edges[zone].push_back(cell);
+      if (opening) edges[zone].push_back(cell);
     }
     const std::size_t n = _out.boxes.size();
     const float o = SIGHT_SOURCE_OFFSET * grid.cell;

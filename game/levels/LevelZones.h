@@ -3,7 +3,7 @@
 // and every other open stretch (a doorway, a landing, a bit of corridor no room names) is one
 // too. A zone sees another when a line of sight at eye height joins them through the openings
 // of the plan (doors count as open: they open), or through a stairwell or a hole in a floor
-// into the storey above or below.
+// into the storey above or below. A point inside a solid is in no zone.
 #include <cstdint>
 #include <string>
 #include <vector>
