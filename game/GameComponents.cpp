@@ -34,6 +34,7 @@
 #include "game/core/UiController.h"
 #include "game/death/DeathComponents.h"
 #include "game/items/ItemsComponents.h"
+#include "game/levels/FarmComponents.h"
 #include "game/levels/LevelsComponents.h"
 #include "game/monster/MonsterComponents.h"
 #include "game/player/PlayerComponents.h"
@@ -63,6 +64,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterMenuComponents(registry);
   RegisterWorldComponents(registry);
   RegisterItemsComponents(registry);
+  RegisterFarmComponents(registry);
   RegisterBotComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);

@@ -420,4 +420,14 @@ void DeathAnimation::RequestPlayer2Configurations() {
   RenderSettings::fog = true;
 }
 
+void DeathAnimation::RestoreCameraFX() {
+  GenericManager* manager = GenericManager::Instance.Get();
+  PostProcess* post = manager ? manager->PostProcess().Get() : nullptr;
+  if (!post) return;
+  const GameSettings* settings = GameSettings::Instance.Get();
+  post->SetEnabled((settings && settings->AdvancedGraphics()) || !GameSettings::IsHandheld());
+  post->colorize = false;
+  post->colorizeColor.a = 0;
+}
+
 }  // namespace lurk

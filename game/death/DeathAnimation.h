@@ -122,6 +122,8 @@ class DeathAnimation : public Behaviour, public BodyHeightFollower {
   virtual void ResetCameraFXOnSpawn() = 0;
 
   void ForceCameraFXOnDeath();
+  // The camera effects back as the quality settings allow, without the death tint.
+  void RestoreCameraFX();
   // Puts this camera back under myParent (the head), at its origin.
   void ReattachToParent();
   void TotallyDead();

@@ -3,3 +3,4 @@ list(APPEND LURK_GAME_SOURCES
   items/InventoryMenu.cpp items/ItemsComponents.cpp items/LitInteractionObjects.cpp items/ObjectOutline.cpp
   items/PlayerHand.cpp items/SimplePlayerHand.cpp items/UnlockButtonEnabler.cpp)
 list(APPEND LURK_GAME_SOURCES items/Crowbar.cpp)
+list(APPEND LURK_GAME_SOURCES items/FarmInventoryMenu.cpp items/FarmPlayerHand.cpp items/JerrycanBob.cpp)

@@ -14,6 +14,7 @@
 #include "game/core/UiController.h"
 #include "game/items/FlashlightController.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/items/JerrycanBob.h"
 #include "game/net/GameNetworking.h"
 #include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
@@ -23,7 +24,9 @@
 #include "game/player/RunLoader.h"
 #include "game/player/SensitivitySlider.h"
 #include "game/player/SimplePlayerMovement.h"
+#include "game/world/BellButton.h"
 #include "game/world/EndDoor.h"
+#include "game/world/FuelButton.h"
 
 namespace lurk {
 
@@ -73,6 +76,9 @@ void StandardControls::SetupFirst() {
   runLoader = scene.FindObjectOfType<RunLoader>(true);
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
   if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
+  fuelButton = scene.FindObjectOfType<FuelButton>(true);
+  bellButton = scene.FindObjectOfType<BellButton>(true);
+  jerrycanBob = scene.FindObjectOfType<JerrycanBob>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
   if (farmReleaseButton)
     if (auto* group = farmReleaseButton->gameObject().GetComponent<CanvasGroup>()) group->alpha = 0;
@@ -119,11 +125,32 @@ bool StandardControls::HandlePanels() {
 void StandardControls::UseItem() {
   if (biteButton && biteButton->enabled()) return;  // the monster player's bite comes with its avatar
   if (woundButton && woundButton->enabled()) return;
-  if (isPlayerTwo) return;
+  if (isPlayerTwo || UseFarmItem()) return;
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   // The flashlight may join the rig after the controls woke (a level that adds it later).
   if (!flashlightController) flashlightController = gameObject().scene().FindObjectOfType<FlashlightController>(true);
   if (flashlightController && hand && hand->HoldingFlashlight()) flashlightController->Toggle();
+}
+
+// A carried can is put down first; otherwise the bell's remote rings when its button is up.
+bool StandardControls::UseFarmItem() {
+  if (farmReleaseButton && farmReleaseButton->enabled()) {
+    if (JerrycanBob* can = jerrycanBob.Get()) can->StartThrowAnimation();
+    return true;
+  }
+  BellButton* bell = bellButton.Get();
+  const Image* bellImage = bell ? bell->gameObject().GetComponent<Image>() : nullptr;
+  if (!bellImage || !bellImage->enabled() || !bell->Interactable()) return false;
+  bell->PlayBell();
+  return true;
+}
+
+// Holding "Interact" at the car's cap pours, as holding its on-screen button does.
+void StandardControls::UpdateFuelButton() {
+  FuelButton* fuel = fuelButton.Get();
+  if (!fuel) return;
+  if (Input::GetButtonDown("Interact") && fuel->Shown()) fuel->Press();
+  else if (!Input::GetButton("Interact") && fuel->Holding()) fuel->Release();
 }
 
 void StandardControls::Update() {
@@ -148,6 +175,7 @@ void StandardControls::Update() {
   if (Input::GetButton("Interact") && haltFarmButton && haltFarmButton->enabled() && endDoor &&
       !(hub && hub->PlayerAlreadyWon))
     endDoor->PlayerWin();
+  UpdateFuelButton();
   if (Input::GetButtonDown("Use")) UseItem();
   if (Input::GetButtonDown("Run")) {
     if (isPlayerTwo && GameNetworking::HorrificOnline() && horrorLoader && horrorLoader->CanHorror()) {

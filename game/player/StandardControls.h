@@ -7,14 +7,17 @@
 
 namespace lurk {
 
+class BellButton;
 class CameraLook;
 class CanvasGroup;
 class Crouch;
 class EndDoor;
 class FlashlightController;
+class FuelButton;
 class GameObject;
 class HorrorLoader;
 class Image;
+class JerrycanBob;
 class RunLoader;
 class SensitivitySlider;
 class UiController;
@@ -41,6 +44,10 @@ class StandardControls : public Behaviour {
   Handle<Crouch> crouch;
   Handle<FlashlightController> flashlightController;
   Handle<EndDoor> endDoor;  // the farm's way out, used by holding "Interact" on its halt button
+  // The farm's machines: "Interact" pours at the car's cap, "Use" rings the bell or puts the can down.
+  Handle<FuelButton> fuelButton;
+  Handle<BellButton> bellButton;
+  Handle<JerrycanBob> jerrycanBob;
   Handle<SensitivitySlider> sensitivitySlider;
   bool isPlayerTwo = false;
 
@@ -57,6 +64,8 @@ class StandardControls : public Behaviour {
   void UpdateStatus();
   bool HandlePanels();
   void UseItem();
+  bool UseFarmItem();
+  void UpdateFuelButton();
 };
 
 }  // namespace lurk
