@@ -110,7 +110,8 @@ Routine Rain::OfflineThunderClock() {
     co_await Seconds(NextThunderDelay(thunderDelayRange.GetRandomValue()));
     if (PlayerWon()) break;
     PlayThunder(Random::Range(0, static_cast<int>(thunderClips.size())));
-    if (THFarmManager* tension = enemyManager.Get()) tension->StartTensionStepIfFinished();
+    THFarmManager* tension = enemyManager.Get();
+    if (tension && tension->enabled() && tension->gameObject().activeInHierarchy()) tension->StartTensionStepIfFinished();
   }
 }
 

@@ -6,3 +6,5 @@ lurk_bench(level_load_bench SOURCES levels/tools/LevelLoadBench.cpp DEPS lurk_ga
 # Renders a level from named viewpoints to PNGs: level_views [level] [directory].
 add_executable(level_views levels/tools/LevelViews.cpp)
 target_link_libraries(level_views PRIVATE lurk_game)
+# The farm's scenarios on the real level, a binary of its own so ctest runs it beside the others.
+lurk_test(game_farm_tests SOURCES levels/tests/FarmRunTest.cpp levels/tests/FarmWeatherTest.cpp DEPS lurk_game)

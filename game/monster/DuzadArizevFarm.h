@@ -59,6 +59,9 @@ class DuzadArizevFarm : public DuzadArizevBase {
   MinMaxRange GetCurrentWanderRadius() override;
   AudioClipRef GetFootstepPlayAudio() override;
 
+  bool _isDisappointed = false;
+  bool _canReachPlayerCached = true;
+
  private:
   Routine ReturnToHouseAnimation();
   void SetSensesEnabled(bool on);
@@ -68,8 +71,6 @@ class DuzadArizevFarm : public DuzadArizevBase {
   bool _getterGoingFarAway = false;
   bool _goingToHouse = false;
   bool _deciding = false;
-  bool _isDisappointed = false;
-  bool _canReachPlayerCached = true;
   float _validPathTimer = 0;
   RoutineHandle _houseRoutine;
 };

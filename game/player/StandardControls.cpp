@@ -149,8 +149,13 @@ bool StandardControls::UseFarmItem() {
 void StandardControls::UpdateFuelButton() {
   FuelButton* fuel = fuelButton.Get();
   if (!fuel) return;
-  if (Input::GetButtonDown("Interact") && fuel->Shown()) fuel->Press();
-  else if (!Input::GetButton("Interact") && fuel->Holding()) fuel->Release();
+  if (Input::GetButtonDown("Interact") && fuel->Shown()) {
+    fuel->Press();
+    _pouringByKey = fuel->Holding();
+  } else if (_pouringByKey && !Input::GetButton("Interact")) {
+    _pouringByKey = false;
+    fuel->Release();
+  }
 }
 
 void StandardControls::Update() {

@@ -66,6 +66,8 @@ class StandardControls : public Behaviour {
   void UseItem();
   bool UseFarmItem();
   void UpdateFuelButton();
+
+  bool _pouringByKey = false;  // the fuel cap is held through "Interact", not its button
 };
 
 }  // namespace lurk
