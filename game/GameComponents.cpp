@@ -242,6 +242,7 @@ std::string DumpGameState() {
   AppendMonsterState(out);
   AppendDoorState(out);
   AppendItemsState(out);
+  AppendFarmState(out);
   AppendBotState(out);
   // In the main menu: what its status check found.
   out += ", \"serverStatus\": ";

@@ -127,7 +127,10 @@ void FarmPlayerHand::UseItem(GameObject& hitObject) {
     ShowHint("found_screwdriver");
   } else if (tag == "Bell Control") {
     _holdingRemote = true;
-    if (Image* button = controlImage.Get()) button->SetEnabled(true);
+    if (Image* button = controlImage.Get()) {
+      button->gameObject().SetActive(true);
+      button->SetEnabled(true);
+    }
     PickUp(item);
     if (inventory) inventory->AddRemote();
     ShowHint("found_bell_control");

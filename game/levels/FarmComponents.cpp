@@ -23,6 +23,9 @@
 #include "game/world/SlideDoor.h"
 #include "game/world/WoodLocker.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Json.h"
+#include "engine/core/Scene.h"
 #include "game/death/FarmDeathAnimation.h"
 #include "game/items/FarmInventoryMenu.h"
 #include "game/items/FarmPlayerHand.h"
@@ -202,6 +205,30 @@ void RegisterFarmComponents(ComponentRegistry& registry) {
   RegisterFarmWorld(registry);
   RegisterFarmItems(registry);
   RegisterFarmMonster(registry);
+}
+
+void AppendFarmState(std::string& json) {
+  const Scene* scene = Engine::Exists() ? &Engine::Current().ActiveScene() : nullptr;
+  const FarmLevelManager* layout = scene ? scene->FindObjectOfType<FarmLevelManager>(true) : nullptr;
+  if (!json.empty() && json.back() != '{') json += ",";
+  json += "\"farm\":";
+  if (!layout) {
+    json += "null";
+    return;
+  }
+  const KeyCodeUnlockMenu* padlock = scene->FindObjectOfType<KeyCodeUnlockMenu>(true);
+  const FuelButton* fuel = scene->FindObjectOfType<FuelButton>(true);
+  const Rain* storm = scene->FindObjectOfType<Rain>(true);
+  const Hypothermia* cold = scene->FindObjectOfType<Hypothermia>(true);
+  std::string code;
+  if (padlock)
+    for (const std::string& digit : padlock->NumberSequence()) code += digit;
+  json += "{\"keyPlace\":" + std::to_string(layout->KeyPlace()) + ",\"code\":" + EscapeJsonString(code) +
+          ",\"padlockOpen\":" + (padlock && padlock->Unlocked() ? "true" : "false") +
+          ",\"fuel\":" + std::to_string(fuel ? fuel->CurrentTargetLevel() : 0) +
+          ",\"raining\":" + (storm && storm->IsRaining() ? "true" : "false") +
+          ",\"thunders\":" + std::to_string(storm ? storm->Thunders() : 0) +
+          ",\"cold\":" + std::to_string(cold ? cold->Counter() : 0.0f) + "}";
 }
 
 }  // namespace lurk

@@ -140,7 +140,7 @@ bool StandardControls::UseFarmItem() {
   }
   BellButton* bell = bellButton.Get();
   const Image* bellImage = bell ? bell->gameObject().GetComponent<Image>() : nullptr;
-  if (!bellImage || !bellImage->enabled() || !bell->Interactable()) return false;
+  if (!bellImage || !bellImage->enabled() || !bell->gameObject().activeInHierarchy() || !bell->Interactable()) return false;
   bell->PlayBell();
   return true;
 }

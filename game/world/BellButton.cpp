@@ -36,7 +36,8 @@ void BellButton::SetInteractable(bool on) {
 }
 
 void BellButton::PlayBell() {
-  if (!Interactable() || attempts <= 0) return;
+  // Without the remote in hand (its button not up) nothing rings.
+  if (!gameObject().activeInHierarchy() || !Interactable() || attempts <= 0) return;
   const AudioSource* bell = audioSource.Get();
   const GameObject* player = playerTransform.Get();
   GenericManager* hub = GenericManager::Instance.Get();

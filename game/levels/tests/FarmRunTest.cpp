@@ -163,6 +163,10 @@ TEST_F(FarmTest, TheBellRingsInRangeAndSendsTheMonsterHome) {
   ASSERT_TRUE(Load());
   auto* bell = On<BellButton>("Player Rig/Touch Controls/Bell Button");
   ASSERT_TRUE(bell);
+  PutPlayer({30.5f, 0, -40});
+  bell->PlayBell();
+  EXPECT_EQ(bell->attempts, 3) << "the remote is not taken yet";
+  bell->gameObject().SetActive(true);  // as taking the remote does
   PutPlayer({30.5f, 0, -80});  // beyond the 45 m of signal
   bell->PlayBell();
   Run(1.5f);
