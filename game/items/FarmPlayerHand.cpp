@@ -160,8 +160,10 @@ void FarmPlayerHand::TakeJerrycan(GameObject& hitObject) {
   GameObject& can = ItemOf(hitObject);
   const ObjectOutline* outline = can.GetComponentInChildren<ObjectOutline>(true);
   JerrycanBob* bob = jerrycanBob.Get();
-  if ((outline && outline->IgnoreActivation()) || !bob || bob->IsAnimating() || holdingJerrycanId != 0) return;
-  holdingJerrycanId = CanNumber(can);
+  // A can needs its number (1 and up) to be carried and poured.
+  const int number = CanNumber(can);
+  if ((outline && outline->IgnoreActivation()) || !bob || bob->IsAnimating() || holdingJerrycanId != 0 || number <= 0) return;
+  holdingJerrycanId = number;
   PickUp(can);
   bob->StartPickupAnimation(holdingJerrycanId);
   if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::OFF)

@@ -123,7 +123,7 @@ void RegisterFarmWorld(ComponentRegistry& registry) {
     f.Field("increaseSpeed", &B::increaseSpeed).Field("carEnterTrigger", &B::carEnterTrigger);
     f.Field("fillerImg", &B::fillerImg).Field("markerImg", &B::markerImg).Field("holdingObject", &B::holdingObject);
     f.Field("fuelDoor", &B::fuelDoor).Field("outline", &B::outline).Field("buttonImage", &B::buttonImage);
-    f.Field("haltButton", &B::haltButton);
+    f.Field("haltButton", &B::haltButton).Field("reach", &B::reach);
     f.Method("Press", &B::Press).Method("Release", &B::Release);
     f.Method("SetShown", &B::SetShown).Method("SetCarButtonShown", &B::SetCarButtonShown);
   });

@@ -76,15 +76,17 @@ void StandardControls::SetupFirst() {
   runLoader = scene.FindObjectOfType<RunLoader>(true);
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
   if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
-  fuelButton = scene.FindObjectOfType<FuelButton>(true);
-  bellButton = scene.FindObjectOfType<BellButton>(true);
-  jerrycanBob = scene.FindObjectOfType<JerrycanBob>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
   if (farmReleaseButton)
     if (auto* group = farmReleaseButton->gameObject().GetComponent<CanvasGroup>()) group->alpha = 0;
 }
 
 void StandardControls::Setup() {
+  // The level's machines, found once every object of the scene exists.
+  const Scene& scene = gameObject().scene();
+  fuelButton = scene.FindObjectOfType<FuelButton>(true);
+  bellButton = scene.FindObjectOfType<BellButton>(true);
+  jerrycanBob = scene.FindObjectOfType<JerrycanBob>(true);
   if (Camera* camera = Camera::main()) cameraTransform = &camera->gameObject();
   cameraLook = PlayerRig::Look();
   if (SimplePlayerMovement* movement = PlayerRig::Movement()) crouch = movement->gameObject().GetComponent<Crouch>();

@@ -5,10 +5,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/CommonUtils.h"
 #include "game/core/GenericManager.h"
 #include "game/items/JerrycanBob.h"
+#include "game/player/PlayerRig.h"
+#include "game/player/SimplePlayerMovement.h"
 #include "game/world/MuteDoor.h"
 
 namespace lurk {
@@ -41,12 +45,31 @@ bool FuelButton::Shown() const {
 }
 
 void FuelButton::SetShown(bool shown) {
-  if (Image* image = buttonImage.Get()) image->SetEnabled(shown && _currentTargetLevel < LEVELS);
+  _atCap = shown;
+  ShowButtons();
   if (!shown && _holding) Release();
 }
 
 void FuelButton::SetCarButtonShown(bool shown) {
-  if (Image* image = haltButton.Get()) image->SetEnabled(shown && _currentTargetLevel >= LEVELS);
+  _inSeat = shown;
+  ShowButtons();
+}
+
+// The cap's button while the player stands there with a can and the tank is not full; the
+// drive-away button in the seat once it is.
+void FuelButton::ShowButtons() {
+  const GameObject* seat = carEnterTrigger.Get();
+  const MuteDoor* flap = fuelDoor.Get();
+  const bool atCap = _atCap || (flap && PlayerNear(flap->gameObject()));
+  const bool inSeat = _inSeat || (seat && seat->activeInHierarchy() && PlayerNear(*seat));
+  if (Image* image = buttonImage.Get()) image->SetEnabled(atCap && CarryingCan() && _currentTargetLevel < LEVELS);
+  if (Image* image = haltButton.Get()) image->SetEnabled(inSeat && _currentTargetLevel >= LEVELS);
+}
+
+bool FuelButton::PlayerNear(const GameObject& place) const {
+  const SimplePlayerMovement* player = PlayerRig::Movement();
+  return reach > 0 && player &&
+         CommonUtils::Get2DSqrDistance(player->transform().position(), place.transform().position()) < reach * reach;
 }
 
 void FuelButton::OnPointerDown(const PointerEventData&) { Press(); }
@@ -76,6 +99,7 @@ void FuelButton::StopPouring() {
 }
 
 void FuelButton::Update() {
+  ShowButtons();
   if (!_holding) return;
   // The can may have been put down or used up while the button was held.
   if (!CarryingCan()) {
@@ -103,7 +127,7 @@ void FuelButton::Milestone() {
   // The poured can is empty: the hold ends with it, so nothing more fills until the next can.
   StopPouring();
   if (JerrycanBob* can = holdingObject.Get()) can->Invalidate();
-  SetShown(false);
+  ShowButtons();
   GenericManager* hub = GenericManager::Instance.Get();
   if (_currentTargetLevel < LEVELS) {
     if (hub) hub->ShowHintDelayed(MORE_FUEL_HINT, MORE_FUEL_HINT_DELAY);

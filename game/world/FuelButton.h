@@ -35,6 +35,9 @@ class FuelButton : public Behaviour, public PointerDownHandler, public PointerUp
   Handle<GameObject> outline;
   Handle<Image> buttonImage;  // the button itself: shown while the player stands at the cap with a can
   Handle<Image> haltButton;   // the car's drive-away button, shown inside the car
+  // Within this horizontal distance of the flap (or of the seat, once switched on) the player
+  // is at the cap (in the seat), as the level's volumes may also say; 0: the volumes only.
+  float reach = 1.8f;
 
   bool Holding() const { return _holding; }
   bool Shown() const;
@@ -45,7 +48,8 @@ class FuelButton : public Behaviour, public PointerDownHandler, public PointerUp
 
   void Press();
   void Release();
-  // The cap's volume: the button is offered while the player stands there carrying a can.
+  // The cap's volume: the button is offered while the player stands there carrying a can
+  // (the volume may stay switched on; a player without a can sees nothing).
   void SetShown(bool shown);
   // The car's seat: the drive-away button shows there once the tank is full.
   void SetCarButtonShown(bool shown);
@@ -61,8 +65,12 @@ class FuelButton : public Behaviour, public PointerDownHandler, public PointerUp
   void Milestone();
   void StopPouring();
   void PlaceMarker();
+  void ShowButtons();
+  bool PlayerNear(const GameObject& place) const;
 
   bool _holding = false;
+  bool _atCap = false;   // the player stands in the cap's volume
+  bool _inSeat = false;  // the player stands in the seat's volume
   bool _firstHold = true;
   float _progress = 0;
   float _timer = 0;

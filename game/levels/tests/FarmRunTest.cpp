@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -117,6 +119,12 @@ class FarmFuelTest : public FarmTest {
     Run(seconds);
     fuel->Release();
   }
+  static void Mouse(InputEvent::Type type) {
+    InputEvent e;
+    e.type = type;
+    e.key = KeyCode::Mouse0;
+    InputSystem::Post(e);  // applied at the next frame's start, as a device's would be
+  }
   JerrycanBob* bob = nullptr;
   FuelButton* fuel = nullptr;
 };
@@ -129,17 +137,22 @@ TEST_F(FarmFuelTest, ThreeCansFillTheTankAndTheCarDrivesAway) {
   bob = On<JerrycanBob>("Player Rig/Player/Crouch Pivot/Head/Bob Pivot/Shake Pivot/Camera/Hand");
   fuel = On<FuelButton>("Player Rig/Touch Controls/Fuel Button");
   ASSERT_TRUE(bob && fuel);
-  PutPlayer({42.5f, 0, -45.5f});
+  PutPlayer({38.3f, 0, -45.5f});  // at the fuel cap
   fuel->Press();
   EXPECT_FALSE(fuel->Holding()) << "no can, no pouring";
   for (int can = 1; can <= 3; ++can) {
+    PutPlayer({34, 0, -45.5f});
     Carry(can);
     ASSERT_EQ(bob->Carried(), can);
-    fuel->Press();
+    PutPlayer({38.3f, 0, -45.5f});
+    Run(0.2f);
+    EXPECT_TRUE(fuel->Shown()) << "the cap's button shows to the player carrying a can";
+    Mouse(InputEvent::Type::KeyDown);  // "Interact" held
     Run(1.5f);
     EXPECT_EQ(fuel->CurrentTargetLevel(), can - 1) << "a third takes 240 / 3 / 48 s after the 0.6 s wait";
     EXPECT_LE(fuel->Progress(), fuel->fillerMaxSize / 3 * can);
     Run(3);
+    Mouse(InputEvent::Type::KeyUp);
     EXPECT_EQ(fuel->CurrentTargetLevel(), can);
     EXPECT_EQ(bob->Carried(), 0) << "the can is used up";
     EXPECT_FALSE(fuel->Holding());
