@@ -1,4 +1,4 @@
-// level_load_ms: the hospital from its files (scene, plan, sidecar, prefabs) to a running
+// level_load_ms (the hospital) and level_load_ms_farm: a level from its files (scene, plan, sidecar, prefabs) to a running
 // scene, the navigation mesh included (it builds at the first frame's Start). Median of runs.
 #include <algorithm>
 #include <chrono>
@@ -25,22 +25,26 @@ int main() {
   InstallGame(registry, prefs);  // generated textures and sounds are made here, before timing
 
   const int RUNS = 7;
-  std::vector<double> ms;
-  for (int i = 0; i < RUNS; ++i) {
-    Engine engine;
-    PhysicsSystem physics;
-    NavSystem nav;
-    const auto t0 = std::chrono::steady_clock::now();
-    std::string error;
-    if (!SceneManager::LoadNow("hospital", error)) {
-      std::fprintf(stderr, "level_load_ms: %s\n", error.c_str());
-      return 1;
+  // The hospital's figure keeps its name; every other level is suffixed with its own.
+  for (const char* level : {"hospital", "farm"}) {
+    std::vector<double> ms;
+    for (int i = 0; i < RUNS; ++i) {
+      Engine engine;
+      PhysicsSystem physics;
+      NavSystem nav;
+      const auto t0 = std::chrono::steady_clock::now();
+      std::string error;
+      if (!SceneManager::LoadNow(level, error)) {
+        std::fprintf(stderr, "level_load_ms: %s\n", error.c_str());
+        return 1;
+      }
+      engine.Tick(1.0f / 60);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    engine.Tick(1.0f / 60);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    std::sort(ms.begin(), ms.end());
+    const std::string name = std::string("level_load_ms") + (std::string(level) == "hospital" ? "" : std::string("_") + level);
+    std::printf("%s: %.1f ms\n", name.c_str(), ms[ms.size() / 2]);
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("level_load_ms: %.1f ms\n", ms[ms.size() / 2]);
   std::error_code ignored;
   std::filesystem::remove_all(prefsDir, ignored);
   return 0;
