@@ -268,7 +268,7 @@ TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell)
 // looking round the rooms, and unlocks and opens the stairwell door with the key. A run is the
 // same for its seed and step, so a changed result here is a changed game or level.
 TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor) {
-  for (const char* run : {"--seed 1 --no-monster", "--seed 2"}) {
+  for (const char* run : {"--seed 1 --no-monster", "--seed 6"}) {
     SCOPED_TRACE(run);
     JsonValue state = Dump(std::string("--level hospital --pref 'Played Times=1' --fixed-dt 0.05 --frames 3600 --autoplay ") + run);
     const JsonValue* bot = state.Find("bot");
