@@ -31,7 +31,7 @@ void FuelButton::Start() {
 
 void FuelButton::PlaceMarker() {
   if (RectTransform* rect = markerImg ? markerImg->gameObject().GetComponent<RectTransform>() : nullptr)
-    rect->anchoredPosition.y = Target();
+    rect->anchoredPosition.y = std::min(Target(), fillerMaxSize);  // a full tank keeps it at the top
 }
 
 bool FuelButton::CarryingCan() const {
