@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -159,8 +160,10 @@ TEST_F(FarmFuelTest, ThreeCansFillTheTankAndTheCarDrivesAway) {
     const float reached = fuel->Progress();
     Pour(3);
     EXPECT_EQ(fuel->Progress(), reached) << "an empty can pours nothing";
-    EXPECT_TRUE(scene().Find("Farm/Placements/Jerrycan " + std::to_string(can), true)->CompareTag("Untagged"))
-        << "an empty can cannot be taken again";
+    GameObject* empty = scene().Find("Farm/Placements/Jerrycan " + std::to_string(can), true);
+    EXPECT_TRUE(empty->CompareTag("Untagged")) << "an empty can cannot be taken again";
+    EXPECT_TRUE(empty->activeSelf());
+    EXPECT_FALSE(empty->GetComponent<Rigidbody>()->isKinematic()) << "it falls away";
   }
   EXPECT_FLOAT_EQ(fuel->GetProgress(), 1);
   EXPECT_TRUE(scene().Find("Car/Car Seat", true)->activeSelf());
