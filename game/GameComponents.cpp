@@ -10,6 +10,7 @@
 #include "engine/net/NetworkObject.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/physics/CharacterController.h"
@@ -37,6 +38,7 @@
 #include "game/levels/FarmComponents.h"
 #include "game/levels/LevelsComponents.h"
 #include "game/monster/MonsterComponents.h"
+#include "game/player/GroundTypeLookup.h"
 #include "game/player/PlayerComponents.h"
 #include "game/lobby/LobbyComponents.h"
 #include "game/net/NetComponents.h"
@@ -176,6 +178,8 @@ void InstallGame(ComponentRegistry& registry, Preferences& preferences) {
   RegisterGeneratedAssets();
   RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
+  // Footsteps on the outdoor ground ask the terrain under the feet which ground type dominates.
+  GroundTypeLookup::SetTerrainTextureQuery([](const glm::vec3& feet) { return Terrain::DominantLayerIndex(feet); });
   GameSettings::SetPreferenceStore(&preferences);
 }
 

@@ -11,6 +11,7 @@
 #include "game/monster/THFarmManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
+#include "game/player/GroundTypeLookup.h"
 #include "game/player/Hypothermia.h"
 #include "game/player/SimplePlayerMovement.h"
 #include "game/player/WalkAreaLimit.h"
@@ -178,6 +179,20 @@ TEST_F(FarmTest, ADisappointedMonsterLeavesAfterTheTimeOut) {
   EXPECT_EQ(brain->SpeedFor(DuzadArizevBase::WALK_SPEED), DuzadArizevBase::RUN_SPEED) << "before its first stop";
   brain->Set(false, true, 1);
   EXPECT_EQ(brain->SpeedFor(DuzadArizevBase::WALK_SPEED), DuzadArizevBase::WALK_SPEED);
+}
+
+// The footsteps' ground: grass and the yard's gravel outside (gravel, mud and dirt sound as dirt),
+// the buildings' own floors inside.
+TEST_F(FarmTest, FootstepsFollowTheGroundUnderfoot) {
+  ASSERT_TRUE(Load());
+  struct Case {
+    glm::vec3 feet;
+    const char* ground;
+  };
+  const Case cases[] = {{{30.5f, 0, -53.5f}, "grass"}, {{30.5f, 0, -40}, "dirt"}, {{8.5f, 0, -14.5f}, "tile"},
+                        {{14.5f, 0, -10.5f}, "wood"}, {{45.5f, 0, -10.5f}, "concrete"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GroundTypeLookup::Sample(c.feet, hub->LayerDefault).groundType, c.ground) << c.feet.x << " " << c.feet.z;
 }
 
 }  // namespace
