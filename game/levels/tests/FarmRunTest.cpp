@@ -1,4 +1,6 @@
 #include <map>
+
+#include <glm/geometric.hpp>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include "game/items/JerrycanBob.h"
 #include "game/levels/FarmLevelManager.h"
 #include "game/levels/tests/FarmFixture.h"
+#include "game/monster/DuzadArizevFarm.h"
+#include "game/monster/EnemySense.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/world/BellButton.h"
 #include "game/world/FuelButton.h"
@@ -195,6 +199,31 @@ TEST_F(FarmTest, TheBellRingsInRangeAndSendsTheMonsterHome) {
   bell->PlayBell();
   EXPECT_EQ(bell->attempts, 2) << "reloading";
   EXPECT_TRUE(RunUntil([&] { return bell->Interactable(); }, bell->reloadTime + 1));
+}
+
+// The bell calls an active monster to the farmhouse: it stops, deaf and blind, for a moment,
+// then runs there ignoring the player; a monster not in the level is not called, and a second
+// call on its way changes nothing.
+TEST_F(FarmTest, TheBellSendsTheMonsterToTheFarmhouse) {
+  ASSERT_TRUE(Load());
+  scene().Find("Tension")->SetActive(false);
+  GameObject* monster = scene().Find("Monster", true);
+  auto* brain = monster->GetComponent<DuzadArizevFarm>();
+  ASSERT_TRUE(brain);
+  brain->RunToTheHouse();
+  EXPECT_FALSE(brain->DecidingToGoToHouse()) << "not in the level";
+  PutPlayer({30.5f, 0, -45});
+  monster->transform().SetPosition({40, 0, -30});
+  monster->SetActive(true);
+  Run(1);
+  brain->RunToTheHouse();
+  EXPECT_TRUE(brain->DecidingToGoToHouse());
+  EXPECT_FALSE(monster->GetComponent<EnemySense>()->enabled()) << "deaf and blind while it decides";
+  ASSERT_TRUE(RunUntil([&] { return brain->GoingToHouse(); }, 5));
+  brain->RunToTheHouse();
+  EXPECT_FALSE(brain->DecidingToGoToHouse()) << "already on its way";
+  const glm::vec3 house = scene().Find("House Point")->transform().position();
+  EXPECT_TRUE(RunUntil([&] { return glm::distance(monster->transform().position(), house) < 6; }, 30));
 }
 
 }  // namespace
