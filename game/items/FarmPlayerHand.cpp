@@ -93,6 +93,10 @@ bool FarmPlayerHand::UseFixture(GameObject& hitObject) {
     if (Drawer* drawer = hitObject.GetComponentInParent<Drawer>()) drawer->OpenOrClose();
   } else if (tag == "Heavy Door") {
     ShowHint("jammed_door");
+  } else if (tag == "Wood Locker") {
+    // Its outline only shows to a player with the hammer, so it is a fixture: without the
+    // hammer the hand still says what would break the chain.
+    UseWoodLocker(hitObject);
   } else {
     return false;
   }
@@ -118,8 +122,6 @@ void FarmPlayerHand::UseItem(GameObject& hitObject) {
     PickUp(item);
     if (inventory) inventory->SetGripperIconActive(true);
     ShowHint("found_grip");
-  } else if (tag == "Wood Locker") {
-    UseWoodLocker(hitObject);
   } else if (tag == "Screwdriver") {
     _holdingScrewdriver = true;
     PickUp(item);

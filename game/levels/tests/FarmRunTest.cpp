@@ -23,6 +23,7 @@
 #include "game/world/FuelButton.h"
 #include "game/world/KeyCodeUnlockMenu.h"
 #include "game/world/SlideDoor.h"
+#include "game/world/WoodLocker.h"
 
 namespace lurk {
 namespace {
@@ -224,6 +225,37 @@ TEST_F(FarmTest, TheBellSendsTheMonsterToTheFarmhouse) {
   EXPECT_FALSE(brain->DecidingToGoToHouse()) << "already on its way";
   const glm::vec3 house = scene().Find("House Point")->transform().position();
   EXPECT_TRUE(RunUntil([&] { return glm::distance(monster->transform().position(), house) < 6; }, 30));
+}
+
+// The wood locker in the barn is chained: without the hammer the hand only says so; with it the
+// chain breaks, the doors open after a moment and the bell's remote on its shelf can be taken.
+TEST_F(FarmTest, TheHammerBreaksTheWoodLockersChain) {
+  ASSERT_TRUE(Load());
+  scene().Find("Tension")->SetActive(false);
+  auto* hand = FarmPlayerHand::Current();
+  auto* locker = On<WoodLocker>("Farm/Placements/Wood Locker");
+  ASSERT_TRUE(hand && locker);
+  const auto use = [&](const glm::vec3& at) {
+    Run(0.3f);  // the outlines catch up with the player
+    const glm::vec3 eye = hand->camTransform->transform().position();
+    hand->UpdateInteraction(glm::normalize(at - eye));
+    Run(1.5f);
+  };
+  const glm::vec3 chain = scene().Find("Farm/Placements/Wood Locker/Chain", true)->transform().position();
+  PutPlayer(chain + glm::vec3(0, -1, -1.3f));
+  use(chain);
+  EXPECT_FALSE(locker->Broken());
+  EXPECT_EQ(Hint(), LocalizationManager::Instance->GetLocalizedText("break_padlock").value_or("?"));
+  GameObject* hammer = scene().Find("Farm/Placements/Hammer 2", true);
+  hammer->SetActive(true);
+  const glm::vec3 head = hammer->transform().position() + glm::vec3(0, 0.02f, 0);
+  PutPlayer(head + glm::vec3(0, 0, -1));
+  use(head);
+  ASSERT_TRUE(hand->HoldingHammer());
+  PutPlayer(chain + glm::vec3(0, -1, -1.3f));
+  use(chain);
+  EXPECT_TRUE(locker->Broken());
+  EXPECT_TRUE(scene().Find("Farm/Placements/Wood Locker/Door Left/Panel", true)->CompareTag("Door")) << "its doors open now";
 }
 
 }  // namespace
