@@ -16,6 +16,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
 #include "apps/lurk/InputBridge.h"
+#include "apps/lurk/ReplaySession.h"
 #include "apps/lurk/StopSignals.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -77,7 +78,9 @@ bool GameApp::Configure(std::string& error) {
 
   const std::filesystem::path prefsDir =
       _options.prefsDir.empty() ? Preferences::DefaultDirectory() : std::filesystem::path(_options.prefsDir);
-  _prefs = std::make_unique<Preferences>(prefsDir);
+  // A replay keeps its preferences in memory: the player's stored ones are not its to change.
+  _prefs = std::make_unique<Preferences>(_replay->replaying() ? std::filesystem::path() : prefsDir);
+  _replay->FillPreferences(*_prefs);
   for (const auto& [key, value] : _options.prefs) {
     long long n = 0;
     if (IsWholeNumber(value, n)) _prefs->SetInt(key, static_cast<std::int32_t>(n));
@@ -126,6 +129,7 @@ bool GameApp::StartSystems(std::string& error) {
   _engine->AddSystem(_ui.get(), 0);
   _engine->AddSystem(_audio.get(), 0);
   _engine->AddSystem(_render.get(), RenderSystem::ORDER);
+  _replay->Start(_options, *_input, *_prefs, window);
   return true;
 }
 
@@ -175,7 +179,9 @@ void GameApp::RunFrames(std::ostream* trace) {
       dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
     }
+    dt = _replay->FrameStep(frame, dt);
     _engine->Tick(dt);
+    _replay->FrameDone(dt);
   }
 }
 
@@ -193,7 +199,8 @@ int GameApp::Run() {
   CatchStopSignals();
   _engine = std::make_unique<Engine>();
   std::string error;
-  if (!Configure(error) || !StartSystems(error) || !LoadFirstScene(error)) {
+  _replay = std::make_unique<ReplaySession>();
+  if (!_replay->Prepare(_options, error) || !Configure(error) || !StartSystems(error) || !LoadFirstScene(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 2;
   }
@@ -226,6 +233,10 @@ int GameApp::Run() {
     return 1;
   }
   if (!_options.dumpState.empty() && !WriteDump(error)) {
+    std::fprintf(stderr, "lurk: %s\n", error.c_str());
+    return 1;
+  }
+  if (!_replay->Finish(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 1;
   }

@@ -92,6 +92,7 @@ void DeathAnimation::KillPlayer(Transform* killer, bool addForce) {
   }
   _killerTransform = killer ? Handle<GameObject>(&killer->gameObject()) : Handle<GameObject>();
   CurrentLifes -= 1;
+  GameSettings::RumbleControllers(0.8f, 0.3f, 700);  // the body falls
 
   if (CanvasGroup* touch = touchControls.Get()) touch->gameObject().SetActive(false);
   UiController::ForceStatus(touchControls.Get(), true);

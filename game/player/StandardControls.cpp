@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -197,7 +198,13 @@ void StandardControls::Update() {
   move = length > MIN_MOVE_LENGTH ? move / length : glm::vec2(0);
   if (movement) movement->inputVector = move;
   const float sensitivity = SensitivitySlider::ValueOf(sensitivitySlider.Get());
-  if (look) look->lookVector = glm::vec2(Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Mouse Y")) * sensitivity * MOUSE_LOOK_SCALE;
+  const GameSettings* settings = GameSettings::Instance.Get();
+  const float stick = STICK_LOOK_SPEED * Time::deltaTime() *
+                      static_cast<float>(settings ? settings->StickSensitivity() : GameSettings::DEFAULT_STICK_SENSITIVITY) /
+                      GameSettings::DEFAULT_STICK_SENSITIVITY;
+  if (look)
+    look->lookVector = glm::vec2(Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Mouse Y")) * sensitivity * MOUSE_LOOK_SCALE +
+                       glm::vec2(Input::GetAxisRaw("Look X"), Input::GetAxisRaw("Look Y")) * stick;
 }
 
 }  // namespace lurk

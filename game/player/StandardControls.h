@@ -25,6 +25,8 @@ class UiController;
 class StandardControls : public Behaviour {
  public:
   static constexpr float MOUSE_LOOK_SCALE = 0.25f * 4.5f;
+  // The right stick fully over turns this many degrees a second at its middle sensitivity.
+  static constexpr float STICK_LOOK_SPEED = 150;
   static constexpr float MIN_MOVE_LENGTH = 0.00001f;
 
   Handle<CanvasGroup> touchControls;
