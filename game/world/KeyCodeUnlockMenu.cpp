@@ -49,7 +49,7 @@ std::string KeyCodeUnlockMenu::RandomNumberStringAvoiding(const std::vector<std:
 }
 
 void KeyCodeUnlockMenu::Start() {
-  if (UiController::IsOpen(*menuCanvasGroup.Get())) UiController::ForceStatus(menuCanvasGroup.Get(), false);
+  if (CanvasGroup* menu = menuCanvasGroup.Get(); menu && UiController::IsOpen(*menu)) UiController::ForceStatus(menu, false);
   switch (GameNetworking::CurrentNetworkStatus()) {
     case NetworkStatus::OFF:
       Init();
