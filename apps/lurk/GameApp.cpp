@@ -30,6 +30,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bot/LevelBot.h"
+#include "game/bot/TunnelsBot.h"
+#include "game/items/TunnelsPlayerHand.h"
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/THManagerBase.h"
 #include "game/core/GeneratedAssets.h"
@@ -211,9 +213,14 @@ int GameApp::Run() {
     for (DuzadArizevBase* monster : level.FindObjectsOfType<DuzadArizevBase>()) monster->gameObject().SetActive(false);
   }
   if (_options.autoplay) {
-    // The bot joins the level as a player would sit down at it: it only sends input.
-    LevelBot* bot = _engine->ActiveScene().CreateObject("Level Bot")->AddComponent<LevelBot>();
-    bot->route = _options.autoplayRoute;
+    // The bot joins the level as a player would sit down at it: it only sends input. The
+    // tunnels have their own, which knows the way through their machines.
+    if (_engine->ActiveScene().FindObjectOfType<TunnelsPlayerHand>()) {
+      _engine->ActiveScene().CreateObject("Tunnels Bot")->AddComponent<TunnelsBot>();
+    } else {
+      LevelBot* bot = _engine->ActiveScene().CreateObject("Level Bot")->AddComponent<LevelBot>();
+      bot->route = _options.autoplayRoute;
+    }
   }
   if (_options.freeCamera && !AddFreeCamera(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());

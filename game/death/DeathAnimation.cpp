@@ -271,6 +271,16 @@ Routine DeathAnimation::Respawn() {
   if (manager) manager->StartRoutine(manager->FadeOutCoroutine(manager->FadeSpeed()));
 }
 
+void DeathAnimation::ResetQualityCameraFX() {
+  GenericManager* manager = Manager();
+  PostProcess* post = manager ? manager->PostProcess().Get() : nullptr;
+  if (!post) return;
+  const GameSettings* settings = GameSettings::Instance.Get();
+  post->SetEnabled((settings && settings->AdvancedGraphics()) || !GameSettings::IsHandheld());
+  post->colorize = false;
+  post->colorizeColor.a = 0;
+}
+
 void DeathAnimation::ReattachToParent() {
   GameObject* parent = myParent.Get();
   if (!parent) return;
@@ -419,16 +429,6 @@ void DeathAnimation::RequestPlayer2Configurations() {
     }
   }
   RenderSettings::fog = true;
-}
-
-void DeathAnimation::RestoreCameraFX() {
-  GenericManager* manager = GenericManager::Instance.Get();
-  PostProcess* post = manager ? manager->PostProcess().Get() : nullptr;
-  if (!post) return;
-  const GameSettings* settings = GameSettings::Instance.Get();
-  post->SetEnabled((settings && settings->AdvancedGraphics()) || !GameSettings::IsHandheld());
-  post->colorize = false;
-  post->colorizeColor.a = 0;
 }
 
 }  // namespace lurk

@@ -122,8 +122,8 @@ class DeathAnimation : public Behaviour, public BodyHeightFollower {
   virtual void ResetCameraFXOnSpawn() = 0;
 
   void ForceCameraFXOnDeath();
-  // The camera effects back as the quality settings allow, without the death tint.
-  void RestoreCameraFX();
+  // Post-processing only where the quality settings allow it, without the death's colorize.
+  void ResetQualityCameraFX();
   // Puts this camera back under myParent (the head), at its origin.
   void ReattachToParent();
   void TotallyDead();

@@ -26,6 +26,6 @@ void FarmDeathAnimation::OnCollisionEnter(const Collision& collision) {
   DeathAnimation::OnCollisionEnter(collision);
 }
 
-void FarmDeathAnimation::ResetCameraFXOnSpawn() { RestoreCameraFX(); }
+void FarmDeathAnimation::ResetCameraFXOnSpawn() { ResetQualityCameraFX(); }
 
 }  // namespace lurk

@@ -101,7 +101,7 @@ void HospitalDeathAnimation::CheckPlayerInSky() {
 
 bool HospitalDeathAnimation::CanShowDeadLives() { return CurrentLifes > 0 && !_problem; }
 
-void HospitalDeathAnimation::ResetCameraFXOnSpawn() { RestoreCameraFX(); }
+void HospitalDeathAnimation::ResetCameraFXOnSpawn() { ResetQualityCameraFX(); }
 
 void HospitalDeathAnimation::ToggleTouchControls() {
   if (UiController* ui = uiController.Get()) ui->TurnPanelOnWithoutRaycast(touchControls.Get());

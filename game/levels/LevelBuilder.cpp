@@ -19,7 +19,6 @@
 #include "engine/render/RenderAssets.h"
 #include "game/levels/LevelLightBake.h"
 #include "game/levels/LevelSurfaces.h"
-#include "game/player/GroundSurface.h"
 
 namespace lurk {
 
@@ -98,16 +97,10 @@ void AddGeometry(const LevelGeometry& g, const std::vector<BakeLight>& lights, S
     r->mesh = s.mesh;
     r->materials.push_back(std::move(material));
   }
-  // Walkable tops carry their ground type for the footsteps: one collider object per storey and
-  // ground, the rest of a storey's solids on its "Colliders" object.
-  std::map<std::pair<int, std::string>, GameObject*> colliders;
+  std::map<int, GameObject*> colliders;
   for (const LevelBox& b : g.boxes) {
-    GameObject*& o = colliders[{b.storey, b.ground}];
-    if (!o) {
-      const std::string storey = "Storey " + std::to_string(b.storey);
-      o = staging.CreateObject(b.ground.empty() ? storey + " Colliders" : storey + " " + b.ground + " Floor", &root.transform());
-      if (!b.ground.empty()) o->AddComponent<GroundSurface>()->groundType = b.ground;
-    }
+    GameObject*& o = colliders[b.storey];
+    if (!o) o = staging.CreateObject("Storey " + std::to_string(b.storey) + " Colliders", &root.transform());
     auto* c = o->AddComponent<BoxCollider>();
     c->SetCenter(b.center);
     c->SetSize(b.halfExtents * 2.0f);

@@ -14,6 +14,8 @@
 #include "game/core/GenericManager.h"
 #include "game/core/UiController.h"
 #include "game/items/FlashlightController.h"
+#include "game/items/Lighter.h"
+#include "game/world/BarCutter.h"
 #include "game/items/HospitalPlayerHand.h"
 #include "game/items/JerrycanBob.h"
 #include "game/net/GameNetworking.h"
@@ -76,6 +78,9 @@ void StandardControls::SetupFirst() {
   uiController = scene.FindObjectOfType<UiController>(true);
   runLoader = scene.FindObjectOfType<RunLoader>(true);
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
+  lighter = scene.FindObjectOfType<Lighter>(true);
+  cutButton = scene.FindObjectOfType<BarCutter>(true);
+  lighterButton = FindOn<Image>(scene, "Lighter Button");
   if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
   if (farmReleaseButton)
@@ -132,13 +137,32 @@ void StandardControls::UseItem() {
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   // The flashlight may join the rig after the controls woke (a level that adds it later).
   if (!flashlightController) flashlightController = gameObject().scene().FindObjectOfType<FlashlightController>(true);
-  if (flashlightController && hand && hand->HoldingFlashlight()) flashlightController->Toggle();
+  if (flashlightController && hand && hand->HoldingFlashlight()) {
+    flashlightController->Toggle();
+    return;
+  }
+  if (Lighter* flame = lighter.Get(); flame && lighterButton && lighterButton->enabled()) flame->ToggleLighter();
+}
+
+void StandardControls::HoldCutter() {
+  BarCutter* cutter = cutButton.Get();
+  if (!cutter) return;
+  const Image* image = cutter->buttonImage.Get();
+  const bool shown = cutter->gameObject().activeInHierarchy() && image && image->enabled();
+  if (shown && Input::GetButton("Interact")) {
+    if (!cutter->Holding()) cutter->Press();
+    _cuttingByKey = true;
+  } else if (_cuttingByKey) {
+    _cuttingByKey = false;
+    if (cutter->Holding()) cutter->Release();
+  }
 }
 
 // A carried can is put down first; otherwise the bell's remote rings when its button is up.
 bool StandardControls::UseFarmItem() {
-  if (farmReleaseButton && farmReleaseButton->enabled()) {
-    if (JerrycanBob* can = jerrycanBob.Get()) can->StartThrowAnimation();
+  JerrycanBob* can = jerrycanBob.Get();
+  if (can && can->Carried() && farmReleaseButton && farmReleaseButton->enabled()) {
+    can->StartThrowAnimation();
     return true;
   }
   BellButton* bell = bellButton.Get();
@@ -184,6 +208,7 @@ void StandardControls::Update() {
       !(hub && hub->PlayerAlreadyWon))
     endDoor->PlayerWin();
   UpdateFuelButton();
+  HoldCutter();
   if (Input::GetButtonDown("Use")) UseItem();
   if (Input::GetButtonDown("Run")) {
     if (isPlayerTwo && GameNetworking::HorrificOnline() && horrorLoader && horrorLoader->CanHorror()) {

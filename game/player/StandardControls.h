@@ -7,6 +7,7 @@
 
 namespace lurk {
 
+class BarCutter;
 class BellButton;
 class CameraLook;
 class CanvasGroup;
@@ -18,6 +19,7 @@ class GameObject;
 class HorrorLoader;
 class Image;
 class JerrycanBob;
+class Lighter;
 class RunLoader;
 class SensitivitySlider;
 class UiController;
@@ -45,6 +47,8 @@ class StandardControls : public Behaviour {
   Handle<UiController> uiController;
   Handle<Crouch> crouch;
   Handle<FlashlightController> flashlightController;
+  Handle<Lighter> lighter;           // the tunnels' lighter, toggled while its button shows
+  Handle<BarCutter> cutButton;       // the tunnels' saw, held with "Interact" while it shows
   Handle<EndDoor> endDoor;  // the farm's way out, used by holding "Interact" on its halt button
   // The farm's machines: "Interact" pours at the car's cap, "Use" rings the bell or puts the can down.
   Handle<FuelButton> fuelButton;
@@ -70,6 +74,8 @@ class StandardControls : public Behaviour {
   void UpdateFuelButton();
 
   bool _pouringByKey = false;  // the fuel cap is held through "Interact", not its button
+  void HoldCutter();
+  bool _cuttingByKey = false;
 };
 
 }  // namespace lurk

@@ -271,6 +271,43 @@ TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell)
   ExpectWardAndStairwellOpen(state);
 }
 
+// A person's escape from the tunnels by the real input path (content/input/tunnels_escape.txt):
+// the lighter, the lever, both keys and their doors, the saw through the bars, the valve, the
+// elevator up and down, the telephone's call, the oil, the end door, and the train boarded once
+// it has stopped, which plays the cut-scene and wins.
+TEST_F(HeadlessRunTest, ThePersonsTunnelsEscapeReplaysToTheWinOnTheTrain) {
+  JsonValue state = Dump("--level tunnels --no-monster --pref 'Played Times=1' --frames 12000 --fixed-dt 0.02 "
+                         "--input content/input/tunnels_escape.txt");
+  EXPECT_TRUE(state.Find("PlayerAlreadyWon")->boolean);
+  bool winShown = false;
+  for (const JsonValue& panel : state.Find("openPanels")->items) winShown = winShown || panel.string == "Win Canvas";
+  EXPECT_TRUE(winShown);
+  const JsonValue* items = state.Find("items");
+  ASSERT_TRUE(items && items->IsObject());
+  const JsonValue* keys = items->Find("keys");
+  ASSERT_TRUE(keys && keys->items.size() == 2);
+  EXPECT_EQ(items->Find("usefulKeys")->number, 0) << "both keys were used on their doors";
+  const JsonValue* inventory = items->Find("inventory");
+  ASSERT_TRUE(inventory && inventory->items.size() == 1) << "the saw, the valve and the oil were used up";
+  EXPECT_EQ(inventory->items[0].string, "Lighter");
+  const JsonValue* lighter = items->Find("lighter");
+  ASSERT_TRUE(lighter && lighter->IsObject());
+  EXPECT_EQ(lighter->Find("interactions")->number, 9) << "the lighter, two keys, saw, valve, oil, telephone, fitting, oiling";
+  for (const JsonValue& door : state.Find("doors")->items) EXPECT_FALSE(door.Find("locked")->boolean) << door.Find("name")->string;
+}
+
+// The tunnels' bot plays through the player's own input with the monster hunting it: the
+// lighter, the keys and doors, the saw, the valve, the elevator both ways, the telephone, the
+// oil, the end door and the train. A run is the same for its seed and step.
+TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
+  for (const char* seed : {"8", "14"}) {
+    JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4400 --autoplay --seed ") + seed);
+    const JsonValue* bot = state.Find("bot");
+    ASSERT_TRUE(bot && bot->IsObject()) << seed;
+    EXPECT_TRUE(bot->Find("won")->boolean) << "seed " << seed << " ended at " << bot->Find("doing")->string;
+  }
+}
+
 // The level bot plays the hospital through the player's own input, without its monster and with
 // it: it leaves ward 1 by its door, finds the flashlight, a battery and the stairwell key by
 // looking round the rooms, and unlocks and opens the stairwell door with the key. A run is the

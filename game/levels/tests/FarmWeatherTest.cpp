@@ -181,16 +181,14 @@ TEST_F(FarmTest, ADisappointedMonsterLeavesAfterTheTimeOut) {
   EXPECT_EQ(brain->SpeedFor(DuzadArizevBase::WALK_SPEED), DuzadArizevBase::WALK_SPEED);
 }
 
-// The footsteps' ground: grass and the yard's gravel outside (gravel, mud and dirt sound as dirt),
-// the buildings' own floors inside.
+// The footsteps' ground outside: grass, and the yard's gravel (gravel, mud and dirt sound as dirt).
 TEST_F(FarmTest, FootstepsFollowTheGroundUnderfoot) {
   ASSERT_TRUE(Load());
   struct Case {
     glm::vec3 feet;
     const char* ground;
   };
-  const Case cases[] = {{{30.5f, 0, -53.5f}, "grass"}, {{30.5f, 0, -40}, "dirt"}, {{8.5f, 0, -14.5f}, "tile"},
-                        {{14.5f, 0, -10.5f}, "wood"}, {{45.5f, 0, -10.5f}, "concrete"}};
+  const Case cases[] = {{{30.5f, 0, -53.5f}, "grass"}, {{30.5f, 0, -40}, "dirt"}, {{20, 0, -50}, "grass"}};
   for (const Case& c : cases)
     EXPECT_EQ(GroundTypeLookup::Sample(c.feet, hub->LayerDefault).groundType, c.ground) << c.feet.x << " " << c.feet.z;
 }

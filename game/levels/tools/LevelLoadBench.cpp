@@ -1,5 +1,6 @@
-// level_load_ms (the hospital) and level_load_ms_farm: a level from its files (scene, plan, sidecar, prefabs) to a running
-// scene, the navigation mesh included (it builds at the first frame's Start). Median of runs.
+// level_load_ms: the hospital from its files (scene, plan, sidecar, prefabs) to a running
+// scene, the navigation mesh included (it builds at the first frame's Start); the same for the
+// farm and the tunnels as farm_level_load_ms and tunnels_level_load_ms. Median of runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,8 +26,7 @@ int main() {
   InstallGame(registry, prefs);  // generated textures and sounds are made here, before timing
 
   const int RUNS = 7;
-  // The hospital's figure keeps its name; every other level is suffixed with its own.
-  for (const char* level : {"hospital", "farm"}) {
+  for (const char* level : {"hospital", "farm", "tunnels"}) {
     std::vector<double> ms;
     for (int i = 0; i < RUNS; ++i) {
       Engine engine;
@@ -42,8 +42,8 @@ int main() {
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
-    const std::string name = std::string("level_load_ms") + (std::string(level) == "hospital" ? "" : std::string("_") + level);
-    std::printf("%s: %.1f ms\n", name.c_str(), ms[ms.size() / 2]);
+    const std::string prefix = std::string(level) == "hospital" ? "" : std::string(level) + "_";
+    std::printf("%slevel_load_ms: %.1f ms\n", prefix.c_str(), ms[ms.size() / 2]);
   }
   std::error_code ignored;
   std::filesystem::remove_all(prefsDir, ignored);
