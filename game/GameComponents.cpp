@@ -12,6 +12,7 @@
 #include "engine/net/NetworkObject.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/physics/CharacterController.h"
@@ -36,8 +37,10 @@
 #include "game/core/UiController.h"
 #include "game/death/DeathComponents.h"
 #include "game/items/ItemsComponents.h"
+#include "game/levels/FarmComponents.h"
 #include "game/levels/LevelsComponents.h"
 #include "game/monster/MonsterComponents.h"
+#include "game/player/GroundTypeLookup.h"
 #include "game/player/PlayerComponents.h"
 #include "game/lobby/LobbyComponents.h"
 #include "game/net/NetComponents.h"
@@ -65,6 +68,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterMenuComponents(registry);
   RegisterWorldComponents(registry);
   RegisterItemsComponents(registry);
+  RegisterFarmComponents(registry);
   RegisterBotComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
@@ -177,6 +181,8 @@ void InstallGame(ComponentRegistry& registry, Preferences& preferences) {
   RegisterGeneratedAssets();
   RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
+  // Footsteps on the outdoor ground ask the terrain under the feet which ground type dominates.
+  GroundTypeLookup::SetTerrainTextureQuery([](const glm::vec3& feet) { return Terrain::DominantLayerIndex(feet); });
   GameSettings::SetPreferenceStore(&preferences);
 }
 
@@ -243,6 +249,7 @@ std::string DumpGameState() {
   AppendMonsterState(out);
   AppendDoorState(out);
   AppendItemsState(out);
+  AppendFarmState(out);
   AppendBotState(out);
   AppendNetworkState(out);
   // In the main menu: what its status check found.

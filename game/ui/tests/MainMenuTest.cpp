@@ -81,16 +81,20 @@ TEST_F(MainMenuTest, AFirstLaunchTapsThroughThePlayMenuAndTheLoadingScreenIntoTh
   EXPECT_EQ(Object(std::string(PLAY) + "/Level Picture")->GetComponent<Image>()->sprite, "level_hospital");
   EXPECT_TRUE(ui.textures().Find("level_hospital")) << "the picture rendered from the hospital is loaded";
 
-  // The farm exists in the menu, not yet as a level: refused with a notice.
+  // The three levels exist; a level whose scene file is missing is refused with a notice.
   Click(std::string(PLAY) + "/Next Level");
   EXPECT_EQ(Text(std::string(PLAY) + "/Level Title"), "Remote field");
+  EXPECT_TRUE(PlayMenuController::LevelAvailable(2));
+  EXPECT_TRUE(PlayMenuController::LevelAvailable(3));
+  Click(std::string(PLAY) + "/Levels/Level 3");
+  EXPECT_EQ(Text(std::string(PLAY) + "/Level Title"), "Old tunnels");
+  SceneManager::SetBuildScenes({"menu", "hospital", "farm", "no_such_level"});
   Click(std::string(PLAY) + "/Start Button");
   Run(1);
   EXPECT_TRUE(Showing("Level Notification"));
   EXPECT_EQ(Text("Canvas/Level Notification/Text"), "This level is not part of this version of the game yet.");
   EXPECT_FALSE(Open("First Play Fade"));
-  Click(std::string(PLAY) + "/Levels/Level 3");
-  EXPECT_EQ(Text(std::string(PLAY) + "/Level Title"), "Old tunnels");
+  SceneManager::SetBuildScenes({"menu", "hospital", "farm", "tunnels"});
   Click(std::string(PLAY) + "/Next Level");
   EXPECT_EQ(playMenu().SelectedIndex(), 1) << "level 3 loops to 1";
 
