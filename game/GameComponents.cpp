@@ -137,6 +137,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     AddPlayerHubFields(f);
     AddMonsterHubFields(f);
     AddItemsHubFields(f);
+    AddNetHubFields(f);
     f.Field("postProcess", &G::postProcess).Field("postProcess2", &G::postProcess2);
     f.Field("enemies", &G::enemies).Field("secondAvatarTransform", &G::secondAvatarTransform);
     f.Field("networkLinkPrefab", &G::networkLinkPrefab);
@@ -243,6 +244,7 @@ std::string DumpGameState() {
   AppendDoorState(out);
   AppendItemsState(out);
   AppendBotState(out);
+  AppendNetworkState(out);
   // In the main menu: what its status check found.
   out += ", \"serverStatus\": ";
   const MainMenuManager* menu = Engine::Exists() ? Engine::Current().ActiveScene().FindObjectOfType<MainMenuManager>() : nullptr;

@@ -64,6 +64,9 @@ void StandardControls::Start() {
 void StandardControls::SetupFirst() {
   const Scene& scene = gameObject().scene();
   touchControls = FindOn<CanvasGroup>(scene, "Touch Controls");
+  // With both players' rigs in the scene, the one not played is switched off: take this rig's.
+  if (!touchControls || !touchControls->gameObject().activeInHierarchy())
+    if (Transform* own = transform().Find("Touch Controls")) touchControls = own->gameObject().GetComponent<CanvasGroup>();
   pauseMenu = FindOn<CanvasGroup>(scene, "Pause Menu");
   inventoryMenu = FindOn<CanvasGroup>(scene, "Inventory Menu");
   biteButton = FindOn<Image>(scene, "Bite Button");
@@ -74,6 +77,8 @@ void StandardControls::SetupFirst() {
   horrorLoader = scene.FindObjectOfType<HorrorLoader>(true);
   uiController = scene.FindObjectOfType<UiController>(true);
   runLoader = scene.FindObjectOfType<RunLoader>(true);
+  if (!runLoader || !runLoader->gameObject().activeInHierarchy())
+    if (RunLoader* own = gameObject().GetComponentInChildren<RunLoader>(true)) runLoader = own;
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
   lighter = scene.FindObjectOfType<Lighter>(true);
   cutButton = scene.FindObjectOfType<BarCutter>(true);
