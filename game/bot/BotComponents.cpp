@@ -5,6 +5,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/bot/FarmBot.h"
 #include "game/bot/LevelBot.h"
 #include "game/bot/TunnelsBot.h"
 #include "game/core/GenericManager.h"
@@ -29,9 +30,12 @@ void AppendBotState(std::string& out) {
   const LevelBot* bot = Engine::Current().ActiveScene().FindObjectOfType<LevelBot>();
   const GenericManager* hub = GenericManager::Instance.Get();
   const DeathAnimation* dying = hub ? hub->deathAnimation.Get() : nullptr;
-  if (const TunnelsBot* tunnels = bot ? nullptr : Engine::Current().ActiveScene().FindObjectOfType<TunnelsBot>()) {
+  const TunnelsBot* tunnels = bot ? nullptr : Engine::Current().ActiveScene().FindObjectOfType<TunnelsBot>();
+  const FarmBot* farm = bot || tunnels ? nullptr : Engine::Current().ActiveScene().FindObjectOfType<FarmBot>();
+  if (tunnels || farm) {
     out += ", \"bot\": {\"won\": " + std::string(hub && hub->PlayerAlreadyWon ? "true" : "false");
-    out += ", \"doing\": " + EscapeJsonString(tunnels->doing()) + ", \"step\": " + std::to_string(tunnels->step());
+    out += ", \"doing\": " + EscapeJsonString(tunnels ? tunnels->doing() : farm->doing()) +
+           ", \"step\": " + std::to_string(tunnels ? tunnels->step() : farm->step());
     out += ", \"livesLeft\": " + (dying ? std::to_string(dying->CurrentLifes) : std::string("null"));
     out += ", \"time\": " + std::to_string(Time::time()) + "}";
     return;

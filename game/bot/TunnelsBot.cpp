@@ -26,18 +26,8 @@
 namespace lurk {
 
 namespace {
-constexpr float TUNNELS_BOT_DEGREES_PER_PIXEL = 0.45f;
-constexpr float TUNNELS_BOT_TURN_GAIN = 0.3f;
-constexpr float TUNNELS_BOT_WALK_ANGLE = 30;
-constexpr float TUNNELS_BOT_CORNER_REACHED = 0.3f;
-constexpr float TUNNELS_BOT_AIM_ANGLE = 1.5f;
-constexpr float TUNNELS_BOT_REPATH = 0.5f;
 constexpr float TUNNELS_BOT_UPPER = 8;
 constexpr const char* TUNNELS_BOT_PLACES = "Tunnels/Placements/";
-
-float TunnelsBotYaw(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
-float TunnelsBotSigned(float degrees) { return std::remainder(degrees, 360.0f); }
-float TunnelsBotFlat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
 GameObject* TunnelsBotFind(const std::string& path) {
   const GenericManager* hub = GenericManager::Instance.Get();
@@ -55,78 +45,25 @@ MovableDoor* TunnelsBotDoor(const std::string& name) {
 }
 }  // namespace
 
-glm::vec3 TunnelsBot::Feet() const {
-  const GenericManager* hub = GenericManager::Instance.Get();
-  const CharacterController* body = hub ? hub->characterController.Get() : nullptr;
-  return body ? body->transform().position() : glm::vec3(0);
-}
+glm::vec3 TunnelsBot::Feet() const { return _legs.Feet(); }
 
-glm::vec3 TunnelsBot::Head() const {
-  const Camera* camera = Camera::main();
-  return camera ? camera->transform().position() : Feet() + glm::vec3(0, 1.65f, 0);
-}
+glm::vec3 TunnelsBot::Head() const { return _legs.Head(); }
 
 glm::vec3 TunnelsBot::At(const char* path) const {
   const GameObject* object = TunnelsBotFind(path);
   return object ? object->transform().position() : Feet();
 }
 
-void TunnelsBot::Press(const std::string& button) {
-  InputEvent down;
-  down.type = InputEvent::Type::ButtonDown;
-  down.name = button;
-  InputSystem::Post(down);
-  _releases.push_back(button);
-}
+void TunnelsBot::Press(const std::string& button) { _legs.Press(button); }
 
-void TunnelsBot::Hold(const std::string& button, bool down) {
-  if (_holding == down) return;
-  _holding = down;
-  InputEvent e;
-  e.type = down ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
-  e.name = button;
-  InputSystem::Post(e);
-}
+void TunnelsBot::Hold(const std::string& button, bool down) { _legs.Hold(button, down); }
 
-void TunnelsBot::Move(float forward) {
-  InputEvent axis;
-  axis.type = InputEvent::Type::Axis;
-  axis.name = "Vertical";
-  axis.value = forward;
-  InputSystem::Post(axis);
-  axis.name = "Horizontal";
-  axis.value = 0;
-  InputSystem::Post(axis);
-}
+void TunnelsBot::Move(float forward) { _legs.Move(forward); }
 
-void TunnelsBot::TurnTowards(const glm::vec3& target, bool pitch) {
-  const Camera* camera = Camera::main();
-  if (!camera) return;
-  const glm::vec3 forward = camera->transform().forward();
-  const glm::vec3 to = target - Head();
-  InputEvent look;
-  look.type = InputEvent::Type::MouseMove;
-  look.x = TunnelsBotSigned(TunnelsBotYaw(to) - TunnelsBotYaw(forward)) * TUNNELS_BOT_TURN_GAIN / TUNNELS_BOT_DEGREES_PER_PIXEL;
-  const float wanted = pitch ? glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z)))) : 0.0f;
-  const float current = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
-  look.y = (wanted - current) * TUNNELS_BOT_TURN_GAIN / TUNNELS_BOT_DEGREES_PER_PIXEL;
-  if (std::fabs(look.x) > 0.01f || std::fabs(look.y) > 0.01f) InputSystem::Post(look);
-}
-
-bool TunnelsBot::Aim(const glm::vec3& point) {
-  TurnTowards(point, true);
-  const Camera* camera = Camera::main();
-  if (!camera) return false;
-  const glm::vec3 to = glm::normalize(point - Head());
-  return glm::degrees(std::acos(std::clamp(glm::dot(to, camera->transform().forward()), -1.0f, 1.0f))) <
-         TUNNELS_BOT_AIM_ANGLE;
-}
+bool TunnelsBot::Aim(const glm::vec3& point) { return _legs.Aim(point); }
 
 bool TunnelsBot::UseAt(const glm::vec3& point, float minimumGap) {
-  Move(0);
-  if (!Aim(point) || Time::time() - _lastUse < minimumGap) return false;
-  Press("Interact");
-  _lastUse = Time::time();
+  if (!_legs.UseAt(point, minimumGap)) return false;
   ++_uses;
   return true;
 }
@@ -136,45 +73,7 @@ bool TunnelsBot::Wait(float seconds) {
   return Time::time() - _stepSince >= seconds;
 }
 
-bool TunnelsBot::WalkTo(const glm::vec3& target, float within) {
-  const glm::vec3 feet = Feet();
-  if (TunnelsBotFlat(feet, target) < within && std::fabs(feet.y - target.y) < 2) {
-    Move(0);
-    return true;
-  }
-  const NavigationQuery* nav = NavigationQuery::Current();
-  if (nav && (Time::time() >= _nextPath || glm::length(_pathTarget - target) > 0.01f)) {
-    _nextPath = Time::time() + TUNNELS_BOT_REPATH;
-    _pathTarget = target;
-    NavigationPath path;
-    NavigationHit from, to;
-    _path.clear();
-    _corner = 0;
-    if (nav->SamplePosition(feet, 2, NavigationQuery::ALL_AREAS, from) &&
-        nav->SamplePosition(target, 2, NavigationQuery::ALL_AREAS, to) &&
-        nav->CalculatePath(from.position, to.position, NavigationQuery::ALL_AREAS, path))
-      _path = path.corners;
-    _path.push_back(target);
-  }
-  while (_corner + 1 < _path.size() && TunnelsBotFlat(feet, _path[_corner]) < TUNNELS_BOT_CORNER_REACHED) ++_corner;
-  const glm::vec3 next = _path.empty() ? target : _path[_corner];
-  TurnTowards(glm::vec3(next.x, Head().y, next.z), false);
-  const Camera* camera = Camera::main();
-  const float off = camera ? std::fabs(TunnelsBotSigned(TunnelsBotYaw(next - feet) - TunnelsBotYaw(camera->transform().forward()))) : 0;
-  Move(off < TUNNELS_BOT_WALK_ANGLE ? std::min(1.0f, 0.3f + TunnelsBotFlat(feet, target)) : 0);
-  // A shut door in the way is opened.
-  RaycastHit hit;
-  if (camera && Time::time() - _lastUse > 1.5f &&
-      Physics::Raycast(Head(), camera->transform().forward(), hit, 1.2f, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore) &&
-      hit.gameObject() && hit.gameObject()->CompareTag("Door")) {
-    const MovableDoor* door = hit.gameObject()->GetComponentInParent<MovableDoor>();
-    if (door && door->currentState == MovableDoor::State::CLOSED && !door->Locked()) {
-      Press("Interact");
-      _lastUse = Time::time();
-    }
-  }
-  return false;
-}
+bool TunnelsBot::WalkTo(const glm::vec3& target, float within) { return _legs.WalkTo(target, within); }
 
 bool TunnelsBot::OpenDoor(const char* name, const glm::vec3& standAt) {
   // A shut door is a wall to the navigation mesh: it is opened from where it is used.
@@ -194,19 +93,13 @@ void TunnelsBot::Next(const char* doing) {
   _doing = doing;
   _stepSince = Time::time();
   _uses = 0;
-  _path.clear();
+  _legs.ForgetPath();
 }
 
 void TunnelsBot::Start() { _stepSince = Time::time(); }
 
 void TunnelsBot::Update() {
-  for (const std::string& button : _releases) {
-    InputEvent up;
-    up.type = InputEvent::Type::ButtonUp;
-    up.name = button;
-    InputSystem::Post(up);
-  }
-  _releases.clear();
+  _legs.ReleasePresses();
   const GenericManager* hub = GenericManager::Instance.Get();
   TunnelsPlayerHand* hand = TunnelsPlayerHand::Current();
   THTunnelsManager* tension = THTunnelsManager::Current();

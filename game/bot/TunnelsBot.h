@@ -14,6 +14,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "game/bot/BotLegs.h"
 
 namespace lurk {
 
@@ -31,7 +32,6 @@ class TunnelsBot : public Behaviour {
   // One of the run's places: a point to stand at and what to use there.
   bool WalkTo(const glm::vec3& target, float within);
   bool Aim(const glm::vec3& point);
-  void TurnTowards(const glm::vec3& target, bool pitch);
   void Move(float forward);
   void Press(const std::string& button);
   void Hold(const std::string& button, bool down);
@@ -47,14 +47,8 @@ class TunnelsBot : public Behaviour {
   int _step = 0;
   std::string _doing = "waking";
   float _stepSince = 0;
-  float _lastUse = -1e9f;
+  BotLegs _legs;
   int _uses = 0;
-  std::vector<glm::vec3> _path;
-  size_t _corner = 0;
-  float _nextPath = 0;
-  glm::vec3 _pathTarget{0};
-  bool _holding = false;
-  std::vector<std::string> _releases;
   bool _lighting = false;  // on its way to the lever
 };
 

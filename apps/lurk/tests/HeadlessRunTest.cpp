@@ -308,6 +308,19 @@ TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
   }
 }
 
+// The farm's bot plays through the player's own input: it searches the key's places (seed 2 by the
+// bricks, seed 5 under the armchair), takes the three cans (the shed's behind the door the key
+// opens, the barn's behind the padlock it turns), pours each at the car and drives away.
+TEST_F(HeadlessRunTest, TheFarmBotFillsTheCarAndDrivesAway) {
+  for (const char* seed : {"2", "5"}) {
+    JsonValue state = Dump(std::string("--level farm --pref 'Played Times=1' --fixed-dt 0.05 --frames 4800 --autoplay --no-monster --seed ") + seed);
+    const JsonValue* bot = state.Find("bot");
+    ASSERT_TRUE(bot && bot->IsObject()) << seed;
+    EXPECT_TRUE(bot->Find("won")->boolean) << "seed " << seed << " ended at " << bot->Find("doing")->string;
+    EXPECT_EQ(state.Find("farm")->Find("fuel")->number, 3) << seed;
+  }
+}
+
 // The level bot plays the hospital through the player's own input, without its monster and with
 // it: it leaves ward 1 by its door, finds the flashlight, a battery and the stairwell key by
 // looking round the rooms, and unlocks and opens the stairwell door with the key. A run is the

@@ -1,0 +1,42 @@
+#pragma once
+// The hands and feet of a bot that plays the survivor through the player's own input: it posts
+// look movements, the movement axes and buttons, walks the navigation mesh to a point (opening a
+// shut, unlocked door in its way) and aims at what it uses. Buttons pressed for one frame are
+// released at the start of the next (ReleasePresses).
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/input/KeyCode.h"
+
+namespace lurk {
+
+class BotLegs {
+ public:
+  void ReleasePresses();
+  bool WalkTo(const glm::vec3& target, float within);
+  bool Aim(const glm::vec3& point);
+  void TurnTowards(const glm::vec3& target, bool pitch);
+  void Move(float forward);
+  void Press(const std::string& button);
+  void PressKey(KeyCode key);
+  void Hold(const std::string& button, bool down);
+  bool UseAt(const glm::vec3& point, float minimumGap = 0.6f);
+  void ForgetPath() { _path.clear(); }
+  glm::vec3 Feet() const;
+  glm::vec3 Head() const;
+  static float Flat(const glm::vec3& a, const glm::vec3& b);
+
+ private:
+  float _lastUse = -1e9f;
+  std::vector<glm::vec3> _path;
+  size_t _corner = 0;
+  float _nextPath = 0;
+  glm::vec3 _pathTarget{0};
+  bool _holding = false;
+  std::vector<std::string> _releases;
+  std::vector<KeyCode> _keyReleases;
+};
+
+}  // namespace lurk
