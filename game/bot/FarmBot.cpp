@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Label.h"
+#include "game/items/FarmPlayerHand.h"
 #include "game/core/GenericManager.h"
 #include "game/world/FuelButton.h"
 #include "game/world/KeyCodeUnlockMenu.h"
@@ -24,6 +25,7 @@ constexpr std::array<const char*, 4> FARM_BOT_KEY_PLACES = {"Stones Key", "Well 
 constexpr std::array<bool, 4> FARM_BOT_KEY_LOW = {false, false, true, true};  // under the furniture
 constexpr float FARM_BOT_SEES_FROM = 2.5f;
 constexpr float FARM_BOT_REACH = 1.2f;
+constexpr size_t FARM_BOT_OFF_ROUTE = 99;  // a step's waypoints skipped: the bot is elsewhere
 constexpr float FARM_BOT_REACH_LOW = 1.1f;  // near enough for its outline, far enough to see under the seat
 
 GameObject* FarmBotFind(const std::string& path) {
@@ -144,6 +146,17 @@ bool FarmBot::SearchKey(int first, int end) {
   return false;
 }
 
+bool FarmBot::Retaking(const char* can) {
+  // A can dropped by a death is taken again where it lies, then the way goes straight to the car.
+  const FarmPlayerHand* hand = FarmPlayerHand::Current();
+  const FuelButton* fuel = FarmBotFirst<FuelButton>();
+  if (!hand || hand->holdingJerrycanId != 0 || FarmBotGone(can) || (fuel && fuel->CurrentTargetLevel() > _fuelBefore)) return false;
+  _doing = "taking the dropped can";
+  TakeAt(can, false);
+  _via = FARM_BOT_OFF_ROUTE;
+  return true;
+}
+
 void FarmBot::Start() { _stepSince = Time::time(); }
 
 void FarmBot::Update() {
@@ -193,6 +206,7 @@ void FarmBot::Update() {
       }
       break;
     case 6:
+      if (Retaking("Farm/Placements/Jerrycan 2")) break;
       if (Via({{8.5f, -16.4f}, {8.5f, -17.6f}, {8.5f, -19.4f}, {22, -26}, {36, -44}}) && PourAtCar()) Next("the shed's door");
       break;
     case 7:
@@ -205,6 +219,7 @@ void FarmBot::Update() {
       }
       break;
     case 9:
+      if (Retaking("Farm/Placements/Jerrycan 3")) break;
       if (Via({{12.5f, -35.5f}, {15.3f, -35.5f}, {24, -40}, {36, -44}}) && PourAtCar()) Next("the barn's padlock");
       break;
     case 10:
@@ -218,6 +233,7 @@ void FarmBot::Update() {
       }
       break;
     case 12:
+      if (Retaking("Farm/Placements/Jerrycan 1")) break;
       if (Via({{44.5f, -14}, {44.5f, -22.5f}, {33, -34}, {36, -44}}) && PourAtCar()) Next("the car's seat");
       break;
     default:

@@ -26,6 +26,7 @@ class FarmBot : public Behaviour {
   bool TakeAt(const char* path, bool crouched);
   bool PourAtCar();
   bool TurnPadlock();
+  bool Retaking(const char* can);
   // Walks the points in turn (from the `from`th), remembering those passed; true once past all.
   bool Via(std::initializer_list<glm::vec2> points, size_t from = 0);
   // Searches the key's places [first, end) in the search's order; true when the key is taken or not there.
