@@ -84,6 +84,8 @@ TEST_F(MainMenuTest, AFirstLaunchTapsThroughThePlayMenuAndTheLoadingScreenIntoTh
   // The three levels exist; a level whose scene file is missing is refused with a notice.
   Click(std::string(PLAY) + "/Next Level");
   EXPECT_EQ(Text(std::string(PLAY) + "/Level Title"), "Remote field");
+  EXPECT_EQ(Object(std::string(PLAY) + "/Level Picture")->GetComponent<Image>()->sprite, "level_farm");
+  EXPECT_TRUE(ui.textures().Find("level_farm")) << "the picture rendered from the farm is loaded";
   EXPECT_TRUE(PlayMenuController::LevelAvailable(2));
   EXPECT_TRUE(PlayMenuController::LevelAvailable(3));
   Click(std::string(PLAY) + "/Levels/Level 3");
