@@ -23,7 +23,7 @@ class ReplaySession {
   static constexpr KeyCode SAVE_KEY = KeyCode::F9;
   // A replay starts from the level's start, so the record grows with the run. Past this many
   // lines (input events and frame steps) it stops growing and keeps the run's first part: about
-  // 55 MB of file, 1.9 s to write and 100 MB held; an hour at 60 frames a second with a mouse
+  // 55 MB of file, one to two seconds to write and 100 MB held; an hour at 60 frames a second with a mouse
   // moving all the time is about 870,000 (bench/ReplaySaveBench.cpp measures it).
   static constexpr std::size_t MAX_RECORDED_LINES = 1000000;
 
