@@ -77,6 +77,7 @@ constexpr float BOT_FIXTURE_HEIGHT = 0.9f;  // metres from what it aims at down 
 constexpr float BOT_PRY_WAIT = 1.6f;    // a blow of the crowbar takes about this long
 constexpr int BOT_MAX_PRY_TRIES = 12;
 constexpr float BOT_LIGHT_PRESS_WAIT = 2;
+constexpr float BOT_DRAWER_SLIDE = 0.8f;  // seconds a drawer takes to slide open
 
 const char* const BOT_FIXTURE_TAGS[] = {"Final Door", "Door Computer", "Safe Box", "Computer"};
 
@@ -105,7 +106,7 @@ glm::vec3 BotFlat(glm::vec3 v) {
 
 const std::vector<std::string>& LevelBot::WantedTags() {
   static const std::vector<std::string> tags = {"Flashlight", "Battery", "Key", "Paper", "Crow Bar", "Info Collector",
-                                                "Security Card"};
+                                                "Security Card", "Drawer"};
   return tags;
 }
 
@@ -635,9 +636,17 @@ bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
     const GameObject* item = s.object.Get();
     const GameObject* hitObject = Physics::Raycast(head, camera->transform().forward(), hit, BOT_DOOR_REACH, Physics::ALL_LAYERS,
                                                    QueryTriggerInteraction::Ignore) ? hit.gameObject() : nullptr;
-    if (item && hitObject && (hitObject == item || hitObject->transform().IsChildOf(item->transform()))) Press("Interact");
+    const bool onIt = item && hitObject && (hitObject == item || hitObject->transform().IsChildOf(item->transform()));
+    if (onIt) Press("Interact");
     ++s.tries;
     _nextClick = now + 0.6f;
+    if (onIt && s.tag == "Drawer") {
+      // Pulled open: what lies inside is in view now, and the drawer itself is done with.
+      s.tries = -1;
+      _goal = Goal::None;
+      _nextClick = now + BOT_DRAWER_SLIDE;
+      return true;
+    }
     if (s.tries >= BOT_MAX_TRIES) GiveUp();
   }
   return true;

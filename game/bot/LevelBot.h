@@ -25,7 +25,7 @@ class MovableDoor;
 
 class LevelBot : public Behaviour {
  public:
-  // What the bot looks for and takes.
+  // What the bot looks for: what it takes, and the drawers it pulls open to look inside.
   static const std::vector<std::string>& WantedTags();
 
   std::string route = "any";  // any, safe or card: which way out it heads for
