@@ -1,5 +1,7 @@
 #include "game/GameComponents.h"
 
+#include "engine/core/Random.h"
+
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
@@ -245,6 +247,8 @@ std::string DumpGameState() {
   out += ", \"serverStatus\": ";
   const MainMenuManager* menu = Engine::Exists() ? Engine::Current().ActiveScene().FindObjectOfType<MainMenuManager>() : nullptr;
   out += menu ? EscapeJsonString(MainMenuManager::ServerStatusName(menu->IsServerAvailable)) : std::string("null");
+  // Where the random generator stands: two runs that drew differently part here first.
+  out += ", \"randomState\": \"" + std::to_string(Random::StateFingerprint()) + "\"";
   out += "}";
   return out;
 }

@@ -31,6 +31,10 @@ const char* USAGE =
     "  --relay-drop SHARE    test mode: share of relayed packets dropped (0 to 1)\n"
     "  --relay-delay-ms N    test mode: delay of relayed packets\n"
     "  --relay-jitter-ms N   test mode: extra random delay of up to N ms\n"
+    "  --relay-busy-poll-us N\n"
+    "                        after a datagram the relay reads on this long before it sleeps\n"
+    "                        (default 50; 0: it sleeps at once, spending less processor time\n"
+    "                        and forwarding a burst's next datagram later)\n"
     "  --store memory|redis://HOST:PORT[/DB]\n"
     "                        where the lobby keeps its match records (default memory: this\n"
     "                        process only); lobby nodes on one Redis share their records\n"
@@ -71,6 +75,7 @@ struct Settings {
   double relayDrop = 0;
   int relayDelayMs = 0;
   int relayJitterMs = 0;
+  int relayBusyPollUs = RelayOptions{}.busyPollUs;
   int maxConnections = 0;   // 0: each service's default
   int maxPerAddress = 0;
   int maxAllocationsPerAddress = 0;
@@ -163,6 +168,10 @@ bool ParseArguments(int argc, char** argv, Settings& settings, std::string& erro
       ok = milliseconds(settings.relayDelayMs);
     } else if (option == "--relay-jitter-ms") {
       ok = milliseconds(settings.relayJitterMs);
+    } else if (option == "--relay-busy-poll-us") {
+      ok = ParseNumber(value, 0, 10000, number) && number == static_cast<int>(number);
+      if (ok) settings.relayBusyPollUs = static_cast<int>(number);
+      else error = option + ": \"" + value + "\" is not a number of microseconds (0 to 10000)";
     } else if (option == "--store") {
       RedisAddress address;
       ok = value == "memory" || ParseRedisAddress(value, address, error);
@@ -232,6 +241,7 @@ int Serve(const Settings& settings) {
     options.dropShare = settings.relayDrop;
     options.delayMs = settings.relayDelayMs;
     options.jitterMs = settings.relayJitterMs;
+    options.busyPollUs = settings.relayBusyPollUs;
     if (settings.maxPerAddress > 0) options.maxAllocationsPerAddress = settings.maxPerAddress;
     if (settings.maxAllocationsPerAddress > 0) options.maxAllocationsPerAddress = settings.maxAllocationsPerAddress;
     if (settings.maxAllocations > 0) options.maxAllocations = settings.maxAllocations;

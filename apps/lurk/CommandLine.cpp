@@ -9,9 +9,7 @@
 
 namespace lurk {
 
-namespace {
-
-bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+bool ParseWholeNumber(const std::string& text, long long min, long long max, long long& out) {
   if (text.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -21,16 +19,14 @@ bool ParseInt(const std::string& text, long long min, long long max, long long& 
   return true;
 }
 
-bool ParseFloat(const std::string& text, float& out) {
+bool ParseRealNumber(const std::string& text, double& out) {
   if (text.empty()) return false;
   char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
+  const double v = std::strtod(text.c_str(), &end);
   if (*end != '\0' || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
-
-}  // namespace
 
 const char* CommandLineUsage() {
   return "usage: lurk [--level NAME | --scene FILE] [--headless] [--frames N] [--fixed-dt S]\n"
@@ -38,12 +34,15 @@ const char* CommandLineUsage() {
          "            [--prefs-dir DIR] [--dump-state FILE] [--trace FILE] [--trace-every N]\n"
          "            [--screenshot FILE] [--input FILE] [--status-url URL]\n"
          "            [--width W] [--height H] [--fullscreen] [--freecam]\n"
-         "            [--autoplay] [--autoplay-route any|safe|card] [--no-monster]\n";
+         "            [--autoplay] [--autoplay-route any|safe|card] [--no-monster]\n"
+         "            [--record FILE] [--replay FILE]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  std::vector<std::string> given;  // the options named, for those --replay leaves to its file
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    given.push_back(a);
     auto value = [&](std::string& into) {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = a + " needs a value";
@@ -76,6 +75,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     else if (a == "--trace") { if (!value(out.trace)) return false; }
     else if (a == "--screenshot") { if (!value(out.screenshot)) return false; }
     else if (a == "--input") { if (!value(out.input)) return false; }
+    else if (a == "--record") { if (!value(out.record)) return false; }
+    else if (a == "--replay") { if (!value(out.replay)) return false; }
     else if (a == "--status-url") {
       if (!value(out.statusUrl)) return false;
       if (!ParseUrl(out.statusUrl)) return error = "--status-url needs an http:// or https:// address, not \"" + out.statusUrl + "\"", false;
@@ -88,25 +89,25 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       }
     } else if (a == "--frames") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 0, 100000000, n)) return error = "--frames needs a whole number >= 0, not \"" + v + "\"", false;
+      if (!ParseWholeNumber(v, 0, 100000000, n)) return error = "--frames needs a whole number >= 0, not \"" + v + "\"", false;
       out.frames = static_cast<int>(n);
     } else if (a == "--trace-every") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 1, 100000000, n)) return error = "--trace-every needs a whole number of frames >= 1, not \"" + v + "\"", false;
+      if (!ParseWholeNumber(v, 1, 100000000, n)) return error = "--trace-every needs a whole number of frames >= 1, not \"" + v + "\"", false;
       out.traceEvery = static_cast<int>(n);
     } else if (a == "--width" || a == "--height") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 1, 16384, n)) return error = a + " needs a size in pixels, not \"" + v + "\"", false;
+      if (!ParseWholeNumber(v, 1, 16384, n)) return error = a + " needs a size in pixels, not \"" + v + "\"", false;
       (a == "--width" ? out.width : out.height) = static_cast<int>(n);
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      if (!ParseInt(v, 0, 0x7FFFFFFFFFFFFFFFll, n)) return error = "--seed needs a whole number >= 0, not \"" + v + "\"", false;
+      if (!ParseWholeNumber(v, 0, 0x7FFFFFFFFFFFFFFFll, n)) return error = "--seed needs a whole number >= 0, not \"" + v + "\"", false;
       out.seed = static_cast<unsigned long long>(n);
     } else if (a == "--fixed-dt") {
       if (!value(v)) return false;
-      float f = 0;
-      if (!ParseFloat(v, f) || f <= 0 || f > 1) return error = "--fixed-dt needs seconds in (0, 1], not \"" + v + "\"", false;
-      out.fixedDt = f;
+      double f = 0;
+      if (!ParseRealNumber(v, f) || f <= 0 || f > 1) return error = "--fixed-dt needs seconds in (0, 1], not \"" + v + "\"", false;
+      out.fixedDt = static_cast<float>(f);
     } else if (a == "--pref") {
       if (!value(v)) return false;
       const size_t eq = v.find('=');
@@ -116,6 +117,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     } else {
       error = "unknown option \"" + a + "\"";
       return false;
+    }
+  }
+  if (!out.replay.empty()) {
+    // The recorded run decides these; what it leaves open is how the run is shown and kept.
+    static const char* const KEPT[] = {"--headless", "--dump-state", "--trace", "--trace-every", "--screenshot",
+                                       "--replay", "--fullscreen", "--help", "-h"};
+    for (const std::string& option : given) {
+      bool kept = false;
+      for (const char* k : KEPT) kept = kept || option == k;
+      if (!kept) return error = option + " cannot be used with --replay: the replay holds the run's own", false;
     }
   }
   if (!out.level.empty() && !out.sceneFile.empty()) {

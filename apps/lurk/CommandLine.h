@@ -31,8 +31,14 @@ struct CommandLine {
   bool autoplay = false;    // --autoplay: the level bot plays the survivor
   std::string autoplayRoute = "any";  // --autoplay-route any|safe|card
   bool noMonster = false;   // --no-monster: the level without its monsters and their tension cycle
+  std::string record;       // --record FILE: keep the run to be played again
+  std::string replay;       // --replay FILE: play a recorded run
   bool help = false;        // --help
 };
+
+// A whole decimal number within [min, max] / a finite real number, the whole text and nothing else.
+bool ParseWholeNumber(const std::string& text, long long min, long long max, long long& out);
+bool ParseRealNumber(const std::string& text, double& out);
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 const char* CommandLineUsage();

@@ -16,6 +16,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Preferences.h"
 #include "apps/lurk/InputBridge.h"
+#include "apps/lurk/ReplaySession.h"
 #include "apps/lurk/StopSignals.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -29,6 +30,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bot/LevelBot.h"
+#include "game/bot/TunnelsBot.h"
+#include "game/items/TunnelsPlayerHand.h"
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/THManagerBase.h"
 #include "game/core/GeneratedAssets.h"
@@ -77,7 +80,9 @@ bool GameApp::Configure(std::string& error) {
 
   const std::filesystem::path prefsDir =
       _options.prefsDir.empty() ? Preferences::DefaultDirectory() : std::filesystem::path(_options.prefsDir);
-  _prefs = std::make_unique<Preferences>(prefsDir);
+  // A replay keeps its preferences in memory: the player's stored ones are not its to change.
+  _prefs = std::make_unique<Preferences>(_replay->replaying() ? std::filesystem::path() : prefsDir);
+  _replay->FillPreferences(*_prefs);
   for (const auto& [key, value] : _options.prefs) {
     long long n = 0;
     if (IsWholeNumber(value, n)) _prefs->SetInt(key, static_cast<std::int32_t>(n));
@@ -126,6 +131,7 @@ bool GameApp::StartSystems(std::string& error) {
   _engine->AddSystem(_ui.get(), 0);
   _engine->AddSystem(_audio.get(), 0);
   _engine->AddSystem(_render.get(), RenderSystem::ORDER);
+  _replay->Start(_options, *_input, *_prefs, window);
   return true;
 }
 
@@ -175,7 +181,9 @@ void GameApp::RunFrames(std::ostream* trace) {
       dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
     }
+    dt = _replay->FrameStep(frame, dt);
     _engine->Tick(dt);
+    _replay->FrameDone(dt);
   }
 }
 
@@ -193,7 +201,8 @@ int GameApp::Run() {
   CatchStopSignals();
   _engine = std::make_unique<Engine>();
   std::string error;
-  if (!Configure(error) || !StartSystems(error) || !LoadFirstScene(error)) {
+  _replay = std::make_unique<ReplaySession>();
+  if (!_replay->Prepare(_options, error) || !Configure(error) || !StartSystems(error) || !LoadFirstScene(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 2;
   }
@@ -204,9 +213,14 @@ int GameApp::Run() {
     for (DuzadArizevBase* monster : level.FindObjectsOfType<DuzadArizevBase>()) monster->gameObject().SetActive(false);
   }
   if (_options.autoplay) {
-    // The bot joins the level as a player would sit down at it: it only sends input.
-    LevelBot* bot = _engine->ActiveScene().CreateObject("Level Bot")->AddComponent<LevelBot>();
-    bot->route = _options.autoplayRoute;
+    // The bot joins the level as a player would sit down at it: it only sends input. The
+    // tunnels have their own, which knows the way through their machines.
+    if (_engine->ActiveScene().FindObjectOfType<TunnelsPlayerHand>()) {
+      _engine->ActiveScene().CreateObject("Tunnels Bot")->AddComponent<TunnelsBot>();
+    } else {
+      LevelBot* bot = _engine->ActiveScene().CreateObject("Level Bot")->AddComponent<LevelBot>();
+      bot->route = _options.autoplayRoute;
+    }
   }
   if (_options.freeCamera && !AddFreeCamera(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
@@ -226,6 +240,10 @@ int GameApp::Run() {
     return 1;
   }
   if (!_options.dumpState.empty() && !WriteDump(error)) {
+    std::fprintf(stderr, "lurk: %s\n", error.c_str());
+    return 1;
+  }
+  if (!_replay->Finish(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 1;
   }

@@ -18,6 +18,7 @@ class NavSystem;
 class PhysicsSystem;
 class Preferences;
 class RenderSystem;
+class ReplaySession;
 class UiSystem;
 
 class GameApp {
@@ -45,6 +46,7 @@ class GameApp {
   std::unique_ptr<RenderSystem> _render;
   std::unique_ptr<InputBridge> _bridge;
   std::unique_ptr<AudioSystem> _audio;
+  std::unique_ptr<ReplaySession> _replay;
 };
 
 }  // namespace lurk

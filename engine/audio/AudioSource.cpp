@@ -30,16 +30,36 @@ const std::vector<AudioSource*>& AudioSource::All() { return Sources(); }
 
 bool AudioSource::CanPlay() const { return enabled() && gameObject().activeInHierarchy(); }
 
+namespace {
+AudioSource::PlayListener& StartedListener() {
+  static AudioSource::PlayListener listener;
+  return listener;
+}
+}  // namespace
+
+void AudioSource::SetPlayListener(PlayListener listener) { StartedListener() = std::move(listener); }
+
+void AudioSource::TellStarted(const AudioClip* played) const {
+  if (played && StartedListener()) StartedListener()(*this, *played);
+}
+
 void AudioSource::Play() {
-  if (CanPlay()) AudioPlayback::Play();
+  if (!CanPlay()) return;
+  AudioPlayback::Play();
+  TellStarted(clip.get());
 }
 
 void AudioSource::PlayDelayed(float delay) {
-  if (CanPlay()) AudioPlayback::PlayDelayed(delay);
+  if (!CanPlay()) return;
+  AudioPlayback::PlayDelayed(delay);
+  TellStarted(clip.get());
 }
 
 void AudioSource::PlayOneShot(AudioClipRef oneShot, float volumeScale) {
-  if (CanPlay()) AudioPlayback::PlayOneShot(std::move(oneShot), volumeScale);
+  if (!CanPlay()) return;
+  const AudioClip* played = oneShot.get();
+  AudioPlayback::PlayOneShot(std::move(oneShot), volumeScale);
+  TellStarted(played);
 }
 
 void AudioSource::OnEnable() {

@@ -18,12 +18,18 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 struct AutoSeed {
-  AutoSeed() { Random::Seed(0x5EED5EEDull); }
+  AutoSeed() { Random::Seed(Random::DEFAULT_SEED); }
 } autoSeed;
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
   for (auto& s : state) s = SplitMix(seed);
+}
+
+std::uint64_t Random::StateFingerprint() {
+  std::uint64_t mixed = 0;
+  for (const std::uint64_t s : state) mixed = Rotl(mixed, 17) ^ s;
+  return SplitMix(mixed);
 }
 
 std::uint64_t Random::NextBits() {

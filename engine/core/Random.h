@@ -10,6 +10,8 @@ namespace lurk {
 
 class Random {
  public:
+  // The seed every process starts with.
+  static constexpr std::uint64_t DEFAULT_SEED = 0x5EED5EEDull;
   static void Seed(std::uint64_t seed);
   static float Value();                          // [0, 1]
   static float Range(float min, float max);      // [min, max]
@@ -18,6 +20,8 @@ class Random {
   static glm::vec3 InsideUnitSphere();
   static glm::vec3 OnUnitSphere();
   static std::uint64_t NextBits();
+  // A digest of the generator's state, without drawing: equal runs have drawn alike.
+  static std::uint64_t StateFingerprint();
 };
 
 }  // namespace lurk

@@ -48,6 +48,8 @@ class Input {
   static void SetCursorVisible(bool visible) { state().cursorVisible = visible; }
 
   static glm::ivec2 screenSize() { return state().screenSize(); }
+  // Shakes the game controllers for a moment (strengths 0 to 1: the heavy and the light motor).
+  static void Rumble(float low, float high, int milliseconds) { state().RequestRumble(low, high, milliseconds); }
   static bool applicationPaused() { return state().paused(); }
   static bool applicationPauseChanged() { return state().pauseChangedThisFrame(); }
 };

@@ -5,19 +5,21 @@ namespace lurk {
 InputBindings InputBindings::Defaults() {
   InputBindings b;
   b.axes.push_back({"Horizontal", AxisSource::Keys, {KeyCode::D, KeyCode::RightArrow},
-                    {KeyCode::A, KeyCode::LeftArrow}, 3, 3, true, 0});
+                    {KeyCode::A, KeyCode::LeftArrow}, 3, 3, true, 0, static_cast<int>(PadStick::LeftX)});
   b.axes.push_back({"Vertical", AxisSource::Keys, {KeyCode::W, KeyCode::UpArrow},
-                    {KeyCode::S, KeyCode::DownArrow}, 3, 3, true, 0});
+                    {KeyCode::S, KeyCode::DownArrow}, 3, 3, true, 0, static_cast<int>(PadStick::LeftY)});
   b.axes.push_back({"Mouse X", AxisSource::MouseX, {}, {}, 0, 0, false, 0.1f});
   b.axes.push_back({"Mouse Y", AxisSource::MouseY, {}, {}, 0, 0, false, 0.1f});
   b.axes.push_back({"Mouse ScrollWheel", AxisSource::MouseWheel, {}, {}, 0, 0, false, 0.1f});
-  b.buttons.push_back({"Cancel", {KeyCode::Escape}});
-  b.buttons.push_back({"Inventory", {KeyCode::E, KeyCode::Tab}});
-  b.buttons.push_back({"Interact", {KeyCode::Mouse0}});
-  b.buttons.push_back({"Run", {KeyCode::LeftShift}});
-  b.buttons.push_back({"Use", {KeyCode::Mouse1, KeyCode::F}});
-  b.buttons.push_back({"Crouch", {KeyCode::LeftControl, KeyCode::C}});
-  b.buttons.push_back({"Submit", {KeyCode::Return, KeyCode::Space}});
+  b.axes.push_back({"Look X", AxisSource::Pad, {}, {}, 0, 0, false, 1, static_cast<int>(PadStick::RightX)});
+  b.axes.push_back({"Look Y", AxisSource::Pad, {}, {}, 0, 0, false, 1, static_cast<int>(PadStick::RightY)});
+  b.buttons.push_back({"Cancel", {KeyCode::Escape, KeyCode::PadStart, KeyCode::PadBack}});
+  b.buttons.push_back({"Inventory", {KeyCode::E, KeyCode::Tab, KeyCode::PadY}});
+  b.buttons.push_back({"Interact", {KeyCode::Mouse0, KeyCode::PadRightTrigger}});
+  b.buttons.push_back({"Run", {KeyCode::LeftShift, KeyCode::PadLeftStick}});
+  b.buttons.push_back({"Use", {KeyCode::Mouse1, KeyCode::F, KeyCode::PadX}});
+  b.buttons.push_back({"Crouch", {KeyCode::LeftControl, KeyCode::C, KeyCode::PadB}});
+  b.buttons.push_back({"Submit", {KeyCode::Return, KeyCode::Space, KeyCode::PadA}});
   return b;
 }
 

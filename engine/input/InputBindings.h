@@ -10,7 +10,7 @@
 
 namespace lurk {
 
-enum class AxisSource { Keys, MouseX, MouseY, MouseWheel };
+enum class AxisSource { Keys, MouseX, MouseY, MouseWheel, Pad };
 
 struct AxisBinding {
   std::string name;
@@ -23,7 +23,12 @@ struct AxisBinding {
   float gravity = 3;
   bool snap = true;
   // Mouse sources: value = movement during the frame (pixels, wheel notches) * scale.
+  // Pad: value = the stick's position * scale.
   float scale = 0.1f;
+  // Keys and Pad: the controller's stick axis that also drives it (-1: none), read as 0 within
+  // the dead zone and from 0 to 1 beyond it.
+  int padStick = -1;
+  float deadZone = 0.2f;
 };
 
 struct ButtonBinding {
@@ -33,19 +38,21 @@ struct ButtonBinding {
 
 class InputBindings {
  public:
-  // "Horizontal" (D/A, arrows), "Vertical" (W/S, arrows), "Mouse X", "Mouse Y",
-  // "Mouse ScrollWheel"; buttons "Cancel" (Escape), "Inventory" (E, Tab), "Interact" (left
-  // click), "Run" (left Shift), "Use" (right click, F), "Crouch" (left Control, C),
-  // "Submit" (Return, Space).
+  // "Horizontal" (D/A, arrows, the left stick), "Vertical" (W/S, arrows, the left stick),
+  // "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Look X" and "Look Y" (the right stick); buttons
+  // "Cancel" (Escape, Start, Back), "Inventory" (E, Tab, Y), "Interact" (left click, the right
+  // trigger), "Run" (left Shift, the left stick pressed), "Use" (right click, F, X), "Crouch"
+  // (left Control, C, B), "Submit" (Return, Space, A).
   static InputBindings Defaults();
 
   // A binding table file (JSON):
   //   { "axes": [ { "name": "Horizontal", "positive": ["D", "RightArrow"],
   //                 "negative": ["A", "LeftArrow"], "sensitivity": 3, "gravity": 3,
-  //                 "snap": true },
-  //               { "name": "Mouse X", "source": "MouseX", "scale": 0.1 } ],
+  //                 "snap": true, "padStick": 0 },
+  //               { "name": "Mouse X", "source": "MouseX", "scale": 0.1 },
+  //               { "name": "Look X", "source": "Pad", "padStick": 2, "deadZone": 0.2 } ],
   //     "buttons": [ { "name": "Run", "keys": ["LeftShift"] } ] }
-  // Sources: "Keys" (the default), "MouseX", "MouseY", "MouseWheel". On failure `error`
+  // Sources: "Keys" (the default), "MouseX", "MouseY", "MouseWheel", "Pad". On failure `error`
   // reads "file:line:column: what is wrong" and `out` is left as it was.
   static bool Parse(const std::string& text, const std::string& fileLabel, InputBindings& out,
                     std::string& error);

@@ -60,7 +60,7 @@ struct Reader {
   bool Axis(const JsonValue& entry, AxisBinding& axis) {
     if (!entry.IsObject()) return Fail(entry, "expected an axis object");
     if (!OnlyKeys(entry, {"name", "source", "positive", "negative", "sensitivity", "gravity",
-                          "snap", "scale"}) ||
+                          "snap", "scale", "padStick", "deadZone"}) ||
         !Name(entry, axis.name)) {
       return false;
     }
@@ -74,9 +74,17 @@ struct Reader {
         axis.source = AxisSource::MouseY;
       } else if (s == "MouseWheel") {
         axis.source = AxisSource::MouseWheel;
+      } else if (s == "Pad") {
+        axis.source = AxisSource::Pad;
       } else {
-        return Fail(*source, "expected \"Keys\", \"MouseX\", \"MouseY\" or \"MouseWheel\"");
+        return Fail(*source, "expected \"Keys\", \"MouseX\", \"MouseY\", \"MouseWheel\" or \"Pad\"");
       }
+    }
+    if (const JsonValue* stick = entry.Find("padStick")) {
+      if (!stick->IsNumber() || stick->number != static_cast<int>(stick->number) || stick->number < 0 ||
+          stick->number >= PAD_STICK_AXES)
+        return Fail(*stick, "expected a stick axis from 0 to 3");
+      axis.padStick = static_cast<int>(stick->number);
     }
     if (const JsonValue* snap = entry.Find("snap")) {
       if (!snap->IsBool()) return Fail(*snap, "expected true or false");
@@ -85,7 +93,9 @@ struct Reader {
     return Keys(entry.Find("positive"), axis.positive) &&
            Keys(entry.Find("negative"), axis.negative) &&
            Number(entry.Find("sensitivity"), axis.sensitivity) &&
-           Number(entry.Find("gravity"), axis.gravity) && Number(entry.Find("scale"), axis.scale);
+           Number(entry.Find("gravity"), axis.gravity) && Number(entry.Find("scale"), axis.scale) &&
+           Number(entry.Find("deadZone"), axis.deadZone) &&
+           (axis.deadZone < 1 || Fail(*entry.Find("deadZone"), "expected a dead zone below 1"));
   }
 
   bool Button(const JsonValue& entry, ButtonBinding& button) {

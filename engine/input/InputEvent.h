@@ -19,6 +19,7 @@ struct InputEvent {
     TouchDown, TouchMove, TouchUp, TouchCancel,  // finger; x, y: position (see hasPosition)
     ButtonDown, ButtonUp,        // name: a named button pressed by a script or bot
     Axis,                        // name, value: a named axis held at a value until changed
+    PadAxis,                     // finger: a PadStick; value: its position from -1 to 1
     Resize,                      // x, y: new screen size in pixels
     Pause, Resume,               // the application lost or regained the foreground
     Quit,                        // the user asked to close the program

@@ -13,6 +13,15 @@ float MoveTowards(float value, float target, float step) {
   return value + (target > value ? step : -step);
 }
 
+// A stick's axis with the binding's dead zone: 0 inside, rising from 0 to 1 beyond it.
+float StickValue(const float (&pad)[PAD_STICK_AXES], const AxisBinding& axis) {
+  if (axis.padStick < 0 || axis.padStick >= PAD_STICK_AXES) return 0;
+  const float v = pad[axis.padStick];
+  const float dead = std::clamp(axis.deadZone, 0.0f, 0.99f);
+  if (std::fabs(v) <= dead) return 0;
+  return std::copysign((std::fabs(v) - dead) / (1 - dead), v);
+}
+
 }  // namespace
 
 InputState::InputState(InputBindings bindings) : _bindings(std::move(bindings)) {
@@ -50,6 +59,14 @@ void InputState::Reset() {
   _paused = false;
   _pauseChanged = false;
   _quit = false;
+  for (float& v : _pad) v = 0;
+}
+
+void InputState::RequestRumble(float low, float high, int milliseconds) {
+  _rumble.low = std::clamp(low, 0.0f, 1.0f);
+  _rumble.high = std::clamp(high, 0.0f, 1.0f);
+  _rumble.milliseconds = std::max(milliseconds, 0);
+  ++_rumble.serial;
 }
 
 void InputState::SetMouseActsAsTouch(bool value) {
@@ -96,6 +113,7 @@ void InputState::BeginFrame() {
 
 void InputState::Apply(const InputEvent& e) {
   using T = InputEvent::Type;
+  if (_record) _record->push_back(e);
   switch (e.type) {
     case T::KeyDown:
     case T::KeyUp:
@@ -126,6 +144,10 @@ void InputState::Apply(const InputEvent& e) {
     case T::ButtonUp:
     case T::Axis:
       ApplyNamed(e);
+      break;
+    case T::PadAxis:
+      if (e.finger >= 0 && e.finger < PAD_STICK_AXES && std::isfinite(e.value))
+        _pad[e.finger] = std::clamp(e.value, -1.0f, 1.0f);
       break;
     case T::Resize:
       SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y));
@@ -263,9 +285,12 @@ void InputState::FinishEvents(float deltaTime) {
         } else {
           v = MoveTowards(v, 0, axis.gravity * dt);
         }
-        _axisRaw[i] = std::clamp(target + held, -1.0f, 1.0f);
+        _axisRaw[i] = std::clamp(target + held + StickValue(_pad, axis), -1.0f, 1.0f);
         break;
       }
+      case AxisSource::Pad:
+        _axisRaw[i] = StickValue(_pad, axis) * axis.scale + held;
+        break;
       case AxisSource::MouseX:
         _axisRaw[i] = _mouseDelta.x * axis.scale + held;
         break;
@@ -284,7 +309,7 @@ float InputState::GetAxis(std::string_view name) const {
   if (i < 0) return 0;
   const auto a = static_cast<std::size_t>(i);
   if (_bindings.axes[a].source != AxisSource::Keys) return _axisRaw[a];
-  return std::clamp(_axisValue[a] + _axisHeld[a], -1.0f, 1.0f);
+  return std::clamp(_axisValue[a] + _axisHeld[a] + StickValue(_pad, _bindings.axes[a]), -1.0f, 1.0f);
 }
 
 float InputState::GetAxisRaw(std::string_view name) const {

@@ -35,6 +35,9 @@ class InputState {
   void FinishEvents(float deltaTime);
   // Nothing held, no touches, axes at rest, pointer at the origin; settings are kept.
   void Reset();
+  // From now on every applied event is also appended to `events` (what a recorded run keeps
+  // to be played again); null stops it.
+  void RecordInto(std::vector<InputEvent>* events) { _record = events; }
 
   // Settings.
   const InputBindings& bindings() const { return _bindings; }
@@ -76,6 +79,18 @@ class InputState {
   CursorLockMode cursorLockState = CursorLockMode::None;
   bool cursorVisible = true;
 
+  // A game controller's stick, as the last pad event left it (no dead zone).
+  float padAxis(PadStick stick) const { return _pad[static_cast<std::size_t>(stick)]; }
+  // Rumble the game asks of the controllers: each new request (a higher serial) runs once
+  // for its time; strengths from 0 to 1.
+  struct Rumble {
+    float low = 0, high = 0;
+    int milliseconds = 0;
+    unsigned serial = 0;
+  };
+  void RequestRumble(float low, float high, int milliseconds);
+  const Rumble& rumble() const { return _rumble; }
+
   // Application.
   bool paused() const { return _paused; }
   bool pauseChangedThisFrame() const { return _pauseChanged; }
@@ -116,6 +131,9 @@ class InputState {
   bool _paused = false;
   bool _pauseChanged = false;
   bool _quit = false;
+  std::vector<InputEvent>* _record = nullptr;
+  float _pad[PAD_STICK_AXES] = {};
+  Rumble _rumble;
 };
 
 }  // namespace lurk

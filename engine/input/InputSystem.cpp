@@ -39,12 +39,29 @@ void InputSystem::OnFrameStart() {
   // scale is 0.
   _clock += Time::unscaledDeltaTime();
   state.BeginFrame();
-  if (_pump) _pump->Poll(state);
+  if (_recording) state.RecordInto(&_frameEvents);
+  if (_pump && _replaying) {
+    InputState devices;
+    _pump->Poll(devices);
+    if (devices.quitRequested()) {
+      InputEvent quit;
+      quit.type = InputEvent::Type::Quit;
+      state.Apply(quit);
+    }
+  } else if (_pump) {
+    _pump->Poll(state);
+  }
   _timeline.Feed(Time::frameCount(), _clock, state);
   std::vector<InputEvent> posted;
   posted.swap(PostedEvents());
-  for (const InputEvent& event : posted) state.Apply(event);
+  if (!_replaying)
+    for (const InputEvent& event : posted) state.Apply(event);
   state.FinishEvents(Time::unscaledDeltaTime());
+  if (_recording) {
+    state.RecordInto(nullptr);
+    for (InputEvent& event : _frameEvents) _recording->push_back({Time::frameCount(), std::move(event)});
+    _frameEvents.clear();
+  }
   if (state.quitRequested() && !_quitForwarded && Engine::Exists()) {
     _quitForwarded = true;
     Engine::Current().RequestQuit(0);
@@ -53,6 +70,7 @@ void InputSystem::OnFrameStart() {
 
 void InputSystem::OnRender() {
   if (_pump) _pump->ApplyCursor(Input::state());
+  if (_pump) _pump->ApplyRumble(Input::state());
 }
 
 }  // namespace lurk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,16 @@ bool Split(std::string_view text, std::vector<std::string>& words, std::string& 
   }
   return true;
 }
+
+constexpr const char* PAD_STICK_NAMES[PAD_STICK_AXES] = {"LeftX", "LeftY", "RightX", "RightY"};
+
+int PadStickFromName(const std::string& name) {
+  for (int i = 0; i < PAD_STICK_AXES; ++i)
+    if (name == PAD_STICK_NAMES[i]) return i;
+  return -1;
+}
+
+const char* PadStickName(int axis) { return axis >= 0 && axis < PAD_STICK_AXES ? PAD_STICK_NAMES[axis] : "LeftX"; }
 
 class LineParser {
  public:
@@ -197,6 +208,15 @@ class LineParser {
       return Float("an axis value", e.value);
     }
     if (verb == "touch") return TouchEvent(e);
+    if (verb == "pad") {
+      const std::string stick = Word("a stick axis (LeftX, LeftY, RightX, RightY)");
+      if (!_error.empty()) return false;
+      const int axis = PadStickFromName(stick);
+      if (axis < 0) return Fail("no stick axis named '" + stick + "'");
+      e.type = Type::PadAxis;
+      e.finger = axis;
+      return Float("a stick position", e.value);
+    }
     if (verb == "text") {
       e.type = Type::Text;
       e.text = Word("the typed text");
@@ -226,11 +246,15 @@ class LineParser {
   }
 
   bool Mouse(InputEvent& e) {
-    const std::string what = Word("'move', 'position', 'down', 'up' or 'wheel'");
+    const std::string what = Word("'move', 'position', 'motion', 'down', 'up' or 'wheel'");
     if (!_error.empty()) return false;
     if (what == "move" || what == "position") {
       e.type = what == "move" ? Type::MouseMove : Type::MouseTo;
       return Float("x", e.x) && Float("y", e.y);
+    }
+    if (what == "motion") {
+      e.type = Type::MouseMotion;
+      return Float("x", e.x) && Float("y", e.y) && Float("dx", e.dx) && Float("dy", e.dy);
     }
     if (what == "down" || what == "up") {
       std::int64_t button = 0;
@@ -243,7 +267,7 @@ class LineParser {
       e.type = Type::MouseWheel;
       return Float("wheel notches", e.y);
     }
-    return Fail("mouse takes 'move', 'position', 'down', 'up' or 'wheel', not '" + what + "'");
+    return Fail("mouse takes 'move', 'position', 'motion', 'down', 'up' or 'wheel', not '" + what + "'");
   }
 
   bool TouchEvent(InputEvent& e) {
@@ -269,7 +293,55 @@ class LineParser {
   std::string _error;
 };
 
+// Quoted when it holds anything Split would take apart. A line break cannot be written inside
+// a line: it becomes a space (typed text never holds one; Return is a key).
+std::string TimelineWord(const std::string& word) {
+  if (!word.empty() && word.find_first_of(" \t\r\n\"#\\") == std::string::npos) return word;
+  std::string out = "\"";
+  for (const char c : word) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c == '\n' || c == '\r' ? ' ' : c;
+  }
+  return out + "\"";
+}
+
+// Nine significant digits bring every float back exactly.
+std::string TimelineFloat(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
+
 }  // namespace
+
+std::string InputTimeline::FormatEvent(const InputEvent& e) {
+  const std::string xy = TimelineFloat(e.x) + " " + TimelineFloat(e.y);
+  switch (e.type) {
+    case Type::KeyDown: return "key down " + std::string(KeyCodeName(e.key));
+    case Type::KeyUp: return "key up " + std::string(KeyCodeName(e.key));
+    case Type::MouseMove: return "mouse move " + xy;
+    case Type::MouseTo: return "mouse position " + xy;
+    case Type::MouseMotion: return "mouse motion " + xy + " " + TimelineFloat(e.dx) + " " + TimelineFloat(e.dy);
+    case Type::MouseWheel: return "mouse wheel " + TimelineFloat(e.y);
+    case Type::Text: return "text " + TimelineWord(e.text);
+    case Type::TouchDown: return "touch down " + std::to_string(e.finger) + " " + xy;
+    case Type::TouchMove: return "touch move " + std::to_string(e.finger) + " " + xy;
+    case Type::TouchUp:
+    case Type::TouchCancel:
+      return std::string(e.type == Type::TouchUp ? "touch up " : "touch cancel ") + std::to_string(e.finger) +
+             (e.hasPosition ? " " + xy : "");
+    case Type::ButtonDown: return "button down " + TimelineWord(e.name);
+    case Type::ButtonUp: return "button up " + TimelineWord(e.name);
+    case Type::Axis: return "axis " + TimelineWord(e.name) + " " + TimelineFloat(e.value);
+    case Type::Resize:
+      return "resize " + std::to_string(static_cast<int>(e.x)) + " " + std::to_string(static_cast<int>(e.y));
+    case Type::PadAxis: return "pad " + std::string(PadStickName(e.finger)) + " " + TimelineFloat(e.value);
+    case Type::Pause: return "pause";
+    case Type::Resume: return "resume";
+    case Type::Quit: return "quit";
+  }
+  return "quit";
+}
 
 bool InputTimeline::Parse(std::string_view text, std::string_view fileName,
                           const InputBindings& bindings, InputTimeline& out,

@@ -7,10 +7,13 @@
 //   at 2 mouse move 10 -4          (movement in pixels, y up)
 //   at 2 mouse position 640 360    at 2 mouse down 0    at 2.1 mouse up 0
 //   at 2 mouse wheel 1
+//   at 2 mouse motion 640 360 5 -2 (a device's report: new position, then the movement)
 //   at 2 button down Run           at 2.5 button up Run
 //   at 3 axis Horizontal 0.5       at 3 axis "Mouse X" 2   (held until set again)
 //   at 4 touch down 0 100 200      at 4.2 touch move 0 120 200
 //   at 4.5 touch up 0              at 4.5 touch cancel 0
+//   at 4.6 key down PadA           at 4.6 pad LeftY 0.8  (a controller: buttons are keys;
+//                                  sticks LeftX, LeftY, RightX, RightY, y up, held until set)
 //   at 5 text "hello"              at 5 resize 800 600
 //   at 5 pause                     at 6 resume
 //   at 7 quit
@@ -46,6 +49,10 @@ class InputTimeline {
                     const InputBindings& bindings, InputTimeline& out, std::string& error);
   static bool Load(const std::string& path, const InputBindings& bindings, InputTimeline& out,
                    std::string& error);
+
+  // The event as the words of a timeline line after "at T" / "frame N"; Parse reads it back
+  // to the same event, floats exactly.
+  static std::string FormatEvent(const InputEvent& event);
 
   // Applies every event due by this frame; returns how many.
   int Feed(std::int64_t frame, double time, InputState& state);

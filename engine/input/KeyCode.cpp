@@ -20,6 +20,9 @@ constexpr std::array<std::string_view, KEY_COUNT> NAMES = {
     "Minus", "Equals", "LeftBracket", "RightBracket", "Semicolon", "Quote", "Comma",
     "Period", "Slash", "Backslash", "BackQuote",
     "Mouse0", "Mouse1", "Mouse2", "Mouse3", "Mouse4", "Mouse5", "Mouse6",
+    "PadA", "PadB", "PadX", "PadY", "PadBack", "PadGuide", "PadStart", "PadLeftStick",
+    "PadRightStick", "PadLeftShoulder", "PadRightShoulder", "PadUp", "PadDown", "PadLeft",
+    "PadRight", "PadLeftTrigger", "PadRightTrigger",
 };
 
 struct Alias {

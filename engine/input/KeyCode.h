@@ -1,7 +1,8 @@
 #pragma once
 // Keys and mouse buttons by their place on the keyboard (a US layout names them), so W, A,
-// S, D stay under the same fingers on every layout. Mouse buttons are keys too, so a named
-// button can be bound to a click.
+// S, D stay under the same fingers on every layout. Mouse buttons and a game controller's
+// buttons (its face buttons by place: A bottom, B right, X left, Y top; the triggers count as
+// pressed past half way) are keys too, so a named button can be bound to a click or a pad.
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,9 @@ enum class KeyCode {
   Minus, Equals, LeftBracket, RightBracket, Semicolon, Quote, Comma, Period, Slash,
   Backslash, BackQuote,
   Mouse0, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6,
+  PadA, PadB, PadX, PadY, PadBack, PadGuide, PadStart, PadLeftStick, PadRightStick,
+  PadLeftShoulder, PadRightShoulder, PadUp, PadDown, PadLeft, PadRight, PadLeftTrigger,
+  PadRightTrigger,
   Count
 };
 
@@ -28,6 +32,12 @@ inline constexpr int MOUSE_BUTTON_COUNT = 7;
 inline KeyCode MouseButtonKey(int button) {
   return static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button);
 }
+
+inline bool IsPadKey(KeyCode key) { return key >= KeyCode::PadA && key < KeyCode::Count; }
+
+// The controller's sticks, as the axes of pad events: x right, y up, from -1 to 1.
+enum class PadStick { LeftX, LeftY, RightX, RightY };
+inline constexpr int PAD_STICK_AXES = 4;
 
 // "W", "LeftShift", "Space", "Mouse1"...; case-insensitive, with a few aliases ("Enter",
 // "Esc", "Up", "Down", "Left", "Right", "0".."9", "LeftCtrl").

@@ -56,6 +56,30 @@ KeyCode FromScancode(SDL_Scancode code) {
   }
 }
 
+KeyCode FromControllerButton(std::uint8_t button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return KeyCode::PadA;
+    case SDL_CONTROLLER_BUTTON_B: return KeyCode::PadB;
+    case SDL_CONTROLLER_BUTTON_X: return KeyCode::PadX;
+    case SDL_CONTROLLER_BUTTON_Y: return KeyCode::PadY;
+    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::PadBack;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return KeyCode::PadGuide;
+    case SDL_CONTROLLER_BUTTON_START: return KeyCode::PadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return KeyCode::PadLeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return KeyCode::PadRightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::PadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::PadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::PadRight;
+    default: return KeyCode::None;
+  }
+}
+
+// A trigger counts as pressed past half way.
+constexpr int TRIGGER_PRESSED = 16384;
+
 // SDL numbers buttons left 1, middle 2, right 3; the game's order is left, right, middle.
 int FromSdlButton(std::uint8_t button) {
   switch (button) {
@@ -76,13 +100,67 @@ SdlEventPump::SdlEventPump() {
     }
     _startedEvents = true;
   }
+  // Controllers are a wish: without them the keyboard, mouse and touches still work.
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) _startedControllers = true;
+    else std::fprintf(stderr, "input: SDL game controllers unavailable: %s\n", SDL_GetError());
+  }
   // Touches arrive as touches; the copies SDL would make of them as mouse events are
   // skipped below, so the same finger is never counted twice.
   _ok = true;
 }
 
 SdlEventPump::~SdlEventPump() {
+  for (const Controller& c : _controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(c.handle));
+  if (_startedControllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (_startedEvents) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void SdlEventPump::OpenController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (const Controller& c : _controllers)
+    if (c.instanceId == id) return;
+  SDL_GameController* handle = SDL_GameControllerOpen(deviceIndex);
+  if (!handle) {
+    std::fprintf(stderr, "input: cannot open game controller %d: %s\n", deviceIndex, SDL_GetError());
+    return;
+  }
+  _controllers.push_back({id, handle});
+}
+
+void SdlEventPump::CloseController(std::int32_t instanceId, InputState& state) {
+  for (auto it = _controllers.begin(); it != _controllers.end(); ++it) {
+    if (it->instanceId != instanceId) continue;
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->handle));
+    _controllers.erase(it);
+    break;
+  }
+  if (!_controllers.empty()) return;
+  // The last one gone: nothing it held stays pressed, no stick stays pushed.
+  for (int k = static_cast<int>(KeyCode::PadA); k < KEY_COUNT; ++k) {
+    if (!state.GetKey(static_cast<KeyCode>(k))) continue;
+    InputEvent up;
+    up.type = InputEvent::Type::KeyUp;
+    up.key = static_cast<KeyCode>(k);
+    state.Apply(up);
+  }
+  for (int axis = 0; axis < PAD_STICK_AXES; ++axis) {
+    InputEvent centre;
+    centre.type = InputEvent::Type::PadAxis;
+    centre.finger = axis;
+    state.Apply(centre);
+  }
+}
+
+void SdlEventPump::ApplyRumble(const InputState& state) {
+  const InputState::Rumble& r = state.rumble();
+  if (r.serial == _rumbleSerial) return;
+  _rumbleSerial = r.serial;
+  const auto strength = [](float v) { return static_cast<Uint16>(v * 65535.0f); };
+  for (const Controller& c : _controllers)
+    SDL_GameControllerRumble(static_cast<SDL_GameController*>(c.handle), strength(r.low), strength(r.high),
+                             static_cast<Uint32>(r.milliseconds));
 }
 
 int SdlEventPump::FingerId(std::int64_t sdlFinger, const InputState& state, bool create) {
@@ -120,9 +198,14 @@ void SdlEventPump::Poll(InputState& state) {
       case SDL_WINDOWEVENT: {
         _windowId = sdl.window.windowID;
         if (SDL_Window* window = SDL_GetWindowFromID(_windowId)) {
+          // As an event, so that a recorded run keeps the size the game laid itself out for.
+          InputEvent size;
+          size.type = T::Resize;
           int w = 0, h = 0;
           SDL_GetWindowSize(window, &w, &h);
-          state.SetScreenSize(w, h);
+          size.x = static_cast<float>(w);
+          size.y = static_cast<float>(h);
+          if (w > 0 && h > 0 && (w != state.screenSize().x || h != state.screenSize().y)) state.Apply(size);
         }
         switch (sdl.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
@@ -184,6 +267,41 @@ void SdlEventPump::Poll(InputState& state) {
         e.y = static_cast<float>(sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y
                                                                                : sdl.wheel.y);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenController(sdl.cdevice.which);
+        continue;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(sdl.cdevice.which, state);
+        continue;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        e.type = sdl.type == SDL_CONTROLLERBUTTONDOWN ? T::KeyDown : T::KeyUp;
+        e.key = FromControllerButton(sdl.cbutton.button);
+        if (e.key == KeyCode::None) continue;
+        break;
+      case SDL_CONTROLLERAXISMOTION: {
+        const float v = static_cast<float>(sdl.caxis.value) / 32767.0f;
+        switch (sdl.caxis.axis) {
+          case SDL_CONTROLLER_AXIS_LEFTX: e.finger = static_cast<int>(PadStick::LeftX); e.value = v; break;
+          case SDL_CONTROLLER_AXIS_LEFTY: e.finger = static_cast<int>(PadStick::LeftY); e.value = -v; break;
+          case SDL_CONTROLLER_AXIS_RIGHTX: e.finger = static_cast<int>(PadStick::RightX); e.value = v; break;
+          case SDL_CONTROLLER_AXIS_RIGHTY: e.finger = static_cast<int>(PadStick::RightY); e.value = -v; break;
+          case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+            const KeyCode trigger = sdl.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? KeyCode::PadLeftTrigger
+                                                                                     : KeyCode::PadRightTrigger;
+            const bool pressed = sdl.caxis.value >= TRIGGER_PRESSED;
+            if (pressed == state.GetKey(trigger)) continue;
+            e.type = pressed ? T::KeyDown : T::KeyUp;
+            e.key = trigger;
+            state.Apply(e);
+            continue;
+          }
+          default: continue;
+        }
+        e.type = T::PadAxis;
+        break;
+      }
       case SDL_TEXTINPUT:
         e.type = T::Text;
         e.text = sdl.text.text;

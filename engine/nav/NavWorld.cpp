@@ -17,6 +17,7 @@
 #include <Recast.h>
 
 #include "engine/core/Mathf.h"
+#include "engine/nav/NavPortalGraph.h"
 
 namespace lurk {
 
@@ -93,6 +94,10 @@ struct NavWorld::Impl {
   dtNavMeshQuery* query = nullptr;
   dtCrowd* crowd = nullptr;
   dtQueryFilter filter;
+  NavPortalGraph graph;  // path queries search it; laid out again after tiles change
+  bool graphStale = true;
+  bool changedSinceQuery = false;
+  bool obstaclesChanged = false;  // requests the tile cache has not applied yet
   float extents[3] = {1, 2, 1};  // how far an end of a path may lie from the mesh
   std::map<ObstacleId, dtObstacleRef> obstacles;
   ObstacleId nextObstacle = 1;
@@ -115,6 +120,7 @@ struct NavWorld::Impl {
     mesh = nullptr;
     obstacles.clear();
     polys = 0;
+    graphStale = true;
   }
 
   // Nearest polygon within the box; Detour answers success with a zero ref when none is.
@@ -143,6 +149,8 @@ struct NavWorld::Impl {
     // Each call rebuilds at most one tile; the bound only guards against a broken cache.
     for (int i = 0; i < 100000 && !upToDate; ++i)
       if (dtStatusFailed(cache->update(0, mesh, &upToDate))) break;
+    if (obstaclesChanged) graphStale = changedSinceQuery = true;
+    obstaclesChanged = false;
   }
 
   // Runs one of the tile cache's obstacle requests, flushing once when its queue is full.
@@ -153,6 +161,7 @@ struct NavWorld::Impl {
       FlushObstacles();
       st = request();
     }
+    if (dtStatusSucceed(st)) obstaclesChanged = true;
     return st;
   }
 
@@ -340,6 +349,8 @@ bool NavWorld::Build(const NavGeometry& geo, const NavBuildSettings& s, std::str
   fresh->crowd->getEditableFilter(0)->setIncludeFlags(WALK_FLAG);
   fresh->extents[0] = fresh->extents[2] = std::max(set.agentRadius * 2, cs * 4);
   fresh->extents[1] = set.agentHeight;
+  fresh->graph.Rebuild(*fresh->mesh, fresh->filter);
+  fresh->graphStale = false;
   _impl = std::move(fresh);
   _settings = set;
   return true;
@@ -372,9 +383,18 @@ NavPathStatus NavWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to
     offMesh = true;
     if (!endRef) return NavPathStatus::Invalid;
   }
+  // While obstacles change between every two queries (a door swinging), laying the graph out
+  // each time would cost more than Detour's own search: it waits for a query with no change.
+  if (im.graphStale && !im.changedSinceQuery) {
+    im.graph.Rebuild(*im.mesh, im.filter);
+    im.graphStale = false;
+  }
+  im.changedSinceQuery = false;
   dtPolyRef path[MAX_PATH];
   int npath = 0;
-  const dtStatus st = im.query->findPath(startRef, endRef, &start.x, &end.x, &im.filter, path, &npath, MAX_PATH);
+  dtStatus st = DT_SUCCESS;
+  if (im.graphStale || !im.graph.FindCorridor(startRef, endRef, &start.x, &end.x, path, npath, MAX_PATH))
+    st = im.query->findPath(startRef, endRef, &start.x, &end.x, &im.filter, path, &npath, MAX_PATH);
   if (dtStatusFailed(st) || npath == 0) return NavPathStatus::Invalid;
   bool partial = offMesh || dtStatusDetail(st, DT_PARTIAL_RESULT) || path[npath - 1] != endRef;
   glm::vec3 goal = end;

@@ -47,6 +47,10 @@ class Preferences {
   bool DeleteAll();
 
   const std::filesystem::path& filePath() const { return _file; }
+  const std::filesystem::path& directory() const { return _directory; }
+  // Every value, by key (a recorded run keeps the preferences it started with).
+  const std::map<std::string, std::int32_t>& ints() const { return _ints; }
+  const std::map<std::string, std::string>& strings() const { return _strings; }
 
   // Reads prefs.json's text into the two maps: empty when it is sound, else what is wrong
   // (the maps may then hold part of it, which Load throws away).

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include "engine/platform/WebJob.h"
+#include "engine/platform/WebTape.h"
 
 namespace lurk {
 namespace {
@@ -85,6 +86,13 @@ WebRequest WebClient::Get(const std::string& url, std::function<void(const WebRe
   job->onDone = std::move(onDone);
   job->timeout = timeout;
   job->deadline = Clock::now() + timeout;
+  WebTape& tape = WebTape::Current();
+  if (tape.mode() != WebTape::Mode::Off) job->tapeRequest = tape.NextRequest();
+  if (tape.mode() == WebTape::Mode::Play) {
+    job->taped = true;
+    _workers.push_back({job, std::thread()});
+    return WebRequest(job);
+  }
   std::optional<Url> parsed = ParseUrl(url);
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
   if (parsed && parsed->scheme == "https") {
@@ -116,6 +124,12 @@ void WebClient::Pump() {
     WebJob& job = *worker.job;
     std::lock_guard<std::mutex> lock(job.mutex);
     if (job.delivered) continue;
+    if (job.taped) {
+      const WebResponse* answer = WebTape::Current().AnswerDue(job.tapeRequest);
+      if (!answer) continue;
+      job.response = *answer;
+      job.finished = true;
+    }
     if (job.finished) {
       deliveries.push_back({worker.job, std::move(job.response)});
     } else if (now >= job.deadline) {
@@ -155,6 +169,7 @@ void WebClient::Pump() {
       callback = std::move(delivery.job->onDone);
       delivery.job->onDone = nullptr;
     }
+    WebTape::Current().Note(delivery.job->tapeRequest, delivery.response);
     if (callback) callback(delivery.response);
   }
 }

@@ -3,6 +3,7 @@
 // its answer out. Internal to the web client.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -18,6 +19,9 @@ struct WebJob {
   std::chrono::milliseconds timeout{0};
   std::chrono::steady_clock::time_point deadline;
   std::atomic<bool> cancelled{false};
+  // The request's number on the web tape, and whether the tape answers it (a replayed run).
+  std::uint64_t tapeRequest = 0;
+  bool taped = false;
 
   std::mutex mutex;  // guards everything below
   Callback onDone;

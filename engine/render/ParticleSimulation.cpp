@@ -52,6 +52,19 @@ ParticleSettings ParticleSettings::Preset(ParticlePreset preset) {
       s.endColor = {0.9f, 0.85f, 0.7f, 0.0f};
       s.maxParticles = 300;
       break;
+    case ParticlePreset::Drips:
+      s.emissionRate = 1.2f;
+      s.lifetimeMin = s.lifetimeMax = 2.0f;
+      s.velocityMin = {0.0f, -0.5f, 0.0f};
+      s.velocityMax = {0.0f, -0.2f, 0.0f};
+      s.gravity = {0.0f, -9.81f, 0.0f};
+      s.boxExtents = {0.25f, 0.0f, 0.25f};
+      s.sizeMin = s.sizeMax = 0.02f;
+      s.startColor = s.endColor = {0.6f, 0.7f, 0.8f, 0.7f};
+      s.maxParticles = 16;
+      s.shape = ParticleShape::Streak;
+      s.streakLength = 0.05f;
+      break;
   }
   return s;
 }
@@ -60,6 +73,7 @@ bool ParticleSettings::PresetByName(const std::string& name, ParticleSettings& o
   if (name == "Rain") out = Preset(ParticlePreset::Rain);
   else if (name == "Sparks") out = Preset(ParticlePreset::Sparks);
   else if (name == "Dust") out = Preset(ParticlePreset::Dust);
+  else if (name == "Drips") out = Preset(ParticlePreset::Drips);
   else return false;
   return true;
 }

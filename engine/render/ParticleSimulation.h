@@ -16,7 +16,7 @@
 
 namespace lurk {
 
-enum class ParticlePreset { Rain, Sparks, Dust };
+enum class ParticlePreset { Rain, Sparks, Dust, Drips };
 
 struct ParticleSettings {
   float emissionRate = 10.0f;  // particles per second while emitting

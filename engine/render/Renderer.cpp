@@ -700,12 +700,16 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   distance.assign(frame.draws.size(), 0.0f);
   for (std::uint32_t i : visible) distance[i] = frame.draws[i].worldBounds.SqrDistance(eye);
   // Batches of one texture and mesh (the material's values travel with each instance), each
-  // drawn near to far.
-  auto textureOf = [&](std::uint32_t i) { return frame.draws[i].material->mainTexture.get(); };
+  // drawn near to far. Textures go by id, not by address: an order that followed the heap
+  // would draw surfaces at equal depth differently from one run of the same game to the next.
+  auto textureOf = [&](std::uint32_t i) {
+    const Texture* texture = frame.draws[i].material->mainTexture.get();
+    return texture ? texture->id : 0;
+  };
   std::sort(opaque.begin(), opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
     const DrawItem& x = frame.draws[a];
     const DrawItem& y = frame.draws[b];
-    if (textureOf(a) != textureOf(b)) return std::less<const Texture*>()(textureOf(a), textureOf(b));
+    if (textureOf(a) != textureOf(b)) return textureOf(a) < textureOf(b);
     if (x.mesh->id() != y.mesh->id()) return x.mesh->id() < y.mesh->id();
     return distance[a] < distance[b];
   });

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/bot/LevelBot.h"
+#include "game/bot/TunnelsBot.h"
 #include "game/core/GenericManager.h"
 #include "game/death/DeathAnimation.h"
 
@@ -26,8 +27,16 @@ void RegisterBotComponents(ComponentRegistry& registry) {
 void AppendBotState(std::string& out) {
   if (!Engine::Exists()) return;
   const LevelBot* bot = Engine::Current().ActiveScene().FindObjectOfType<LevelBot>();
-  if (!bot) return;
   const GenericManager* hub = GenericManager::Instance.Get();
+  const DeathAnimation* dying = hub ? hub->deathAnimation.Get() : nullptr;
+  if (const TunnelsBot* tunnels = bot ? nullptr : Engine::Current().ActiveScene().FindObjectOfType<TunnelsBot>()) {
+    out += ", \"bot\": {\"won\": " + std::string(hub && hub->PlayerAlreadyWon ? "true" : "false");
+    out += ", \"doing\": " + EscapeJsonString(tunnels->doing()) + ", \"step\": " + std::to_string(tunnels->step());
+    out += ", \"livesLeft\": " + (dying ? std::to_string(dying->CurrentLifes) : std::string("null"));
+    out += ", \"time\": " + std::to_string(Time::time()) + "}";
+    return;
+  }
+  if (!bot) return;
   const bool won = hub && hub->PlayerAlreadyWon;
   out += ", \"bot\": {\"won\": " + std::string(won ? "true" : "false");
   out += ", \"route\": " + EscapeJsonString(bot->route);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -10,10 +11,13 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/QualitySettings.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Preferences.h"
+#include "game/core/KeyBindings.h"
 
 namespace lurk {
 
@@ -61,6 +65,11 @@ void GameSettings::Awake() {
   _screenBiggerSize = std::max(Screen::width, Screen::height);
   _defaultResolution = {static_cast<float>(device.displayWidth()), static_cast<float>(device.displayHeight())};
   DontDestroyOnLoad(&gameObject());
+  // The sound captions live as long as the settings, in every scene (none without content).
+  if (std::filesystem::exists(SceneManager::ContentRoot() + "/prefabs/captions.json")) {
+    std::string error;
+    if (!InstantiatePrefab("captions", &transform(), error)) Log::Error(error);
+  }
   _currentDeviceTier = ComputeDeviceTier();
   ReadPreferences();
   RefreshAA();
@@ -95,6 +104,29 @@ void GameSettings::ReadPreferences() {
   _preferredSide =
       static_cast<MultiplayerSide>(prefs.GetInt(PREFERRED_SIDE_KEY, static_cast<int>(MultiplayerSide::SURVIVOR)));
   _horrificMode = prefs.GetInt(OBSCURE_MODE_KEY, 0) == 1;
+  _rumble = prefs.GetInt(RUMBLE_KEY, 1) != 0;
+  _stickSensitivity = std::clamp(prefs.GetInt(STICK_SENSITIVITY_KEY, DEFAULT_STICK_SENSITIVITY), 1, 10);
+  _captions = prefs.GetInt(CAPTIONS_KEY, 0) == 1;
+  KeyBindings::Load(prefs).Use();
+}
+
+void GameSettings::SetRumble(bool value) {
+  _rumble = value;
+  PreferenceStore().SetInt(RUMBLE_KEY, value ? 1 : 0);
+}
+
+void GameSettings::SetStickSensitivity(int value) {
+  _stickSensitivity = std::clamp(value, 1, 10);
+  PreferenceStore().SetInt(STICK_SENSITIVITY_KEY, _stickSensitivity);
+}
+
+void GameSettings::SetCaptions(bool value) {
+  _captions = value;
+  PreferenceStore().SetInt(CAPTIONS_KEY, value ? 1 : 0);
+}
+
+void GameSettings::RumbleControllers(float low, float high, int milliseconds) {
+  if (!Instance || Instance->Rumble()) Input::Rumble(low, high, milliseconds);
 }
 
 void GameSettings::SetTouchSensitivity(int value) {

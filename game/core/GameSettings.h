@@ -31,6 +31,12 @@ class GameSettings : public Behaviour {
   static constexpr const char* PREFERRED_SIDE_KEY = "Preferred Side";
   static constexpr const char* OBSCURE_MODE_KEY = "Obscure Mode";
   static constexpr const char* FRAME_RATE_KEY = "Frame Rate";
+  // Controllers and captions: "Rumble" (1 on, the default; 0 off), "Stick Sensitivity" (the
+  // right stick's look speed, 1 to 10, 5 by default), "Captions" (1 on; off by default).
+  static constexpr const char* RUMBLE_KEY = "Rumble";
+  static constexpr const char* STICK_SENSITIVITY_KEY = "Stick Sensitivity";
+  static constexpr const char* CAPTIONS_KEY = "Captions";
+  static constexpr int DEFAULT_STICK_SENSITIVITY = 5;
 
   // Scenes by build index.
   static constexpr int MAIN_MENU_SCENE = 0;
@@ -62,6 +68,9 @@ class GameSettings : public Behaviour {
   MultiplayerSide PreferredSide() const { return _preferredSide; }
   int FrameRate() const { return _frameRate; }
   bool HorrificMode() const { return _horrificMode; }
+  bool Rumble() const { return _rumble; }
+  int StickSensitivity() const { return _stickSensitivity; }
+  bool Captions() const { return _captions; }
 
   void SetTouchSensitivity(int value);
   void SetHardMode(bool value);
@@ -72,6 +81,11 @@ class GameSettings : public Behaviour {
   // Stores the option index; the limit changes at the next SetUiFpsActive.
   void SetLimitFps(int option);
   void SetAdvancedGraphics(bool value);
+  void SetRumble(bool value);
+  void SetStickSensitivity(int value);  // kept within 1 to 10
+  void SetCaptions(bool value);
+  // Shakes the game controllers unless the player switched rumble off.
+  static void RumbleControllers(float low, float high, int milliseconds);
   void NotFirstTime();
 
   // Multisampling as the device and "Advanced Graphics" ask, and the rest of the graphics tier:
@@ -108,6 +122,9 @@ class GameSettings : public Behaviour {
   MultiplayerSide _preferredSide = MultiplayerSide::SURVIVOR;
   int _frameRate = 0;
   bool _horrificMode = false;
+  bool _rumble = true;
+  int _stickSensitivity = DEFAULT_STICK_SENSITIVITY;
+  bool _captions = false;
   glm::vec2 _defaultResolution{0};
 };
 

@@ -77,18 +77,21 @@ void PanelKeys::Update() {
   const std::vector<Selectable*> controls = Controls();
   if (opened || std::find(controls.begin(), controls.end(), _focus.Get()) == controls.end())
     Focus(controls.empty() ? nullptr : controls.front(), controls);
-  if (Input::GetKeyDown(KeyCode::DownArrow)) MoveFocus(1, controls);
-  if (Input::GetKeyDown(KeyCode::UpArrow)) MoveFocus(-1, controls);
+  // A controller's pad moves the focus as the arrows do, and its B answers as Esc does.
+  const auto pressed = [](KeyCode key, KeyCode pad) { return Input::GetKeyDown(key) || Input::GetKeyDown(pad); };
+  if (pressed(KeyCode::DownArrow, KeyCode::PadDown)) MoveFocus(1, controls);
+  if (pressed(KeyCode::UpArrow, KeyCode::PadUp)) MoveFocus(-1, controls);
   if (tabMovesFocus && Input::GetKeyDown(KeyCode::Tab))
     MoveFocus(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? -1 : 1, controls);
-  const int sideways = (Input::GetKeyDown(KeyCode::RightArrow) ? 1 : 0) - (Input::GetKeyDown(KeyCode::LeftArrow) ? 1 : 0);
+  const int sideways = (pressed(KeyCode::RightArrow, KeyCode::PadRight) ? 1 : 0) -
+                       (pressed(KeyCode::LeftArrow, KeyCode::PadLeft) ? 1 : 0);
   if (auto* slider = dynamic_cast<Slider*>(_focus.Get())) {
     if (sideways != 0) StepSlider(*slider, static_cast<float>(sideways));
   } else if (sideways != 0) {
     MoveFocus(sideways, controls);
   }
   if (Input::GetButtonDown("Submit")) Press(_focus.Get());
-  if (Input::GetButtonDown("Cancel"))
+  if (Input::GetButtonDown("Cancel") || Input::GetKeyDown(KeyCode::PadB))
     if (Button* cancel = cancelButton.Get()) cancel->Press();
 }
 

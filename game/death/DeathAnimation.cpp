@@ -92,6 +92,7 @@ void DeathAnimation::KillPlayer(Transform* killer, bool addForce) {
   }
   _killerTransform = killer ? Handle<GameObject>(&killer->gameObject()) : Handle<GameObject>();
   CurrentLifes -= 1;
+  GameSettings::RumbleControllers(0.8f, 0.3f, 700);  // the body falls
 
   if (CanvasGroup* touch = touchControls.Get()) touch->gameObject().SetActive(false);
   UiController::ForceStatus(touchControls.Get(), true);
@@ -268,6 +269,16 @@ Routine DeathAnimation::Respawn() {
   _stage = Stage::Alive;
   GoingRespawn();
   if (manager) manager->StartRoutine(manager->FadeOutCoroutine(manager->FadeSpeed()));
+}
+
+void DeathAnimation::ResetQualityCameraFX() {
+  GenericManager* manager = Manager();
+  PostProcess* post = manager ? manager->PostProcess().Get() : nullptr;
+  if (!post) return;
+  const GameSettings* settings = GameSettings::Instance.Get();
+  post->SetEnabled((settings && settings->AdvancedGraphics()) || !GameSettings::IsHandheld());
+  post->colorize = false;
+  post->colorizeColor.a = 0;
 }
 
 void DeathAnimation::ReattachToParent() {

@@ -122,6 +122,8 @@ class DeathAnimation : public Behaviour, public BodyHeightFollower {
   virtual void ResetCameraFXOnSpawn() = 0;
 
   void ForceCameraFXOnDeath();
+  // Post-processing only where the quality settings allow it, without the death's colorize.
+  void ResetQualityCameraFX();
   // Puts this camera back under myParent (the head), at its origin.
   void ReattachToParent();
   void TotallyDead();

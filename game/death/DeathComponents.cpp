@@ -18,6 +18,7 @@
 #include "game/player/Crouch.h"
 #include "game/player/SimplePerlinShake.h"
 #include "game/death/HospitalDeathAnimation.h"
+#include "game/death/TunnelsDeathAnimation.h"
 #include "game/death/PosDeathDisplay.h"
 #include "game/death/RagdollAnimatorBoneReset.h"
 
@@ -65,6 +66,11 @@ void RegisterDeathComponents(ComponentRegistry& registry) {
     f.Method("ShowDeathStuff", &DeathAnimation::ShowDeathStuff);
     f.Method("ShowLastLiveWithDelay", &DeathAnimation::ShowLastLiveWithDelay);
     f.Method("ShowDeadLives", &DeathAnimation::ShowDeadLives).Method("DisablePerlin", &DeathAnimation::DisablePerlin);
+  });
+  registry.Add<TunnelsDeathAnimation, DeathAnimation>("TunnelsDeathAnimation", [](FieldSet<TunnelsDeathAnimation>& f) {
+    f.Field("explanationText", &TunnelsDeathAnimation::explanationText);
+    f.Field("lighterBatteryIndicator", &TunnelsDeathAnimation::lighterBatteryIndicator);
+    f.Field("ambience", &TunnelsDeathAnimation::ambience);
   });
   registry.Add<HospitalDeathAnimation, DeathAnimation>("HospitalDeathAnimation", [](FieldSet<HospitalDeathAnimation>& f) {
     f.Field("initialFadeSpeed", &HospitalDeathAnimation::initialFadeSpeed);

@@ -101,15 +101,7 @@ void HospitalDeathAnimation::CheckPlayerInSky() {
 
 bool HospitalDeathAnimation::CanShowDeadLives() { return CurrentLifes > 0 && !_problem; }
 
-void HospitalDeathAnimation::ResetCameraFXOnSpawn() {
-  GenericManager* manager = GenericManager::Instance.Get();
-  PostProcess* post = manager ? manager->PostProcess().Get() : nullptr;
-  if (!post) return;
-  const GameSettings* settings = GameSettings::Instance.Get();
-  post->SetEnabled((settings && settings->AdvancedGraphics()) || !GameSettings::IsHandheld());
-  post->colorize = false;
-  post->colorizeColor.a = 0;
-}
+void HospitalDeathAnimation::ResetCameraFXOnSpawn() { ResetQualityCameraFX(); }
 
 void HospitalDeathAnimation::ToggleTouchControls() {
   if (UiController* ui = uiController.Get()) ui->TurnPanelOnWithoutRaycast(touchControls.Get());

@@ -1,3 +1,3 @@
 list(APPEND LURK_GAME_SOURCES
-  death/DeathAnimation.cpp death/DeathComponents.cpp death/HospitalDeathAnimation.cpp death/PosDeathDisplay.cpp
+  death/DeathAnimation.cpp death/DeathComponents.cpp death/HospitalDeathAnimation.cpp death/PosDeathDisplay.cpp death/TunnelsDeathAnimation.cpp
   death/RagdollAnimatorBoneReset.cpp)

@@ -43,11 +43,6 @@ HospitalInventoryMenu* HospitalInventory() {
   return hub ? dynamic_cast<HospitalInventoryMenu*>(hub->inventoryMenu.Get()) : nullptr;
 }
 
-int TagNumber(const GameObject& item) {
-  const TagID* tag = item.GetComponentInChildren<TagID>(true);
-  return tag ? tag->id : 0;
-}
-
 void ShowObject(const Handle<GameObject>& object) {
   if (GameObject* o = object.Get()) o->SetActive(true);
 }
@@ -290,7 +285,7 @@ void HospitalPlayerHand::ForceFlashlightOnStart() { GiveFlashlight(); }
 void HospitalPlayerHand::TakeKey(GameObject& item) {
   _interactedWithSomething = true;
   PickUp(item);
-  const int id = TagNumber(item);
+  const int id = TagID::Of(item);
   if (id == masterKeyLockID) {
     AddMasterKey(id);
     return;
@@ -332,7 +327,7 @@ void HospitalPlayerHand::TakeBattery(GameObject& item) {
 
 void HospitalPlayerHand::TakePaper(GameObject& item) {
   if (_digitsCollected >= maxDigits) return;
-  SetPasswordViewText(GetPasswordViewText() + std::to_string(TagNumber(item)));
+  SetPasswordViewText(GetPasswordViewText() + std::to_string(TagID::Of(item)));
   PickUp(item);
   RemoveDrawerGlow(item);
   if (_digitsCollected == 1) ShowHint("found_number");

@@ -33,6 +33,16 @@
 #include "game/world/MovableDoor.h"
 #include "engine/anim/Animator.h"
 #include "game/items/Crowbar.h"
+#include "game/items/Lighter.h"
+#include "game/items/LighterBatteryIndicator.h"
+#include "game/items/TunnelsInventoryMenu.h"
+#include "game/items/TunnelsPlayerHand.h"
+#include "game/monster/THTunnelsManager.h"
+#include "game/net/Remote_Train.h"
+#include "game/world/BarCutter.h"
+#include "game/world/ElevatorSwitch.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace lurk {
 
@@ -107,6 +117,40 @@ void RegisterItemsComponents(ComponentRegistry& registry) {
     f.Field("lookAtCamera", &F::lookAtCamera).Field("offset", &F::offset).Field("offsetInVision", &F::offsetInVision);
     f.Method("Toggle", &F::Toggle);
   });
+  registry.Add<TunnelsPlayerHand, PlayerHand>("TunnelsPlayerHand", [](FieldSet<TunnelsPlayerHand>& f) {
+    using H = TunnelsPlayerHand;
+    f.Field("remoteTrain", &H::remoteTrain).Field("lighterObj", &H::lighterObj);
+    f.Field("lighterBatteryIndicator", &H::lighterBatteryIndicator).Field("barCutter", &H::barCutter);
+    f.Field("elevatorSwitch", &H::elevatorSwitch).Field("endDoorAnimation", &H::endDoorAnimation);
+    f.Field("endDoorAudioSource", &H::endDoorAudioSource).Field("trainAudioSource", &H::trainAudioSource);
+    f.Field("sawTrigger", &H::sawTrigger).Field("barMessager", &H::barMessager).Field("valveAdder", &H::valveAdder);
+    f.Field("trainObj", &H::trainObj).Field("trainArrivalCanvasGroup", &H::trainArrivalCanvasGroup);
+    f.Field("batteries", &H::batteries).Field("trainArrival", &H::trainArrival).Field("tunnelsManager", &H::tunnelsManager);
+    f.Field("trainDelay", &H::trainDelay).Field("lighterRange", &H::lighterRange);
+    f.Field("trainSlowSpeed", &H::trainSlowSpeed).Field("trainStart", &H::trainStart);
+    f.Field("trainTarget", &H::trainTarget).Field("trainSpeed", &H::trainSpeed).Field("delay", &H::delay);
+    f.Field("lighterImage", &H::lighterImage).Field("lighterBlackImage", &H::lighterBlackImage);
+    f.Method("AddAll", &H::AddAll).Method("DoorUnlockAnimation", &H::DoorUnlockAnimation);
+  });
+  registry.Add<TunnelsInventoryMenu, InventoryMenu>("TunnelsInventoryMenu", [](FieldSet<TunnelsInventoryMenu>& f) {
+    using M = TunnelsInventoryMenu;
+    f.Field("sawItem", &M::sawItem).Field("valveItem", &M::valveItem);
+    f.Field("oilItem", &M::oilItem).Field("lighterItem", &M::lighterItem);
+  });
+  registry.Add<Lighter>("Lighter", [](FieldSet<Lighter>& f) {
+    f.Field("lighterBatteryIndicator", &Lighter::lighterBatteryIndicator).Field("lighterImage", &Lighter::lighterImage);
+    f.Field("audioSource", &Lighter::audioSource).Field("onIntensity", &Lighter::onIntensity);
+    f.Field("animSpeed", &Lighter::animSpeed).Field("perlinNoiseAdder", &Lighter::perlinNoiseAdder);
+    f.Field("runningPerlinNoiseAdder", &Lighter::runningPerlinNoiseAdder);
+    f.Field("perlinNoiseMult", &Lighter::perlinNoiseMult).Field("onLighterColor", &Lighter::onLighterColor);
+    f.Field("defaultLighterColor", &Lighter::defaultLighterColor);
+    f.Method("ToggleLighter", &Lighter::ToggleLighter);
+  });
+  registry.Add<LighterBatteryIndicator>("LighterBatteryIndicator", [](FieldSet<LighterBatteryIndicator>& f) {
+    using L = LighterBatteryIndicator;
+    f.Field("lighter", &L::lighter).Field("maskImage", &L::maskImage).Field("addBatteryAmount", &L::addBatteryAmount);
+    f.Field("currentLevel", &L::currentLevel).Field("reductionAmount", &L::reductionAmount).Field("fullLevel", &L::fullLevel);
+  });
   registry.Add<UnlockButtonEnabler>("UnlockButtonEnabler", [](FieldSet<UnlockButtonEnabler>& f) {
     f.Field("controlButton", &UnlockButtonEnabler::controlButton).Field("door", &UnlockButtonEnabler::door);
     f.Method("Unlock", &UnlockButtonEnabler::Unlock);
@@ -151,6 +195,15 @@ void AppendItemsState(std::string& json) {
   json += hospitalHand && hospitalHand->HoldingFlashlight() ? "\"flashlight\"" : "null";
   json += ",\"password\":";
   json += hospitalHand ? EscapeJsonString(hospitalHand->GetPasswordViewText()) : "null";
+  json += ",\"lighter\":";
+  const TunnelsPlayerHand* tunnelsHand = TunnelsPlayerHand::Current();
+  const Lighter* lighter = tunnelsHand ? tunnelsHand->lighterObj.Get() : nullptr;
+  const LighterBatteryIndicator* gas = tunnelsHand ? tunnelsHand->lighterBatteryIndicator.Get() : nullptr;
+  if (lighter && gas)
+    json += "{\"gas\":" + std::to_string(gas->currentLevel) + ",\"lit\":" + (lighter->IsLit() ? "true" : "false") +
+            ",\"interactions\":" + std::to_string(tunnelsHand->InteractionCount()) + "}";
+  else
+    json += "null";
   json += ",\"flashlight\":";
   if (flashlight)
     json += "{\"charge\":" + std::to_string(flashlight->BatteryLevel()) + ",\"on\":" +

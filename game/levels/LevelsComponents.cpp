@@ -15,6 +15,13 @@
 #include "game/levels/NoSpawnLamp.h"
 #include "game/levels/TagID.h"
 #include "game/levels/WaterDropEffect.h"
+#include "game/levels/TunnelsLevelManager.h"
+#include "game/items/GlowObject.h"
+#include "game/items/Lighter.h"
+#include "game/items/TunnelsPlayerHand.h"
+#include "game/monster/THTunnelsManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/monster/MinMaxRangeCodec.h"
 #include "game/monster/THManagerBase.h"
 #include "game/world/Computer.h"
@@ -59,6 +66,22 @@ void RegisterLevelsComponents(ComponentRegistry& registry) {
                               ctx.Defer(v, [&b](LoadContext&, std::string& e) { return b.Build(e); });
                               return true;
                             }});
+  registry.Add<TunnelsLevelManager>("TunnelsLevelManager", [](FieldSet<TunnelsLevelManager>& f) {
+    using T = TunnelsLevelManager;
+    f.Field("singleplayerGlowObjects", &T::singleplayerGlowObjects).Field("singleplayerBlockers", &T::singleplayerBlockers);
+    f.Field("thTunnelsManager", &T::thTunnelsManager).Field("trainTarget", &T::trainTarget);
+    f.Field("timeToFade", &T::timeToFade).Field("timeToCongrats", &T::timeToCongrats);
+    f.Field("cutsceneDelay", &T::cutsceneDelay).Field("walkingDelay", &T::walkingDelay);
+    f.Field("targetFog", &T::targetFog).Field("trainSpeed", &T::trainSpeed).Field("cameraCutscene", &T::cameraCutscene);
+    f.Field("playerCamera", &T::playerCamera).Field("originalTrain", &T::originalTrain).Field("replaceTrain", &T::replaceTrain);
+    f.Field("cutsceneEnemy", &T::cutsceneEnemy).Field("lighter", &T::lighter).Field("playerHand", &T::playerHand);
+    f.Field("theUmbrafellGameObject", &T::theUmbrafellGameObject);
+    f.Field("cutsceneUmbrafellAnimator", &T::cutsceneUmbrafellAnimator);
+    f.Field("cutsceneUmbrafellAgent", &T::cutsceneUmbrafellAgent);
+    f.Field("cutsceneUmbrafellTarget", &T::cutsceneUmbrafellTarget).Field("enemyRenderer", &T::enemyRenderer);
+    f.Field("trainAudio", &T::trainAudio).Field("numberHitAudio", &T::numberHitAudio).Field("musicAudio", &T::musicAudio);
+    f.Method("AnimationCutscene", &T::AnimationCutscene).Method("Walk", &T::Walk);
+  });
   using M = HospitalLevelManager;
   ComponentType& layout = registry.Add<M>("HospitalLevelManager", [](FieldSet<M>& f) {
     f.Field("easyFlashlight", &M::easyFlashlight).Field("easyCrowbar", &M::easyCrowbar);

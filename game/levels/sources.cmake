@@ -3,3 +3,4 @@ list(APPEND LURK_GAME_SOURCES
   levels/LevelSurfaces.cpp levels/LevelsComponents.cpp)
 list(APPEND LURK_GAME_SOURCES
   levels/AmbientSound.cpp levels/EmissionLight.cpp levels/LightController.cpp levels/NoSpawnLamp.cpp levels/WaterDropEffect.cpp)
+list(APPEND LURK_GAME_SOURCES levels/TunnelsLevelManager.cpp)

@@ -364,7 +364,10 @@ bool DuzadArizevBase::IsAgentInDestination(const NavMeshAgent& navAgent) {
 
 void DuzadArizevBase::MonsterEventStartAttack() {
   SimplePlayerMovement::LookAtEnemy(transform().position());
-  if (!PlayerDead()) PlayRandom(mouthAudioSource.Get(), attackSounds);
+  if (!PlayerDead()) {
+    PlayRandom(mouthAudioSource.Get(), attackSounds);
+    GameSettings::RumbleControllers(1, 0.7f, 450);
+  }
 }
 
 void DuzadArizevBase::MonsterEventFinishAttack() {

@@ -23,6 +23,8 @@
 #include "game/monster/BadassSense.h"
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/DuzadArizevHospital.h"
+#include "game/monster/DuzadArizevTunnels.h"
+#include "game/monster/THTunnelsManager.h"
 #include "game/monster/EnemyArmTrigger.h"
 #include "game/monster/EnemyOpenCabinetTrigger.h"
 #include "game/monster/EntityTrapdoorBlock.h"
@@ -82,6 +84,23 @@ void RegisterMonsterComponents(ComponentRegistry& registry) {
   registry.Add<DuzadArizevHospital, DuzadArizevBase>("DuzadArizevHospital", [](FieldSet<DuzadArizevHospital>& f) {
     f.Field("withoutFlashlightRange", &DuzadArizevHospital::withoutFlashlightRange);
     f.Field("fuseBox", &DuzadArizevHospital::fuseBox);
+  });
+  registry.Add<DuzadArizevTunnels, DuzadArizevBase>("DuzadArizevTunnels", [](FieldSet<DuzadArizevTunnels>& f) {
+    using D = DuzadArizevTunnels;
+    f.Field("withoutFlashlightRange", &D::withoutFlashlightRange).Field("lighterObj", &D::lighterObj);
+    f.Field("upWanderRadiusMultiply", &D::upWanderRadiusMultiply).Field("checkPathValidTime", &D::checkPathValidTime);
+  });
+  registry.Add<THTunnelsManager, THManagerBase>("THTunnelsManager", [](FieldSet<THTunnelsManager>& f) {
+    using T = THTunnelsManager;
+    f.Field("ambientSound", &T::ambientSound).Field("tunnelsPlayerHand", &T::tunnelsPlayerHand).Field("cam", &T::cam);
+    f.Field("lighter", &T::lighter).Field("viewFarTrigger", &T::viewFarTrigger);
+    f.Field("firstAppearDelay", &T::firstAppearDelay).Field("blinkDurationRange", &T::blinkDurationRange);
+    f.Field("upAppearDistanceRange", &T::upAppearDistanceRange);
+    f.Field("appearShortDistanceRange", &T::appearShortDistanceRange);
+    f.Field("blinkSounds", &T::blinkSounds).Field("blinkAudioSource", &T::blinkAudioSource);
+    f.Field("bulbsParticles", &T::bulbsParticles).Field("lightsOffSeeFrustum", &T::lightsOffSeeFrustum);
+    f.Field("blinkSpeed", &T::blinkSpeed).Field("lightEnableSpeed", &T::lightEnableSpeed);
+    f.Method("ShowFarMessage", &T::ShowFarMessage);
   });
   registry.Add<BadassSense>("BadassSense", [](FieldSet<BadassSense>& f) {
     f.Field("viewDistance", &BadassSense::viewDistance).Field("farViewDistance", &BadassSense::farViewDistance);

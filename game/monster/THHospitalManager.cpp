@@ -20,11 +20,6 @@
 
 namespace lurk {
 
-namespace {
-// Half the size of the box a monster is tested with against the player's view.
-constexpr float MONSTER_VIEW_HALF_EXTENT = 0.5f;
-}  // namespace
-
 bool THHospitalManager::FlashlightOn() const {
   // A level without a flashlight never holds the monster back for want of one.
   const FlashlightController* flashlight = flashlightController.Get();
@@ -84,12 +79,7 @@ bool THHospitalManager::IsEnemySeemByCamera(const Transform& target) const {
   if (InLampArea(target.position())) return true;
   if (const FlashlightController* flashlight = flashlightController.Get()) return flashlight->InFlashlightFrustum(target);
   const GenericManager* manager = GenericManager::Instance.Get();
-  const Camera* camera = manager ? manager->cam.Get() : nullptr;
-  if (!camera) return false;
-  Bounds bounds;
-  bounds.center = target.position() + glm::vec3(0, 1, 0);
-  bounds.extents = glm::vec3(MONSTER_VIEW_HALF_EXTENT, 1, MONSTER_VIEW_HALF_EXTENT);
-  return camera->IsVisible(bounds);
+  return InCameraView(manager ? manager->cam.Get() : nullptr, target.position());
 }
 
 void THHospitalManager::Start() {

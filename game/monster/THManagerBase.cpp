@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Camera.h"
 #include "game/core/CommonUtils.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
@@ -10,6 +12,11 @@
 #include "game/monster/DuzadArizevBase.h"
 
 namespace lurk {
+
+namespace {
+// Half the size of the box a monster is tested with against the player's view.
+constexpr float MONSTER_VIEW_HALF_EXTENT = 0.5f;
+}  // namespace
 
 const char* THManagerBase::PhaseName(Phase phase) {
   switch (phase) {
@@ -114,6 +121,18 @@ Routine THManagerBase::VanishWait(std::function<bool()> extra, std::function<boo
     _waitingToDisappear = true;
     co_await NextFrame();
   }
+}
+
+}  // namespace lurk
+
+namespace lurk {
+
+bool THManagerBase::InCameraView(const Camera* camera, const glm::vec3& feet) {
+  if (!camera) return false;
+  Bounds bounds;
+  bounds.center = feet + glm::vec3(0, 1, 0);
+  bounds.extents = glm::vec3(MONSTER_VIEW_HALF_EXTENT, 1, MONSTER_VIEW_HALF_EXTENT);
+  return camera->IsVisible(bounds);
 }
 
 }  // namespace lurk

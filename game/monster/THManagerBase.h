@@ -14,6 +14,7 @@
 
 namespace lurk {
 
+class Camera;
 class GameObject;
 struct NavigationHit;
 
@@ -68,6 +69,9 @@ class THManagerBase : public Behaviour {
   // A random point of the ring `range` around the player, snapped to the navigation mesh.
   bool CandidatePoint(const MinMaxRange& range, NavigationHit& hit) const;
   glm::vec3 PlayerPosition() const;
+  // Whether a monster's body standing at `feet` (a box about it) lies in the camera's view; no
+  // occlusion test.
+  static bool InCameraView(const Camera* camera, const glm::vec3& feet);
 
   bool _waitingToDisappear = false;
   Phase _phase = Phase::Idle;

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -13,6 +14,8 @@
 #include "game/core/GenericManager.h"
 #include "game/core/UiController.h"
 #include "game/items/FlashlightController.h"
+#include "game/items/Lighter.h"
+#include "game/world/BarCutter.h"
 #include "game/items/HospitalPlayerHand.h"
 #include "game/net/GameNetworking.h"
 #include "game/player/CameraLook.h"
@@ -72,6 +75,9 @@ void StandardControls::SetupFirst() {
   uiController = scene.FindObjectOfType<UiController>(true);
   runLoader = scene.FindObjectOfType<RunLoader>(true);
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
+  lighter = scene.FindObjectOfType<Lighter>(true);
+  cutButton = scene.FindObjectOfType<BarCutter>(true);
+  lighterButton = FindOn<Image>(scene, "Lighter Button");
   if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
   if (farmReleaseButton)
@@ -123,7 +129,25 @@ void StandardControls::UseItem() {
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   // The flashlight may join the rig after the controls woke (a level that adds it later).
   if (!flashlightController) flashlightController = gameObject().scene().FindObjectOfType<FlashlightController>(true);
-  if (flashlightController && hand && hand->HoldingFlashlight()) flashlightController->Toggle();
+  if (flashlightController && hand && hand->HoldingFlashlight()) {
+    flashlightController->Toggle();
+    return;
+  }
+  if (Lighter* flame = lighter.Get(); flame && lighterButton && lighterButton->enabled()) flame->ToggleLighter();
+}
+
+void StandardControls::HoldCutter() {
+  BarCutter* cutter = cutButton.Get();
+  if (!cutter) return;
+  const Image* image = cutter->buttonImage.Get();
+  const bool shown = cutter->gameObject().activeInHierarchy() && image && image->enabled();
+  if (shown && Input::GetButton("Interact")) {
+    if (!cutter->Holding()) cutter->Press();
+    _cuttingByKey = true;
+  } else if (_cuttingByKey) {
+    _cuttingByKey = false;
+    if (cutter->Holding()) cutter->Release();
+  }
 }
 
 void StandardControls::Update() {
@@ -148,6 +172,7 @@ void StandardControls::Update() {
   if (Input::GetButton("Interact") && haltFarmButton && haltFarmButton->enabled() && endDoor &&
       !(hub && hub->PlayerAlreadyWon))
     endDoor->PlayerWin();
+  HoldCutter();
   if (Input::GetButtonDown("Use")) UseItem();
   if (Input::GetButtonDown("Run")) {
     if (isPlayerTwo && GameNetworking::HorrificOnline() && horrorLoader && horrorLoader->CanHorror()) {
@@ -162,7 +187,13 @@ void StandardControls::Update() {
   move = length > MIN_MOVE_LENGTH ? move / length : glm::vec2(0);
   if (movement) movement->inputVector = move;
   const float sensitivity = SensitivitySlider::ValueOf(sensitivitySlider.Get());
-  if (look) look->lookVector = glm::vec2(Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Mouse Y")) * sensitivity * MOUSE_LOOK_SCALE;
+  const GameSettings* settings = GameSettings::Instance.Get();
+  const float stick = STICK_LOOK_SPEED * Time::deltaTime() *
+                      static_cast<float>(settings ? settings->StickSensitivity() : GameSettings::DEFAULT_STICK_SENSITIVITY) /
+                      GameSettings::DEFAULT_STICK_SENSITIVITY;
+  if (look)
+    look->lookVector = glm::vec2(Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Mouse Y")) * sensitivity * MOUSE_LOOK_SCALE +
+                       glm::vec2(Input::GetAxisRaw("Look X"), Input::GetAxisRaw("Look Y")) * stick;
 }
 
 }  // namespace lurk

@@ -7,6 +7,7 @@
 
 namespace lurk {
 
+class BarCutter;
 class CameraLook;
 class CanvasGroup;
 class Crouch;
@@ -15,6 +16,7 @@ class FlashlightController;
 class GameObject;
 class HorrorLoader;
 class Image;
+class Lighter;
 class RunLoader;
 class SensitivitySlider;
 class UiController;
@@ -22,6 +24,8 @@ class UiController;
 class StandardControls : public Behaviour {
  public:
   static constexpr float MOUSE_LOOK_SCALE = 0.25f * 4.5f;
+  // The right stick fully over turns this many degrees a second at its middle sensitivity.
+  static constexpr float STICK_LOOK_SPEED = 150;
   static constexpr float MIN_MOVE_LENGTH = 0.00001f;
 
   Handle<CanvasGroup> touchControls;
@@ -40,6 +44,8 @@ class StandardControls : public Behaviour {
   Handle<UiController> uiController;
   Handle<Crouch> crouch;
   Handle<FlashlightController> flashlightController;
+  Handle<Lighter> lighter;           // the tunnels' lighter, toggled while its button shows
+  Handle<BarCutter> cutButton;       // the tunnels' saw, held with "Interact" while it shows
   Handle<EndDoor> endDoor;  // the farm's way out, used by holding "Interact" on its halt button
   Handle<SensitivitySlider> sensitivitySlider;
   bool isPlayerTwo = false;
@@ -57,6 +63,8 @@ class StandardControls : public Behaviour {
   void UpdateStatus();
   bool HandlePanels();
   void UseItem();
+  void HoldCutter();
+  bool _cuttingByKey = false;
 };
 
 }  // namespace lurk

@@ -24,6 +24,11 @@ bool LocalizationManager::IsChinese() {
          language == SystemLanguage::ChineseTraditional;
 }
 
+std::string LocalizationManager::TextOrKey(const std::string& key) {
+  if (!Instance) return key;
+  return Instance->GetLocalizedText(key).value_or(key);
+}
+
 const char* LocalizationManager::TableCodeFor(SystemLanguage language) {
   switch (language) {
     case SystemLanguage::Chinese:

@@ -24,6 +24,8 @@ class LocalizationManager : public Behaviour {
 
   // The text of the key, or nothing (reported) when the table has no such key.
   std::optional<std::string> GetLocalizedText(const std::string& key) const;
+  // The key's text in the current table; the key itself without a table or such a key.
+  static std::string TextOrKey(const std::string& key);
   // Switches a label to the Russian/Chinese font and scales its size, for those languages.
   void FixLanguageFontIfNecessary(Label& label) const;
   static bool IsChinese();

@@ -14,7 +14,9 @@
 #include "game/core/UiController.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/ui/AutoScroll.h"
+#include "game/ui/ControlsMenu.h"
 #include "game/ui/DropdownFrameRate.h"
+#include "game/ui/KeyBindingButton.h"
 #include "game/ui/MainMenuManager.h"
 #include "game/ui/MonsterMenuController.h"
 #include "game/ui/PanelToggle.h"
@@ -22,10 +24,15 @@
 #include "game/ui/PlayMenuController.h"
 #include "game/ui/PrivacyPolicyButton.h"
 #include "game/ui/SettingSwitch.h"
+#include "game/ui/SoundCaptions.h"
 #include "game/ui/SpinButton.h"
 #include "game/ui/StartStoryTweener.h"
 #include "game/ui/SwitchAdvancedGraphics.h"
+#include "engine/ui/Slider.h"
+#include "game/ui/StickSensitivitySlider.h"
+#include "game/ui/SwitchCaptions.h"
 #include "game/ui/SwitchHardMode.h"
+#include "game/ui/SwitchRumble.h"
 
 namespace lurk {
 
@@ -84,6 +91,16 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
   registry.Add<DropdownFrameRate>("DropdownFrameRate", [](FieldSet<DropdownFrameRate>& f) {
     f.Field("dropdown", &DropdownFrameRate::dropdown).Field("notification", &DropdownFrameRate::notification);
   });
+  registry.Add<ControlsMenu>("ControlsMenu", [](FieldSet<ControlsMenu>& f) {
+    f.Field("notice", &ControlsMenu::notice).Field("noticeText", &ControlsMenu::noticeText);
+    f.Field("panelKeys", &ControlsMenu::panelKeys);
+    f.Method("ResetToDefaults", &ControlsMenu::ResetToDefaults);
+  });
+  registry.Add<KeyBindingButton>("KeyBindingButton", [](FieldSet<KeyBindingButton>& f) {
+    f.Field("action", &KeyBindingButton::action).Field("menu", &KeyBindingButton::menu);
+    f.Field("keyText", &KeyBindingButton::keyText).Field("pad", &KeyBindingButton::pad);
+    f.Method("Listen", &KeyBindingButton::Listen);
+  });
   registry.Add<SettingSwitch>("SettingSwitch", [](FieldSet<SettingSwitch>& f) {
     f.Field("knob", &SettingSwitch::knob).Field("track", &SettingSwitch::track);
     f.Field("knobOffX", &SettingSwitch::knobOffX).Field("knobOnX", &SettingSwitch::knobOnX);
@@ -92,6 +109,11 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
   });
   registry.Add<SwitchAdvancedGraphics, SettingSwitch>("SwitchAdvancedGraphics");
   registry.Add<SwitchHardMode, SettingSwitch>("SwitchHardMode");
+  registry.Add<SwitchRumble, SettingSwitch>("SwitchRumble");
+  registry.Add<SoundCaptions>("SoundCaptions", [](FieldSet<SoundCaptions>& f) { f.Field("lines", &SoundCaptions::lines); });
+  registry.Add<SwitchCaptions, SettingSwitch>("SwitchCaptions");
+  registry.Add<StickSensitivitySlider>("StickSensitivitySlider",
+                                       [](FieldSet<StickSensitivitySlider>& f) { f.Field("slider", &StickSensitivitySlider::slider); });
   registry.Add<AutoScroll>("AutoScroll", [](FieldSet<AutoScroll>& f) {
     f.Field("defaultValue", &AutoScroll::defaultValue).Field("scrollSpeed", &AutoScroll::scrollSpeed);
     f.Field("scrollRect", &AutoScroll::scrollRect);

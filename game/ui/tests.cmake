@@ -1,7 +1,7 @@
 lurk_test(game_ui_tests
   SOURCES ui/tests/LocalizationManagerTest.cpp ui/tests/LocalizedLabelsTest.cpp ui/tests/MainMenuTest.cpp
-    ui/tests/StatusRecordTest.cpp ui/tests/SettingsWidgetsTest.cpp
-  DEPS lurk_game)
+    ui/tests/StatusRecordTest.cpp ui/tests/SettingsWidgetsTest.cpp ui/tests/SoundCaptionsTest.cpp ui/tests/PadMenuTest.cpp ui/tests/ReplayInProcessTest.cpp
+  DEPS lurk_game SDL2::SDL2)
 
 # The menu's status check against a real lurk-server.
 lurk_test(game_ui_status_tests SOURCES ui/tests/MenuStatusTest.cpp DEPS lurk_game LABELS integration)

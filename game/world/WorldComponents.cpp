@@ -36,6 +36,17 @@
 #include "game/world/CardInsert.h"
 #include "game/world/Computer.h"
 #include "game/world/FuseBox.h"
+#include "game/world/BarCutter.h"
+#include "game/world/ElevatorSwitch.h"
+#include "game/world/LeverTunnels.h"
+#include "game/monster/THTunnelsManager.h"
+#include "game/items/GlowObject.h"
+#include "engine/anim/Animation.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/player/Crouch.h"
+#include "engine/ui/Image.h"
 #include "game/world/SecurityCard.h"
 
 namespace lurk {
@@ -140,6 +151,30 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
     f.Field("volumeReduceRange", &BoardFallSound::volumeReduceRange).Field("body", &BoardFallSound::body);
     f.Field("minimumVolume", &BoardFallSound::minimumVolume).Field("waitDelay", &BoardFallSound::waitDelay);
     f.Method("AllowSound", &BoardFallSound::AllowSound);
+  });
+  registry.Add<LeverTunnels>("LeverTunnels", [](FieldSet<LeverTunnels>& f) {
+    f.Field("leverAnimation", &LeverTunnels::leverAnimation).Field("leverAudioSource", &LeverTunnels::leverAudioSource);
+    f.Field("tunnelsManager", &LeverTunnels::tunnelsManager);
+    f.Method("Toggle", &LeverTunnels::Toggle);
+  });
+  registry.Add<ElevatorSwitch>("ElevatorSwitch", [](FieldSet<ElevatorSwitch>& f) {
+    using E = ElevatorSwitch;
+    f.Field("openAudio", &E::openAudio).Field("closeAudio", &E::closeAudio).Field("insideAudio", &E::insideAudio);
+    f.Field("tunnelsManager", &E::tunnelsManager).Field("meshRenderer", &E::meshRenderer).Field("meshRenderer2", &E::meshRenderer2);
+    f.Field("defaultColor", &E::defaultColor).Field("brightColor", &E::brightColor);
+    f.Field("elevatorTrigger", &E::elevatorTrigger).Field("doorOpenOffset", &E::doorOpenOffset);
+    f.Field("liftOffset", &E::liftOffset).Field("enterDelay", &E::enterDelay).Field("speed", &E::speed);
+    f.Field("liftDelay", &E::liftDelay).Field("doorA", &E::doorA).Field("doorB", &E::doorB);
+    f.Field("doorA2", &E::doorA2).Field("doorB2", &E::doorB2).Field("doorA3", &E::doorA3).Field("doorB3", &E::doorB3);
+    f.Field("lift", &E::lift);
+    f.Method("Toggle", &E::Toggle);
+  });
+  registry.Add<BarCutter>("BarCutter", [](FieldSet<BarCutter>& f) {
+    f.Field("messager", &BarCutter::messager).Field("audioSource", &BarCutter::audioSource);
+    f.Field("buttonImage", &BarCutter::buttonImage).Field("barGlow", &BarCutter::barGlow);
+    f.Field("particle", &BarCutter::particle).Field("body", &BarCutter::body).Field("playerCrouch", &BarCutter::playerCrouch);
+    f.Field("force", &BarCutter::force).Field("completionLength", &BarCutter::completionLength);
+    f.Method("SetImageEnabled", &BarCutter::SetImageEnabled).Method("RemoveGlow", &BarCutter::RemoveGlow);
   });
   registry.Add<FuseBox>("FuseBox", [](FieldSet<FuseBox>& f) {
     f.Field("audioSource", &FuseBox::audioSource).Field("audioSourceZap", &FuseBox::audioSourceZap);

@@ -491,16 +491,21 @@ void RelayServer::Run(const std::atomic<bool>& stop) {
   iovec iov[BATCH];
   mmsghdr msgs[BATCH];
   s.nextExpiry = Clock::now() + ExpiryPeriod(s.options);
+  const auto busyPoll = std::chrono::microseconds(std::max(0, s.options.busyPollUs));
+  Clock::time_point busyUntil{};
   while (!stop.load(std::memory_order_relaxed)) {
     Clock::time_point now = Clock::now();
-    int wait = MAX_WAIT_MS;
-    if (!s.delayed.empty()) {
-      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(s.delayed.top().due - now).count();
-      wait = int(std::clamp<long long>(until, 0, MAX_WAIT_MS));
+    int ready = 1;  // while busy, the non-blocking read finds out
+    if (now >= busyUntil) {
+      int wait = MAX_WAIT_MS;
+      if (!s.delayed.empty()) {
+        auto until = std::chrono::duration_cast<std::chrono::milliseconds>(s.delayed.top().due - now).count();
+        wait = int(std::clamp<long long>(until, 0, MAX_WAIT_MS));
+      }
+      pollfd p{s.fd, POLLIN, 0};
+      ready = poll(&p, 1, wait);
+      now = Clock::now();
     }
-    pollfd p{s.fd, POLLIN, 0};
-    int ready = poll(&p, 1, wait);
-    now = Clock::now();
     for (int b = 0; ready > 0 && b < BATCHES_PER_WAKE; ++b) {
       for (int i = 0; i < BATCH; ++i) {
         iov[i] = {buffers[i].data(), buffers[i].size()};
@@ -511,6 +516,7 @@ void RelayServer::Run(const std::atomic<bool>& stop) {
         msgs[i].msg_hdr.msg_iovlen = 1;
       }
       int n = recvmmsg(s.fd, msgs, BATCH, MSG_DONTWAIT, nullptr);
+      if (n > 0) busyUntil = now + busyPoll;
       for (int i = 0; i < n; ++i) {
         size_t size = msgs[i].msg_len;
         s.packetsIn.fetch_add(1, std::memory_order_relaxed);

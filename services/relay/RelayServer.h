@@ -29,6 +29,11 @@ struct RelayOptions {
   // Refusals, challenges and echo replies sent to one IP address each second (bursts of as
   // many): past it the relay stays silent, so it reflects little and spends little on floods.
   int answersPerSecond = 100;
+  // After a datagram the relay reads on without sleeping this long (0: it sleeps at once). The
+  // next datagram of a burst (an answer, an acknowledgement, another peer's update) is then
+  // forwarded without the tens of microseconds a wake-up costs on a busy machine, for at most
+  // this much processor time per datagram.
+  int busyPollUs = 50;
   bool log = true;                  // one line per event on stderr
 };
 

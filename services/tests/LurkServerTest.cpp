@@ -236,7 +236,7 @@ TEST(LurkServer, BadCommandLinesAndFilesAreRefused) {
       {"lobby", "--max-per-address", "0"}, {"all", "--max-connections", "many"},
       {"lobby", "--store", "redis://127.0.0.1"}, {"lobby", "--store", "http://127.0.0.1:1"},
       {"lobby", "--store", "redis://127.0.0.1:1/x"}, {"lobby", "--record-ttl", "0"},
-      {"lobby", "--max-line-bytes", "0"}};
+      {"lobby", "--max-line-bytes", "0"}, {"relay", "--relay-busy-poll-us", "-1"}};
   for (const auto& arguments : cases) {
     ServerProcess server(arguments);
     EXPECT_EQ(server.Wait(), 2);

@@ -38,7 +38,9 @@ TEST(CommandLineTest, RefusesBadOptionsWithOneLine) {
       {"--fixed-dt", "nan"}, {"--device", "phone"}, {"--pref", "=1"}, {"--pref", "novalue"},
       {"--pref", "Name=\xff\xfe"}, {"--pref", "\xc0\xaf=1"},
       {"--seed", "-1"}, {"--level", "a", "--scene", "b.json"}, {"--width", "0"}, {"--trace-every", "0"},
-      {"--status-url", "ftp://status.example"}, {"--status-url", "127.0.0.1:7482"}, {"--autoplay-route", "fast"}};
+      {"--status-url", "ftp://status.example"}, {"--status-url", "127.0.0.1:7482"}, {"--autoplay-route", "fast"},
+      {"--replay", "r.txt", "--level", "farm"}, {"--replay", "r.txt", "--seed", "3"}, {"--record", "a", "--replay", "b"},
+      {"--replay"}};
   for (const auto& args : bad) {
     CommandLine c;
     std::string error;
@@ -46,6 +48,19 @@ TEST(CommandLineTest, RefusesBadOptionsWithOneLine) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
+}
+
+TEST(CommandLineTest, AReplayTakesOnlyHowItIsShownAndKept) {
+  CommandLine c;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--replay", "r.txt", "--headless", "--dump-state", "d.json", "--screenshot", "s.png",
+                                "--trace", "t.jsonl", "--trace-every", "5"},
+                               c, error))
+      << error;
+  EXPECT_EQ(c.replay, "r.txt");
+  CommandLine recorded;
+  ASSERT_TRUE(ParseCommandLine({"--level", "hospital", "--record", "run.txt"}, recorded, error)) << error;
+  EXPECT_EQ(recorded.record, "run.txt");
 }
 
 }  // namespace

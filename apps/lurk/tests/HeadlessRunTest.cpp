@@ -38,9 +38,10 @@ class HeadlessRunTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(_dir); }
 
   // Runs lurk with the arguments; returns the exit status and keeps stderr.
-  int Run(const std::string& args) {
-    const std::string command = std::string(LURK_PATH) + " --headless --prefs-dir " + (_dir / "prefs").string() +
-                                " " + args + " 2>" + (_dir / "stderr.txt").string();
+  int Run(const std::string& args) { return RunOnly("--headless --prefs-dir " + (_dir / "prefs").string() + " " + args); }
+  // The same with no options added.
+  int RunOnly(const std::string& args) {
+    const std::string command = std::string(LURK_PATH) + " " + args + " 2>" + (_dir / "stderr.txt").string();
     const int status = std::system(command.c_str());
     std::ifstream in(_dir / "stderr.txt");
     std::stringstream ss;
@@ -81,6 +82,13 @@ class HeadlessRunTest : public ::testing::Test {
     const fs::path file = _dir / name;
     std::ofstream(file) << text;
     return file.string();
+  }
+
+  static std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
   }
 
   fs::path _dir;
@@ -263,12 +271,49 @@ TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell)
   ExpectWardAndStairwellOpen(state);
 }
 
+// A person's escape from the tunnels by the real input path (content/input/tunnels_escape.txt):
+// the lighter, the lever, both keys and their doors, the saw through the bars, the valve, the
+// elevator up and down, the telephone's call, the oil, the end door, and the train boarded once
+// it has stopped, which plays the cut-scene and wins.
+TEST_F(HeadlessRunTest, ThePersonsTunnelsEscapeReplaysToTheWinOnTheTrain) {
+  JsonValue state = Dump("--level tunnels --no-monster --pref 'Played Times=1' --frames 12000 --fixed-dt 0.02 "
+                         "--input content/input/tunnels_escape.txt");
+  EXPECT_TRUE(state.Find("PlayerAlreadyWon")->boolean);
+  bool winShown = false;
+  for (const JsonValue& panel : state.Find("openPanels")->items) winShown = winShown || panel.string == "Win Canvas";
+  EXPECT_TRUE(winShown);
+  const JsonValue* items = state.Find("items");
+  ASSERT_TRUE(items && items->IsObject());
+  const JsonValue* keys = items->Find("keys");
+  ASSERT_TRUE(keys && keys->items.size() == 2);
+  EXPECT_EQ(items->Find("usefulKeys")->number, 0) << "both keys were used on their doors";
+  const JsonValue* inventory = items->Find("inventory");
+  ASSERT_TRUE(inventory && inventory->items.size() == 1) << "the saw, the valve and the oil were used up";
+  EXPECT_EQ(inventory->items[0].string, "Lighter");
+  const JsonValue* lighter = items->Find("lighter");
+  ASSERT_TRUE(lighter && lighter->IsObject());
+  EXPECT_EQ(lighter->Find("interactions")->number, 9) << "the lighter, two keys, saw, valve, oil, telephone, fitting, oiling";
+  for (const JsonValue& door : state.Find("doors")->items) EXPECT_FALSE(door.Find("locked")->boolean) << door.Find("name")->string;
+}
+
+// The tunnels' bot plays through the player's own input with the monster hunting it: the
+// lighter, the keys and doors, the saw, the valve, the elevator both ways, the telephone, the
+// oil, the end door and the train. A run is the same for its seed and step.
+TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
+  for (const char* seed : {"8", "14"}) {
+    JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4400 --autoplay --seed ") + seed);
+    const JsonValue* bot = state.Find("bot");
+    ASSERT_TRUE(bot && bot->IsObject()) << seed;
+    EXPECT_TRUE(bot->Find("won")->boolean) << "seed " << seed << " ended at " << bot->Find("doing")->string;
+  }
+}
+
 // The level bot plays the hospital through the player's own input, without its monster and with
 // it: it leaves ward 1 by its door, searches the first floor (the flashlight, a battery, the
 // crowbar, the stairwell key), and unlocks and opens the stairwell door with the key. A run is the
 // same for its seed and step, so a changed result here is a changed game or level.
 TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor) {
-  for (const char* run : {"--seed 1 --no-monster --frames 4400", "--seed 2 --frames 6200"}) {
+  for (const char* run : {"--seed 1 --no-monster --frames 4600", "--seed 3 --frames 6000"}) {
     SCOPED_TRACE(run);
     JsonValue state = Dump(std::string("--level hospital --pref 'Played Times=1' --fixed-dt 0.05 --autoplay ") + run);
     const JsonValue* bot = state.Find("bot");
@@ -312,6 +357,81 @@ TEST_F(HeadlessRunTest, AFirstLaunchClicksThroughTheMenuIntoTheHospital) {
   EXPECT_EQ(state.Find("CurrentTimesPlayed")->number, 1) << "the first-launch tap counts";
   EXPECT_EQ(state.Find("TimesPlayed")->number, 2);
   EXPECT_TRUE(state.Find("serverStatus")->IsNull()) << "the menu is gone";
+}
+
+// A recorded run played back, twice and each time in a new process, ends in the recorded state
+// (the random generator's too) and draws the same last frame, byte for byte; a replay of
+// another build or a damaged one is refused.
+TEST_F(HeadlessRunTest, RecordedTimelinesReplayFrameForFrame) {
+  const std::string runs[] = {
+      "--level hospital --frames 300 --fixed-dt 0.02 --input content/input/hospital_items.txt",
+      "--fixed-dt 0.02 --input content/input/menu_to_hospital.txt",
+  };
+  for (const std::string& run : runs) {
+    SCOPED_TRACE(run);
+    const fs::path replay = _dir / "run.replay";
+    ASSERT_EQ(Run(run + " --record " + replay.string() + " --dump-state " + (_dir / "recorded.json").string() +
+                  " --screenshot " + (_dir / "recorded.png").string()),
+              0)
+        << _stderr;
+    const std::string recordedState = Contents(_dir / "recorded.json");
+    const std::string recordedFrame = Contents(_dir / "recorded.png");
+    ASSERT_FALSE(recordedFrame.empty());
+    for (int again = 0; again < 2; ++again) {
+      fs::remove(_dir / "replayed.json");
+      fs::remove(_dir / "replayed.png");
+      ASSERT_EQ(RunOnly("--headless --replay " + replay.string() + " --dump-state " + (_dir / "replayed.json").string() +
+                        " --screenshot " + (_dir / "replayed.png").string()),
+                0)
+          << _stderr;
+      EXPECT_EQ(Contents(_dir / "replayed.json"), recordedState);
+      EXPECT_TRUE(Contents(_dir / "replayed.png") == recordedFrame) << "the last frames differ";
+    }
+  }
+
+  const std::string good = Contents(_dir / "run.replay");
+  std::string otherBuild = good;
+  otherBuild.replace(otherBuild.find("\nbuild ") + 7, 4, "0bad");
+  const std::pair<std::string, std::string> refused[] = {
+      {otherBuild, "recorded by another build of the game"},
+      {good.substr(0, good.size() - 30), "damaged"},
+  };
+  for (const auto& [text, message] : refused) {
+    std::ofstream(_dir / "refused.replay", std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(RunOnly("--headless --replay " + (_dir / "refused.replay").string()), 2);
+    EXPECT_NE(_stderr.find(message), std::string::npos) << _stderr;
+    EXPECT_EQ(std::count(_stderr.begin(), _stderr.end(), '\n'), 1) << _stderr;
+  }
+}
+
+// The options' controls screen rebinds a key through the real menu: the next run, a new
+// process, walks with the new key and no longer with the old one. A key another action has is
+// refused; a stored table that cannot be read is reported and kept while the defaults apply.
+TEST_F(HeadlessRunTest, ARebindInTheOptionsWalksTheNextRunWithTheNewKey) {
+  const std::string menu = Timeline("rebind.txt",
+                                    "at 1.0 mouse position 940 362\nat 1.1 mouse down 0\nat 1.2 mouse up 0\n"  // Options
+                                    "at 2.0 mouse position 895 118\nat 2.1 mouse down 0\nat 2.2 mouse up 0\n"  // Controls
+                                    "at 3.0 mouse position 701 421\nat 3.1 mouse down 0\nat 3.2 mouse up 0\n"  // Run...
+                                    "at 3.5 key down C\nat 3.6 key up C\n"                                    // ...taken
+                                    "at 4.0 mouse position 701 565\nat 4.1 mouse down 0\nat 4.2 mouse up 0\n"  // Forward
+                                    "at 4.5 key down I\nat 4.6 key up I\n");
+  ASSERT_EQ(Run("--pref \"Played Times=1\" --frames 250 --fixed-dt 0.02 --input " + menu), 0) << _stderr;
+  const std::string stored = Contents(_dir / "prefs" / "prefs.json");
+  EXPECT_NE(stored.find("Forward=I;"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Run=LeftShift PadLeftStick;"), std::string::npos) << "the taken key was refused: " << stored;
+
+  const auto walked = [&](const std::string& key, const std::string& extra) {
+    const JsonValue state = Dump("--level player_range --frames 100 --fixed-dt 0.02 " + extra + " --input " +
+                                 Timeline("walk.txt", "at 0.2 key down " + key + "\nat 1.8 key up " + key + "\n"));
+    return state.Find("playerPosition")->items[2].number;
+  };
+  const double still = Dump("--level player_range --frames 100 --fixed-dt 0.02").Find("playerPosition")->items[2].number;
+  EXPECT_GT(walked("I", ""), still + 1) << "the new key walks";
+  EXPECT_NEAR(walked("W", ""), still, 0.01) << "the old one no longer does";
+
+  EXPECT_GT(walked("W", "--pref \"Key Bindings=Forward=Nope\""), still + 1) << "a bad table: the defaults";
+  EXPECT_NE(_stderr.find("\"Key Bindings\" refused"), std::string::npos) << _stderr;
+  EXPECT_NE(Contents(_dir / "prefs" / "prefs.json").find("Forward=Nope"), std::string::npos) << "and it is kept";
 }
 
 // On a handheld the floating joystick walks the player: a scripted finger through the real

@@ -48,7 +48,7 @@ TEST(InputBindings, BadFilesAreRefusedWithPlaceAndReasonAndChangeNothing) {
        "b.json:1:41: expected a key name such as \"W\" or \"LeftShift\""},
       {R"({ "axes": [ { "positive": ["W"] } ] })", "b.json:1:13: missing \"name\""},
       {R"({ "axes": [ { "name": "A", "source": "Joystick" } ] })",
-       "b.json:1:38: expected \"Keys\", \"MouseX\", \"MouseY\" or \"MouseWheel\""},
+       "b.json:1:38: expected \"Keys\", \"MouseX\", \"MouseY\", \"MouseWheel\" or \"Pad\""},
       {R"({ "axes": [ { "name": "A", "gravity": -1 } ] })",
        "b.json:1:39: expected a number of at least 0"},
       {R"({ "buttons": [ { "name": "B" }, { "name": "B" } ] })",

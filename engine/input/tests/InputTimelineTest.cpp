@@ -47,7 +47,7 @@ TEST(InputTimeline, BadLinesAreRefusedWithFileLineAndReason) {
       {"at 1 axis Mouse X 2", "t.txt:2: no axis named 'Mouse'"},
       {"at 1 axis Horizontal inf", "t.txt:2: expected an axis value, got 'inf'"},
       {"at 1 mouse down 9", "t.txt:2: a mouse button must be from 0 to 6, got 9"},
-      {"at 1 mouse fly", "t.txt:2: mouse takes 'move', 'position', 'down', 'up' or 'wheel'"},
+      {"at 1 mouse fly", "t.txt:2: mouse takes 'move', 'position', 'motion', 'down', 'up' or 'wheel'"},
       {"at 1 touch down 0 100", "t.txt:2: missing y"},
       {"at 1 touch up 64", "t.txt:2: a finger id must be from 0 to 63, got 64"},
       {"at 1 text \"open", "t.txt:2: unterminated quote"},

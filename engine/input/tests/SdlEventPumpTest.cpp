@@ -102,3 +102,40 @@ TEST_F(SdlEventPumpTest, FingersBecomeSmallIdsInPixelsAndTheirMouseCopiesAreSkip
 
 }  // namespace
 }  // namespace lurk
+
+// A virtual game controller (SDL's own virtual joystick) plugged in, used and pulled out.
+namespace lurk {
+namespace {
+
+TEST_F(SdlEventPumpTest, AVirtualControllerIsPluggedInDrivesTheNamedInputAndLetsGoWhenPulled) {
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Frame();
+  ASSERT_EQ(pump.controllerCount(), 1) << "opened as it was plugged in";
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(stick, nullptr);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32767);   // pushed away: forward
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 3000);    // inside the dead zone
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+  SDL_JoystickUpdate();
+  Frame();
+  EXPECT_TRUE(state.GetButtonDown("Submit"));
+  EXPECT_TRUE(state.GetButtonDown("Interact")) << "the right trigger past half way";
+  EXPECT_FLOAT_EQ(state.GetAxisRaw("Vertical"), 1);
+  EXPECT_EQ(state.GetAxisRaw("Look X"), 0) << "the dead zone";
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  SDL_JoystickUpdate();
+  Frame();
+  EXPECT_FLOAT_EQ(state.GetAxisRaw("Look X"), 1);
+
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+  Frame();
+  EXPECT_EQ(pump.controllerCount(), 0);
+  EXPECT_FALSE(state.GetKey(KeyCode::PadA)) << "nothing stays pressed";
+  EXPECT_EQ(state.GetAxisRaw("Vertical"), 0);
+}
+
+}  // namespace
+}  // namespace lurk

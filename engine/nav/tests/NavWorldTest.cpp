@@ -140,6 +140,72 @@ TEST(NavWorldTest, DoorObstacleBlocksThenFreesCorridor) {
   EXPECT_EQ(nav.AddCylinderObstacle({NAN, 0, 5}, 1, 2), 0u);
 }
 
+// Two rooms with a near and a far door. The path takes the shortest way, and after the near door
+// is shut and opened again the answers follow the mesh, however often they are asked.
+TEST(NavWorldTest, PathsTakeTheShortestDoorAndFollowObstacleChanges) {
+  NavGeometry g;
+  Slab(g, {0, -0.2f, 0}, {20, 0, 10});
+  Slab(g, {9.9f, 0, 0}, {10.1f, 3, 2});
+  Slab(g, {9.9f, 0, 3.2f}, {10.1f, 3, 8});
+  Slab(g, {9.9f, 0, 9.2f}, {10.1f, 3, 10});
+  NavWorld nav;
+  std::string error;
+  ASSERT_TRUE(nav.Build(g, Settings(), error)) << error;
+  const glm::vec3 from(5, 0, 2.6f), to(15, 0, 2.6f);
+  // The far way turns at the door's edge, an agent's radius in.
+  const float nearWay = 10, farWay = 2 * std::hypot(5.0f, 8.3f - 2.6f);
+  struct Step {
+    bool shut;
+    float length;
+  } steps[] = {{false, nearWay}, {true, farWay}, {false, nearWay}};
+  NavWorld::ObstacleId door = 0;
+  for (const Step& step : steps) {
+    if (step.shut) door = nav.AddBoxObstacle({10, 1, 2.6f}, {0.3f, 1, 0.8f}, 0);
+    else nav.RemoveObstacle(door);
+    nav.Update(0.02f);
+    for (int ask = 0; ask < 3; ++ask) {
+      std::vector<glm::vec3> corners;
+      ASSERT_EQ(nav.CalculatePath(from, to, corners), NavPathStatus::Complete) << step.shut << " " << ask;
+      EXPECT_GT(Length(corners), step.length * 0.97f) << step.shut << " " << ask;
+      EXPECT_LT(Length(corners), step.length * 1.03f) << step.shut << " " << ask;
+    }
+  }
+}
+
+// Four rooms in a ring of doors, so most trips have two ways round. Shortest paths measure
+// distances: the same both ways, and never longer than a stop on the way would make them.
+TEST(NavWorldTest, PathLengthsBehaveAsDistances) {
+  NavGeometry g;
+  Slab(g, {0, -0.2f, 0}, {20, 0, 20});
+  const struct {
+    glm::vec3 lo, hi;
+  } walls[] = {{{9.9f, 0, 0}, {10.1f, 3, 1}},    {{9.9f, 0, 2.2f}, {10.1f, 3, 18}},
+               {{9.9f, 0, 19.2f}, {10.1f, 3, 20}}, {{0, 0, 9.9f}, {8.5f, 3, 10.1f}},
+               {{9.7f, 0, 9.9f}, {10.3f, 3, 10.1f}}, {{11.5f, 0, 9.9f}, {20, 3, 10.1f}}};
+  for (const auto& w : walls) Slab(g, w.lo, w.hi);
+  NavWorld nav;
+  std::string error;
+  ASSERT_TRUE(nav.Build(g, Settings(), error)) << error;
+  const glm::vec3 points[] = {{2, 0, 2}, {18, 0, 3}, {17, 0, 17}, {3, 0, 18}, {6, 0, 11}, {12, 0, 8}, {9, 0, 19}};
+  const int n = int(std::size(points));
+  std::vector<std::vector<float>> d(n, std::vector<float>(n, 0));
+  std::vector<glm::vec3> corners;
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b)
+      if (a != b) {
+        ASSERT_EQ(nav.CalculatePath(points[a], points[b], corners), NavPathStatus::Complete) << a << " " << b;
+        d[a][b] = Length(corners);
+      }
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b) {
+      EXPECT_NEAR(d[a][b], d[b][a], 0.02f * d[a][b] + 0.05f) << a << " " << b;
+      for (int c = 0; c < n; ++c)
+        if (c != a && c != b) {
+          EXPECT_LE(d[a][b], (d[a][c] + d[c][b]) * 1.01f + 0.05f) << a << " " << b << " via " << c;
+        }
+    }
+}
+
 TEST(NavWorldTest, AgentWalksToTargetAndWarps) {
   NavWorld nav;
   std::string error;

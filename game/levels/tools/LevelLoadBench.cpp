@@ -1,5 +1,6 @@
 // level_load_ms: the hospital from its files (scene, plan, sidecar, prefabs) to a running
-// scene, the navigation mesh included (it builds at the first frame's Start). Median of runs.
+// scene, the navigation mesh included (it builds at the first frame's Start); the same for the
+// tunnels as tunnels_level_load_ms. Median of runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,22 +26,24 @@ int main() {
   InstallGame(registry, prefs);  // generated textures and sounds are made here, before timing
 
   const int RUNS = 7;
-  std::vector<double> ms;
-  for (int i = 0; i < RUNS; ++i) {
-    Engine engine;
-    PhysicsSystem physics;
-    NavSystem nav;
-    const auto t0 = std::chrono::steady_clock::now();
-    std::string error;
-    if (!SceneManager::LoadNow("hospital", error)) {
-      std::fprintf(stderr, "level_load_ms: %s\n", error.c_str());
-      return 1;
+  for (const char* level : {"hospital", "tunnels"}) {
+    std::vector<double> ms;
+    for (int i = 0; i < RUNS; ++i) {
+      Engine engine;
+      PhysicsSystem physics;
+      NavSystem nav;
+      const auto t0 = std::chrono::steady_clock::now();
+      std::string error;
+      if (!SceneManager::LoadNow(level, error)) {
+        std::fprintf(stderr, "level_load_ms: %s\n", error.c_str());
+        return 1;
+      }
+      engine.Tick(1.0f / 60);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    engine.Tick(1.0f / 60);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    std::sort(ms.begin(), ms.end());
+    std::printf("%slevel_load_ms: %.1f ms\n", std::string(level) == "hospital" ? "" : "tunnels_", ms[ms.size() / 2]);
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("level_load_ms: %.1f ms\n", ms[ms.size() / 2]);
   std::error_code ignored;
   std::filesystem::remove_all(prefsDir, ignored);
   return 0;

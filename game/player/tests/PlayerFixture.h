@@ -28,7 +28,8 @@ namespace lurk {
 
 class PlayerTest : public HubTest {
  protected:
-  PlayerTest() {
+  // devices: the input also reads SDL's devices (a virtual game controller in a test).
+  explicit PlayerTest(bool devices = false) : input(devices) {
     Input::state().Reset();
     Input::state().SetScreenSize(1920, 1080);
     engine->AddSystem(&input);
@@ -96,7 +97,7 @@ class PlayerTest : public HubTest {
   }
 
   std::unique_ptr<PhysicsSystem> physics = std::make_unique<PhysicsSystem>();
-  InputSystem input{false};
+  InputSystem input;
   GenericManager* hub = nullptr;
   GameObject* rig = nullptr;
   GameObject* body = nullptr;

@@ -202,7 +202,7 @@ TEST_F(MainMenuTest, SettingsAreStoredAtOnceAndApplyInTheLevel) {
   // By keyboard: Tab goes round the screen's controls back to the slider, Right moves it.
   const std::string slider = std::string(OPTIONS) + "/Sensitivity/Slider";
   auto* keys = Object(OPTIONS)->GetComponent<PanelKeys>();
-  for (int i = 0; i < 5; ++i) Key("Tab");  // slider, two switches, drop-down, Back
+  for (int i = 0; i < 6; ++i) Key("Tab");  // slider, two switches, drop-down, Controls, Back
   ASSERT_TRUE(keys->Focused());
   EXPECT_EQ(&keys->Focused()->gameObject(), Object(slider));
   EXPECT_TRUE(Object(slider)->GetComponent<Outline>()->enabled()) << "the focus shows";

@@ -24,7 +24,8 @@ class MenuTest : public GameTest {
  protected:
   static constexpr int WIDTH = 1280, HEIGHT = 720;
 
-  MenuTest() {
+  // devices: the input also reads SDL's devices (a virtual game controller in a test).
+  explicit MenuTest(bool devices = false) : input(devices) {
     SceneManager::SetBuildScenes({"menu", "hospital", "farm", "tunnels"});
     ui.SetScreenSize(WIDTH, HEIGHT);
     Input::state().Reset();
@@ -85,7 +86,7 @@ class MenuTest : public GameTest {
   }
   void Key(const std::string& key) { Play({"key down " + key, "key up " + key}); }
 
-  InputSystem input{false};
+  InputSystem input;
   PhysicsSystem physics;
   NavSystem nav;
   AnimationSystem animation;

@@ -1,7 +1,9 @@
 // relay_pps: data packets the relay forwards per second on its one thread, with a client
 // sending as fast as it can to a registered host.
 // relay_added_us: a reliable round trip between our transports through the relay, minus the
-// same round trip direct. Loopback only, bounded in count and time.
+// same round trip direct (the transports' own relaying work included).
+// relay_raw_added_us: a datagram there and back between two sockets through the relay, minus
+// the same direct: the relay alone. Loopback only, bounded in count and time.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -67,14 +69,18 @@ RelayEndpoint Self(int fd) {
   return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)};
 }
 
-void SendTo(int fd, uint16_t port, const RelayMessage& m) {
-  std::vector<uint8_t> out;
-  EncodeRelayMessage(m, out);
+void SendDatagram(int fd, uint16_t port, const std::vector<uint8_t>& datagram) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   a.sin_port = htons(port);
-  sendto(fd, out.data(), out.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+}
+
+void SendTo(int fd, uint16_t port, const RelayMessage& m) {
+  std::vector<uint8_t> out;
+  EncodeRelayMessage(m, out);
+  SendDatagram(fd, port, out);
 }
 
 // Registers or joins as the transport does (the cookie first); returns the token.
@@ -143,14 +149,68 @@ double RelayPacketsPerSecond() {
     int n = sendmmsg(client, msgs, BATCH, 0);
     sent += n > 0 ? uint64_t(n) : 0;
   }
-  std::this_thread::sleep_for(50ms);  // let the relay empty its queue
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  uint64_t forwarded = relay.server().Stats().forwarded - before;
+  // The relay empties its queue: the time counted ends with the last packet it forwarded.
+  uint64_t forwarded = relay.server().Stats().forwarded;
+  Clock::time_point last = Clock::now();
+  while (Clock::now() - last < 20ms) {
+    std::this_thread::sleep_for(1ms);
+    const uint64_t now = relay.server().Stats().forwarded;
+    if (now != forwarded) forwarded = now, last = Clock::now();
+  }
+  double seconds = std::chrono::duration<double>(last - start).count();
+  forwarded -= before;
   done = true;
   drain.join();
   close(host);
   close(client);
   return double(forwarded) / seconds;
+}
+
+// Median round trip in microseconds of a datagram from one socket to another and back, through
+// the relay or direct; both ends read without sleeping, so that what differs is the relay.
+double RawRoundTripUs(bool throughRelay) {
+  std::unique_ptr<Relay> relay;
+  if (throughRelay) relay = std::make_unique<Relay>();
+  int host = Socket(), client = Socket();
+  std::vector<uint8_t> there(40, 1), back(40, 2);
+  uint16_t toHost = Self(host).port, toClient = Self(client).port;
+  if (relay) {
+    toHost = toClient = relay->server().Port();
+    RelayMessage m;
+    m.type = RelayMessageType::Register;
+    const uint64_t hostToken = Allocate(host, toHost, m);
+    m.type = RelayMessageType::Join;
+    m.endpoint = Self(host);
+    const uint64_t clientToken = Allocate(client, toHost, m);
+    const std::vector<uint8_t> payload(40, 1);
+    m.type = RelayMessageType::Data;
+    m.body = payload;
+    m.token = clientToken;
+    EncodeRelayMessage(m, there);
+    m.endpoint = Self(client);
+    m.token = hostToken;
+    EncodeRelayMessage(m, back);
+  }
+  uint8_t buffer[2048];
+  auto arrived = [&](int fd, Clock::time_point t0) {
+    while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) < 0)
+      if (Clock::now() - t0 > 1s) return false;
+    return true;
+  };
+  constexpr int ROUNDS = 2000;
+  std::vector<double> times;
+  for (int i = 0; i < ROUNDS; ++i) {
+    Clock::time_point t0 = Clock::now();
+    SendDatagram(client, toHost, there);
+    if (!arrived(host, t0)) continue;
+    SendDatagram(host, toClient, back);
+    if (arrived(client, t0)) times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  close(host);
+  close(client);
+  if (times.empty()) return 0;
+  std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
+  return times[times.size() / 2];
 }
 
 // Median reliable round trip in microseconds between two of our transports.
@@ -232,5 +292,8 @@ int main() {
   double relayed = lurk::RoundTripUs(true);
   std::printf("relay_direct_rtt_us: %.1f us\n", direct);
   std::printf("relay_added_us: %.1f us\n", relayed - direct);
+  double rawDirect = lurk::RawRoundTripUs(false);
+  double rawRelayed = lurk::RawRoundTripUs(true);
+  std::printf("relay_raw_added_us: %.1f us\n", rawRelayed - rawDirect);
   return 0;
 }
