@@ -21,6 +21,7 @@
 #include "game/items/HospitalPlayerHand.h"
 #include "game/levels/LightController.h"
 #include "game/levels/LevelBuilder.h"
+#include "game/monster/Badass.h"
 #include "game/monster/DuzadArizevBase.h"
 #include "game/world/Computer.h"
 #include "game/world/MovableDoor.h"
@@ -64,6 +65,7 @@ constexpr float BOT_STAND_SEARCH = 2.0f;
 constexpr float BOT_TURN_TIME = 1.5f;
 constexpr float BOT_STOREY_COST = 15;  // metres of walking each metre of height counts for
 constexpr float BOT_MONSTER_CHEST = 1.2f;
+constexpr float BOT_CREATURE_MIDDLE = 0.35f;  // the creature crawls
 constexpr float BOT_MONSTER_VIEW = 20;
 constexpr float BOT_FLEE_TIME = 8;     // seconds it keeps running before it looks back
 constexpr float BOT_FLEE_REACH = 40;   // metres: the rooms it can reach soon
@@ -180,9 +182,9 @@ void LevelBot::Look() {
   if (!camera) return;
   const glm::vec3 eye = camera->transform().position();
   const glm::vec3 forward = camera->transform().forward();
-  // The monster, when it stands in view with nothing between.
-  for (DuzadArizevBase* monster : gameObject().scene().FindObjectsOfType<DuzadArizevBase>()) {
-    const glm::vec3 at = monster->transform().position() + glm::vec3(0, BOT_MONSTER_CHEST, 0);
+  // The monster or the crawling creature, when it is in view with nothing between.
+  for (const Hunter& hunter : Hunters()) {
+    const glm::vec3 at = hunter.body->transform().position() + glm::vec3(0, hunter.chest, 0);
     const glm::vec3 to = at - eye;
     const float distance = glm::length(to);
     if (distance > BOT_MONSTER_VIEW || distance < 0.01f || glm::dot(to / distance, forward) < std::cos(BOT_VIEW_HALF_ANGLE / BOT_DEGREES))
@@ -190,9 +192,9 @@ void LevelBot::Look() {
     RaycastHit hit;
     if (Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) {
       const GameObject* blocker = hit.gameObject();
-      if (!(blocker && blocker->transform().IsChildOf(monster->transform())) && hit.distance < distance - 0.3f) continue;
+      if (!(blocker && blocker->transform().IsChildOf(hunter.body->transform())) && hit.distance < distance - 0.3f) continue;
     }
-    _monsterSeenAt = monster->transform().position();
+    _monsterSeenAt = hunter.body->transform().position();
     _monsterSeenTime = Time::time();
   }
   LookForFixtures(eye, forward);
@@ -233,14 +235,23 @@ void LevelBot::LookForFixtures(const glm::vec3& eye, const glm::vec3& forward) {
 
 // The monster's steps and breath carry through walls: near enough, a person knows where it is.
 void LevelBot::Listen(const glm::vec3& feet) {
-  const GenericManager* hub = GenericManager::Instance.Get();
-  const GameObject* monster = hub ? hub->enemyObject.Get() : nullptr;
-  if (!monster || !monster->activeInHierarchy()) return;
-  const glm::vec3 at = monster->transform().position();
-  if (std::fabs(at.y - feet.y) < 2 && glm::length(BotFlat(at - feet)) < BOT_HEAR_DISTANCE) {
-    _monsterSeenAt = at;
-    _monsterSeenTime = Time::time();
+  for (const Hunter& hunter : Hunters()) {
+    const glm::vec3 at = hunter.body->transform().position();
+    if (std::fabs(at.y - feet.y) < 2 && glm::length(BotFlat(at - feet)) < BOT_HEAR_DISTANCE) {
+      _monsterSeenAt = at;
+      _monsterSeenTime = Time::time();
+    }
   }
+}
+
+// What hunts the player and is about: the monster and the creature, with the height of their middle.
+std::vector<LevelBot::Hunter> LevelBot::Hunters() const {
+  std::vector<Hunter> out;
+  for (const DuzadArizevBase* monster : gameObject().scene().FindObjectsOfType<DuzadArizevBase>())
+    out.push_back({&monster->gameObject(), BOT_MONSTER_CHEST});
+  for (const Badass* creature : gameObject().scene().FindObjectsOfType<Badass>())
+    out.push_back({&creature->gameObject(), BOT_CREATURE_MIDDLE});
+  return out;
 }
 
 // Whether an item is worth fetching now, by what the inventory and the screens show.

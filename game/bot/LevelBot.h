@@ -65,6 +65,11 @@ class LevelBot : public Behaviour {
 
   void Learn();
   void Look();
+  struct Hunter {
+    const GameObject* body;
+    float chest;  // metres above its feet where it is looked for
+  };
+  std::vector<Hunter> Hunters() const;
   void LookForFixtures(const glm::vec3& eye, const glm::vec3& forward);
   void Listen(const glm::vec3& feet);
   bool InSight(const glm::vec3& eye, const glm::vec3& forward, const GameObject& object, const glm::vec3& at) const;
