@@ -333,12 +333,7 @@ void Animator::SamplePlaying(int layer, const Playing& p, PoseBuffer& into) {
 void Animator::Evaluate(float deltaTime) {
   if (_built != controller.get()) Build();
   if (_layers.empty() || !std::isfinite(deltaTime)) return;
-  if (!_binding.bound()) {
-    std::vector<const AnimationClip*> clips;
-    for (const AnimatorLayer& layer : controller->layers)
-      for (const AnimatorState& s : layer.states) clips.push_back(s.clip.get());
-    _binding.Bind(transform(), clips);
-  }
+  Bind();
   const float dt = deltaTime * (std::isfinite(speed) ? speed : 0.0f);
   _events.clear();
   for (int li = 0; li < layerCount(); ++li) {
@@ -393,24 +388,34 @@ void Animator::SetIKRotationWeight(AvatarIKGoal goal, float w) { _ik[static_cast
 void Animator::SetIKHintPosition(AvatarIKGoal goal, const glm::vec3& p) { _ik[static_cast<int>(goal)].hint = p; }
 void Animator::SetIKHintPositionWeight(AvatarIKGoal goal, float w) { _ik[static_cast<int>(goal)].hintWeight = w; }
 
+void Animator::Bind() {
+  if (_built != controller.get()) Build();
+  if (!controller) return;
+  if (!_binding.bound()) {
+    std::vector<const AnimationClip*> clips;
+    for (const AnimatorLayer& layer : controller->layers)
+      for (const AnimatorState& s : layer.states) clips.push_back(s.clip.get());
+    _binding.Bind(transform(), clips);
+  }
+  if (_ikBound) return;
+  _ikBound = true;
+  const std::vector<std::string>* chains[4] = {&leftFootChain, &rightFootChain, &leftHandChain, &rightHandChain};
+  for (int g = 0; g < 4; ++g) {
+    _ik[g].bones = {};
+    if (chains[g]->empty()) continue;
+    if (chains[g]->size() != 3) {
+      Log::Warning("animator on \"" + gameObject().name + "\": an IK chain needs three bone paths");
+      continue;
+    }
+    for (int b = 0; b < 3; ++b)
+      if (Transform* t = transform().Find((*chains[g])[b])) _ik[g].bones[b] = Handle<GameObject>(&t->gameObject());
+  }
+}
+
 void Animator::RunIK() {
   bool any = false;
   for (const AnimatorLayer& layer : controller->layers) any = any || layer.ikPass;
   if (!any) return;
-  if (!_ikBound) {
-    _ikBound = true;
-    const std::vector<std::string>* chains[4] = {&leftFootChain, &rightFootChain, &leftHandChain, &rightHandChain};
-    for (int g = 0; g < 4; ++g) {
-      _ik[g].bones = {};
-      if (chains[g]->empty()) continue;
-      if (chains[g]->size() != 3) {
-        Log::Warning("animator on \"" + gameObject().name + "\": an IK chain needs three bone paths");
-        continue;
-      }
-      for (int b = 0; b < 3; ++b)
-        if (Transform* t = transform().Find((*chains[g])[b])) _ik[g].bones[b] = Handle<GameObject>(&t->gameObject());
-    }
-  }
   const ComponentRegistry& registry = ComponentRegistry::Global();
   for (int li = 0; li < layerCount(); ++li) {
     if (!controller->layers[li].ikPass) continue;

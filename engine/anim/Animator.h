@@ -111,6 +111,9 @@ class Animator : public Behaviour {
   void Evaluate(float deltaTime);
   // Finds the animated transforms again (after the hierarchy changed under new names).
   void Rebind();
+  // Finds the animated transforms and the IK chains' bones now, unless already found: a bone
+  // re-parented afterwards (under a controller transform) stays animated.
+  void Bind();
 
   void OnDisable() override;
 

@@ -445,12 +445,21 @@ void PhysicsWorld::Sleep(BodyId id) {
 
 namespace {
 
-// Collects the bodies a trigger touches.
+// Collects the bodies a trigger touches. Pairs that could never be reported (nothing moving,
+// layers that do not meet, a switched-off body) are refused before the narrow phase: a trigger
+// resting against a level's compound walls would otherwise build and throw away its contact
+// algorithms every step.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self;
+  const WorldBody* trigger;
+  const CollisionMatrix* matrix;
   std::vector<const btCollisionObject*> found;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return static_cast<btCollisionObject*>(proxy->m_clientObject) != self;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self) return false;
+    const auto* other = static_cast<const WorldBody*>(o->getUserPointer());
+    return other && other->enabled && (trigger->desc.mover || other->desc.mover) &&
+           matrix->Collides(trigger->Layer(), other->Layer());
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
@@ -503,17 +512,33 @@ void PhysicsWorld::Step(float dt) {
             [](const ContactEvent& x, const ContactEvent& y) { return PairKey(x.a, x.b) < PairKey(y.a, y.b); });
   _contactEvents = std::move(contacts);
 
-  // Trigger overlaps, tested afresh every step so resting and sleeping bodies still count.
+  // Trigger overlaps, tested afresh every step so resting and sleeping bodies still count. Only
+  // a pair with a moving body is reported, and moving bodies are few: a trigger that does not
+  // move and whose bounds meet no moving body's is not tested at all.
+  std::vector<std::pair<btVector3, btVector3>> movers;
+  for (auto& [id, b] : im.bodies) {
+    if (!b->enabled || !b->desc.mover) continue;
+    btVector3 lo, hi;
+    b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), lo, hi);
+    movers.emplace_back(lo, hi);
+  }
   std::map<std::uint64_t, std::pair<BodyId, BodyId>> now;
   for (auto& [id, t] : im.bodies) {
     if (!t->enabled || !t->desc.isTrigger) continue;
+    if (!t->desc.mover) {
+      btVector3 lo, hi;
+      t->rb->getCollisionShape()->getAabb(t->rb->getWorldTransform(), lo, hi);
+      if (std::none_of(movers.begin(), movers.end(),
+                       [&](const std::pair<btVector3, btVector3>& m) { return TestAabbAgainstAabb2(lo, hi, m.first, m.second); }))
+        continue;
+    }
     OverlapCollector collector;
     collector.self = t->rb.get();
+    collector.trigger = t.get();
+    collector.matrix = &_matrix;
     im.world.contactTest(t->rb.get(), collector);
     for (const btCollisionObject* o : collector.found) {
       auto* other = static_cast<WorldBody*>(o->getUserPointer());
-      if (!other || !other->enabled || !(t->desc.mover || other->desc.mover)) continue;
-      if (!_matrix.Collides(t->Layer(), other->Layer())) continue;
       BodyId trigger = t->id, second = other->id;
       if (other->desc.isTrigger && other->id < t->id) std::swap(trigger, second);
       now.emplace(PairKey(trigger, second), std::make_pair(trigger, second));

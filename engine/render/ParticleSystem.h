@@ -1,11 +1,14 @@
 #pragma once
 // An emitter at its object: a preset ("Rain", "Sparks", "Dust") or its own settings, played on
 // awake or by Play(). Simulated every frame by the render system, headless too, so particle
-// counts and collisions are the same with or without a GPU.
+// counts and collisions are the same with or without a GPU. Scene files give the settings as an
+// object ("settings": {"preset": "Dust", "emissionRate": 2, ...}): it starts from its own preset
+// when it names one and from the defaults otherwise, and replaces the component's preset.
 #include <functional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/render/ParticleSimulation.h"
 
 namespace lurk {
@@ -13,6 +16,7 @@ namespace lurk {
 class ParticleSystem : public Behaviour {
  public:
   std::string preset;  // "" keeps the settings below as they are
+  bool settingsGiven = false;  // the scene gave the settings: the preset is not applied over them
   bool playOnAwake = true;
   std::uint32_t seed = 1;
   ParticleSettings settings;
@@ -42,6 +46,12 @@ class ParticleSystem : public Behaviour {
 
  private:
   ParticleSimulation _sim;
+};
+
+// A settings object of a scene file; every value is checked against what the simulation handles.
+template <>
+struct FieldCodec<ParticleSettings> {
+  static bool Read(const JsonValue& v, ParticleSettings& out, LoadContext& ctx, std::string& error);
 };
 
 }  // namespace lurk

@@ -43,12 +43,19 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     f.Field("castShadows", &MeshRenderer::castShadows);
     f.Field("glow", &MeshRenderer::glow);
   });
-  registry.Add<ParticleSystem>("ParticleSystem", [](FieldSet<ParticleSystem>& f) {
+  ComponentType& particles = registry.Add<ParticleSystem>("ParticleSystem", [](FieldSet<ParticleSystem>& f) {
     f.Field("preset", &ParticleSystem::preset);
     f.Field("playOnAwake", &ParticleSystem::playOnAwake);
     f.Field("seed", &ParticleSystem::seed);
     f.Method("Play", &ParticleSystem::Play);
   });
+  // Settings given by the scene replace the preset's, whichever of the two the file names first.
+  particles.fields.push_back({"settings", [](Component& c, const JsonValue& v, LoadContext& ctx, std::string& error) {
+                                auto& system = static_cast<ParticleSystem&>(c);
+                                if (!FieldCodec<ParticleSettings>::Read(v, system.settings, ctx, error)) return false;
+                                system.settingsGiven = true;
+                                return true;
+                              }});
   registry.Add<TextMesh>("TextMesh", [](FieldSet<TextMesh>& f) {
     f.Field("text", &TextMesh::text);
     f.Field("color", &TextMesh::color);

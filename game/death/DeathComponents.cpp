@@ -79,6 +79,7 @@ void RegisterDeathComponents(ComponentRegistry& registry) {
     f.Field("wakeUpShake", &HospitalDeathAnimation::wakeUpShake).Field("wakeUpAnimator", &HospitalDeathAnimation::wakeUpAnimator);
     f.Field("flashlightPushForceRange", &HospitalDeathAnimation::flashlightPushForceRange);
     f.Field("flashlightStartTorqueRange", &HospitalDeathAnimation::flashlightStartTorqueRange);
+    f.Field("holdingObject", &HospitalDeathAnimation::holdingObject);
     f.Method("ToggleTouchControls", &HospitalDeathAnimation::ToggleTouchControls);
     f.Method("RaisingWakeUpAnimation", &HospitalDeathAnimation::RaisingWakeUpAnimation);
     f.Method("FadeOutBWEffect", &HospitalDeathAnimation::FadeOutBWEffect);

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Rotation.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -16,9 +17,13 @@
 #include "game/core/UiController.h"
 #include "game/items/FlashlightController.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/monster/OcclusionByCabinetCrouchTrigger.h"
 #include "game/monster/THHospitalManager.h"
 #include "game/player/CameraLook.h"
+#include "game/player/Crouch.h"
+#include "game/player/SimpleFallSound.h"
 #include "game/player/SimplePerlinShake.h"
+#include "game/world/FuseBox.h"
 
 namespace lurk {
 
@@ -38,6 +43,11 @@ void HospitalDeathAnimation::Start() {
 
 void HospitalDeathAnimation::Killed() {
   DeathAnimation::Killed();
+  for (OcclusionByCabinetCrouchTrigger* cabinet : gameObject().scene().FindObjectsOfType<OcclusionByCabinetCrouchTrigger>())
+    cabinet->NotifyPlayerDead();
+  const Crouch* crouching = crouch.Get();
+  if (SimpleFallSound* fall = holdingObject.Get(); fall && !(crouching && crouching->CrouchStatus == Crouch::Status::DOWN))
+    fall->SetActive();
   FlashlightController* flashlight = Flashlight();
   if (!flashlight) return;
   flashlight->SetEnabled(false);
@@ -64,8 +74,9 @@ void HospitalDeathAnimation::GoingRespawn() {
   DeathAnimation::GoingRespawn();
   FlashlightController* flashlight = Flashlight();
   if (!flashlight) return;
-  // The building's power is on until the fuse box joins the level: the light wakes up off.
-  flashlight->ResetTo(false);
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
+  const FuseBox* box = hand ? hand->fuseBox.Get() : nullptr;
+  flashlight->ResetTo(box && !box->Active());
   flashlight->SetEnabled(true);
   if (!_flashlightDropped) return;
   GameObject& model = flashlight->gameObject();

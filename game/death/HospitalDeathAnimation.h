@@ -2,7 +2,8 @@
 // Dying in the hospital: a player left in the dark for good (the fuse box beyond repair and
 // no flashlight with battery in hand) cannot go on, so a death then ends the game; the held
 // flashlight drops and tumbles to the floor, and is back in hand on waking up; waking up
-// restores the camera effects the hospital's quality settings allow. The hospital's opening
+// restores the camera effects the hospital's quality settings allow. A player dying standing lets
+// the held item fall with a knock; a player hiding in a cabinet is no longer inside it. The hospital's opening
 // (waking up on the bed) is driven by its wake-up animation through the named operations.
 #include <glm/gtc/quaternion.hpp>
 
@@ -12,6 +13,7 @@ namespace lurk {
 
 class Animator;
 class FlashlightController;
+class SimpleFallSound;
 
 class HospitalDeathAnimation : public DeathAnimation {
  public:
@@ -23,6 +25,7 @@ class HospitalDeathAnimation : public DeathAnimation {
   Handle<lurk::Animator> wakeUpAnimator;
   MinMaxRange flashlightPushForceRange{0.5f, 1.5f};
   MinMaxRange flashlightStartTorqueRange{0.2f, 0.6f};
+  Handle<lurk::SimpleFallSound> holdingObject;  // the held item's knock when it hits the floor
 
   void ToggleTouchControls();
   void RaisingWakeUpAnimation();

@@ -2,12 +2,15 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "game/monster/THManagerBase.h"
+#include "game/items/PlayerHand.h"
 #include "game/net/GameNetworking.h"
 
 namespace lurk {
 
-float PosDeathDisplay::GetPercentComplete() { return THManagerBase::GetWave(); }
+float PosDeathDisplay::GetPercentComplete() {
+  const PlayerHand* hand = PlayerHand::Current();
+  return hand ? hand->GetPercentComplete() : 0;
+}
 
 void PosDeathDisplay::Start() {
   // In a two-player game one player alone cannot restart the level.

@@ -381,6 +381,8 @@ HospitalPlayerHand::UserMethod HospitalPlayerHand::GetUserMethod() const {
 }
 
 bool HospitalPlayerHand::IsObjectLitBylight(const glm::vec3& pos) const {
+  // The lamp lights its own area whatever the flashlight does.
+  if (const THHospitalManager* tension = enemyManager.Get(); tension && tension->InLampArea(pos)) return true;
   const FlashlightController* flashlight = flashlightController.Get();
   if (!flashlight || !flashlight->IsLightOn()) return false;
   const Transform* beam = flashlight->GetLightTransform();

@@ -17,8 +17,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/RoomVisibility.h"
 #include "game/levels/LevelLightBake.h"
+#include "game/levels/LevelSolids.h"
 #include "game/levels/LevelSurfaces.h"
+#include "game/levels/LevelZones.h"
 
 namespace lurk {
 
@@ -82,12 +85,26 @@ std::vector<BakeLight> StaticLights(const GameObject& placements) {
   return out;
 }
 
-void AddGeometry(const LevelGeometry& g, const std::vector<BakeLight>& lights, Scene& staging, GameObject& root) {
-  std::vector<LevelSurface> surfaces = BuildLevelSurfaces(g);
+// The furniture's static light, baked where each piece stands (the placements are still in the
+// level's own space); `toWorld` places the probes where the level stands.
+void AddLightProbes(LevelSolids& solids, const std::vector<BakeLight>& lights, GameObject& placements,
+                    const glm::mat4& toWorld) {
+  for (MeshRenderer* r : placements.GetComponentsInChildren<MeshRenderer>()) {
+    if (!r->mesh || !r->mesh->bakedLight().empty()) continue;
+    const glm::vec3 at = r->bounds().center;
+    r->lightProbe = BakeLightProbe(solids, lights, at);
+    r->lightProbe.position = glm::vec3(toWorld * glm::vec4(at, 1.0f));
+  }
+}
+
+void AddGeometry(const LevelGeometry& g, const LevelZones& zones, const std::vector<BakeLight>& lights, Scene& staging,
+                 GameObject& root) {
+  std::vector<LevelSurface> surfaces = BuildLevelSurfaces(g, &zones);
   BakeLevelLight(g, lights, surfaces, LightBakeCacheDirectory());
   for (const LevelSurface& s : surfaces) {
     GameObject* o = staging.CreateObject("Storey " + std::to_string(s.storey) + " " + s.material + " " +
-                                             std::to_string(s.chunk.x) + "," + std::to_string(s.chunk.y),
+                                             std::to_string(s.chunk.x) + "," + std::to_string(s.chunk.y) +
+                                             (s.room.empty() ? "" : " " + s.room),
                                          &root.transform());
     const SurfaceLook look = LookOf(s.material);
     auto material = std::make_shared<Material>(s.material);
@@ -105,6 +122,19 @@ void AddGeometry(const LevelGeometry& g, const std::vector<BakeLight>& lights, S
     c->SetCenter(b.center);
     c->SetSize(b.halfExtents * 2.0f);
   }
+}
+
+// What the renderer needs to draw only the zones the camera sees, on the level's own object.
+void AddRoomVisibility(const LevelZones& zones, GameObject& level) {
+  auto* rooms = level.AddComponent<RoomVisibility>();
+  rooms->grid = zones.grid;
+  const glm::mat4 toWorld = level.transform().localToWorldMatrix();
+  for (const Bounds& box : zones.boxes) rooms->zones.push_back(box.Transformed(toWorld));
+  rooms->ClearSees();
+  const std::size_t n = zones.boxes.size();
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = 0; b < n; ++b)
+      if (zones.Sees(a, b)) rooms->SetSees(static_cast<int>(a), static_cast<int>(b));
 }
 
 void AddNavigation(const LevelBuilder& builder, GameObject& o) {
@@ -180,9 +210,14 @@ bool LevelBuilder::Build(std::string& error) {
       return false;
     }
   // The surfaces come last: the static lights they bake are among the placements.
-  AddGeometry(_geometry, StaticLights(*placements), staging, *parts);
+  LevelSolids solids(_geometry);
+  const LevelZones zones = BuildLevelZones(_geometry, solids);
+  const std::vector<BakeLight> lights = StaticLights(*placements);
+  AddGeometry(_geometry, zones, lights, staging, *parts);
+  AddLightProbes(solids, lights, *placements, transform().localToWorldMatrix());
 
   for (GameObject* group : {parts, navigation, placements}) group->transform().SetParent(&transform(), false);
+  AddRoomVisibility(zones, gameObject());
   _built = true;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "game/monster/EnemyArmTrigger.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Rotation.h"
@@ -7,18 +8,26 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/core/CommonUtils.h"
 #include "game/core/GenericManager.h"
+#include "game/monster/AttackBlockedTrigger.h"
 #include "game/monster/DuzadArizevBase.h"
 
 namespace lurk {
 
 void EnemyArmTrigger::Start() {
-  if (GameObject* bone = myBone.Get()) _boneController = &CommonUtils::CreateBoneController(bone->transform());
+  GameObject* bone = myBone.Get();
+  if (!bone) return;
+  // The animator finds its bones by path: it must have found this one before the controller
+  // comes between the bone and its parent.
+  if (Animator* animator = bone->GetComponentInParent<Animator>()) animator->Bind();
+  _boneController = &CommonUtils::CreateBoneController(bone->transform());
 }
 
-void EnemyArmTrigger::OnTriggerEnter(Collider*) { ++_triggeredCount; }
+void EnemyArmTrigger::OnTriggerEnter(Collider* other) {
+  if (other && AttackBlockedTrigger::Blocks(*other)) ++_triggeredCount;
+}
 
-void EnemyArmTrigger::OnTriggerExit(Collider*) {
-  if (_triggeredCount > 0) --_triggeredCount;
+void EnemyArmTrigger::OnTriggerExit(Collider* other) {
+  if (other && AttackBlockedTrigger::Blocks(*other) && _triggeredCount > 0) --_triggeredCount;
 }
 
 void EnemyArmTrigger::Update() {

@@ -62,9 +62,12 @@ float THHospitalManager::GetRandomNextTensionDelay() const {
 }
 
 GameObject* THHospitalManager::GetRandomizedBadassPlace() const {
+  // Like the monster, the creature is never put in the player's room or view: it leaps at
+  // once at a player it finds beside it, so a player shut in a room would have no way out.
   std::vector<GameObject*> places;
   for (const Handle<GameObject>& place : badassPlaces)
-    if (GameObject* object = place.Get()) places.push_back(object);
+    if (GameObject* object = place.Get(); object && FairAppearPoint(object->transform().position(), MinMaxRange{}))
+      places.push_back(object);
   if (places.empty()) return nullptr;
   const glm::vec3 player = PlayerPosition();
   std::stable_sort(places.begin(), places.end(), [&player](GameObject* a, GameObject* b) {
@@ -109,6 +112,7 @@ bool THHospitalManager::TryAppear(bool useVerification) {
   if (!CandidatePoint(range, hit)) return false;
   const NoSpawnLamp* lamp = nearLightTrigger.Get();
   if (lamp && lamp->Working() && InLampArea(hit.position)) return false;
+  if (!FairAppearPoint(hit.position, range)) return false;
   const GenericManager* manager = GenericManager::Instance.Get();
   if (!manager) return false;
   if (!(useVerification ? manager->CanReachPlayerFrom(hit, range) : manager->CanReachPlayerFrom(hit))) return false;

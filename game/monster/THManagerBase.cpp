@@ -1,22 +1,20 @@
 #include "game/monster/THManagerBase.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Camera.h"
 #include "game/core/CommonUtils.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
 #include "game/items/PlayerHand.h"
+#include "game/levels/LevelBuilder.h"
 #include "game/monster/DuzadArizevBase.h"
 
 namespace lurk {
-
-namespace {
-// Half the size of the box a monster is tested with against the player's view.
-constexpr float MONSTER_VIEW_HALF_EXTENT = 0.5f;
-}  // namespace
 
 const char* THManagerBase::PhaseName(Phase phase) {
   switch (phase) {
@@ -99,6 +97,50 @@ bool THManagerBase::CandidatePoint(const MinMaxRange& range, NavigationHit& hit)
                                     DuzadArizevBase::MAX_NAV_MESH_SAMPLE_POSITION, NavigationQuery::ALL_AREAS, hit);
 }
 
+namespace {
+// Heights above the monster's feet the player's sight is tested against: its chest and head.
+constexpr float APPEAR_SIGHT_HEIGHTS[] = {1.0f, 1.7f};
+// The monster's body as the player's view frustum is tested against.
+constexpr float MONSTER_BODY_HALF_HEIGHT = 1;
+constexpr float MONSTER_BODY_HALF_WIDTH = 0.5f;
+
+const LevelRoom* PlanRoomAt(const LevelBuilder& builder, const glm::vec3& point) {
+  return builder.RoomAt(builder.transform().InverseTransformPoint(point));
+}
+}  // namespace
+
+Bounds THManagerBase::MonsterBodyBounds(const glm::vec3& feet) {
+  Bounds body;
+  body.center = feet + glm::vec3(0, MONSTER_BODY_HALF_HEIGHT, 0);
+  body.extents = glm::vec3(MONSTER_BODY_HALF_WIDTH, MONSTER_BODY_HALF_HEIGHT, MONSTER_BODY_HALF_WIDTH);
+  return body;
+}
+
+bool THManagerBase::FairAppearPoint(const glm::vec3& point, const MinMaxRange& range) const {
+  const glm::vec3 player = PlayerPosition();
+  const glm::vec2 apart(point.x - player.x, point.z - player.z);
+  if (glm::dot(apart, apart) < range.rangeStart * range.rangeStart) return false;
+  // The level's plan is looked up once: placements are tried every frame while none fits.
+  if (!_levelLooked) {
+    _level = gameObject().scene().FindObjectOfType<LevelBuilder>();
+    _levelLooked = true;
+  }
+  const LevelBuilder* builder = _level.Get();
+  if (builder && !builder->geometry().rooms.empty()) {
+    const LevelRoom* room = PlanRoomAt(*builder, point);
+    if (!room || room == PlanRoomAt(*builder, player)) return false;
+  }
+  const GenericManager* manager = GenericManager::Instance.Get();
+  const Camera* camera = manager ? manager->cam.Get() : nullptr;
+  if (!camera) return true;
+  if (!camera->IsVisible(MonsterBodyBounds(point))) return true;
+  const glm::vec3 eye = camera->transform().position();
+  for (float height : APPEAR_SIGHT_HEIGHTS)
+    if (!Physics::Linecast(eye, point + glm::vec3(0, height, 0), manager->LayerDefault, QueryTriggerInteraction::Ignore))
+      return false;
+  return true;
+}
+
 Routine THManagerBase::AppearLoop() {
   _phase = Phase::Appearing;
   float appearTimer = 0;
@@ -128,11 +170,7 @@ Routine THManagerBase::VanishWait(std::function<bool()> extra, std::function<boo
 namespace lurk {
 
 bool THManagerBase::InCameraView(const Camera* camera, const glm::vec3& feet) {
-  if (!camera) return false;
-  Bounds bounds;
-  bounds.center = feet + glm::vec3(0, 1, 0);
-  bounds.extents = glm::vec3(MONSTER_VIEW_HALF_EXTENT, 1, MONSTER_VIEW_HALF_EXTENT);
-  return camera->IsVisible(bounds);
+  return camera && camera->IsVisible(MonsterBodyBounds(feet));
 }
 
 }  // namespace lurk

@@ -16,6 +16,8 @@ namespace lurk {
 
 class Camera;
 class GameObject;
+class LevelBuilder;
+struct Bounds;
 struct NavigationHit;
 
 class THManagerBase : public Behaviour {
@@ -55,6 +57,13 @@ class THManagerBase : public Behaviour {
 
   void OnDisable() override;
 
+  // Whether the monster may appear at `point` without ambushing the player: no nearer than the
+  // ring's inner bound (a far ring point can snap to a floor right beside the player), in a
+  // plan room other than the player's when the level has rooms (never in a doorway, so a
+  // player shut in a room is visited, not joined),
+  // and not in the player's view (inside the camera's frustum with a clear line to it).
+  bool FairAppearPoint(const glm::vec3& point, const MinMaxRange& range) const;
+
  protected:
   // A placement attempt on the level's ring; true when the monster was placed.
   virtual bool TryAppear(bool useVerification) = 0;
@@ -66,6 +75,8 @@ class THManagerBase : public Behaviour {
   // Every frame until the monster may go: not chasing, arrived, the player alive, not visible
   // (`visible`) and the level's own requirement (`extra`).
   Routine VanishWait(std::function<bool()> extra, std::function<bool()> visible);
+  // The box a monster standing at `feet` fills, as the player's view is tested against.
+  static Bounds MonsterBodyBounds(const glm::vec3& feet);
   // A random point of the ring `range` around the player, snapped to the navigation mesh.
   bool CandidatePoint(const MinMaxRange& range, NavigationHit& hit) const;
   glm::vec3 PlayerPosition() const;
@@ -73,6 +84,8 @@ class THManagerBase : public Behaviour {
   // occlusion test.
   static bool InCameraView(const Camera* camera, const glm::vec3& feet);
 
+  mutable Handle<LevelBuilder> _level;
+  mutable bool _levelLooked = false;
   bool _waitingToDisappear = false;
   Phase _phase = Phase::Idle;
   RoutineHandle _tensionRoutine;

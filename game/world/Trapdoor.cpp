@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "game/core/GenericManager.h"
+#include "game/monster/EntityTrapdoorBlock.h"
 #include "game/player/LadderClimb.h"
 #include "game/world/DoorMotion.h"
 
@@ -32,8 +33,13 @@ void Trapdoor::OpenOrClose() {
     return;
   if (_open)
     StartRoutine(CloseRoutine());
-  else if (!_cannotOpen)
+  else if (!_cannotOpen && !SomethingOnTheHatch())
     StartRoutine(OpenRoutine());
+}
+
+bool Trapdoor::SomethingOnTheHatch() const {
+  const EntityTrapdoorBlock* block = trapdoorBlock.Get();
+  return block && block->IsSomethingAboveTrigger();
 }
 
 void Trapdoor::DecreaseLockerCount() {

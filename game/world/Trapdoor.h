@@ -11,6 +11,7 @@ namespace lurk {
 
 class AudioSource;
 class Collider;
+class EntityTrapdoorBlock;
 class GameObject;
 class LadderClimb;
 class NavMeshObstacle;
@@ -30,6 +31,7 @@ class Trapdoor : public Behaviour {
   MinMaxRange targetOpenPos{100, 110};
   Handle<NavMeshObstacle> obstacle;
   Handle<GameObject> pivot;
+  Handle<EntityTrapdoorBlock> trapdoorBlock;  // the monster or a jerrycan on the hatch keeps it shut
 
   bool IsOpen() const { return _open; }
   bool IsAnimating() const { return _animating; }
@@ -40,6 +42,7 @@ class Trapdoor : public Behaviour {
   void SetBlockingOpening(bool blocked) { _cannotOpen = blocked; }
 
  private:
+  bool SomethingOnTheHatch() const;
   Routine OpenRoutine();
   Routine CloseRoutine();
   Routine Swing(float target);

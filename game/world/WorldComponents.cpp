@@ -113,6 +113,7 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
     f.Field("smoothTime", &Trapdoor::smoothTime).Field("ladderBlocks", &Trapdoor::ladderBlocks);
     f.Field("ladderClimb", &Trapdoor::ladderClimb).Field("targetOpenPos", &Trapdoor::targetOpenPos);
     f.Field("obstacle", &Trapdoor::obstacle).Field("pivot", &Trapdoor::pivot);
+    f.Field("trapdoorBlock", &Trapdoor::trapdoorBlock);
     f.Method("OpenOrClose", &Trapdoor::OpenOrClose).Method("DecreaseLockerCount", &Trapdoor::DecreaseLockerCount);
     f.Method("SetBlockingOpening", &Trapdoor::SetBlockingOpening);
   });

@@ -282,6 +282,8 @@ std::vector<AnimationClip> MakeFigureClips(const FigureDesign& f) {
     clips.push_back(GaitClip(f, n + "_run", {0.66f, 46, 90, 50, 30, 45, 30, 0.09f, 5, 0.03f, 12, 0.1f, 5, 4}));
     clips.push_back(AttackClip(f, n + "_attack", MonsterStrike(),
                                {{0.6f, "MonsterEventStartAttack"}, {0.82f, "MonsterEventFinishAttack"}}));
+    // The same swing against a wall or a shut door: it lands on nothing, so it cannot kill.
+    clips.push_back(AttackClip(f, n + "_attack_blocked", MonsterStrike(), {{0.82f, "MonsterEventFinishAttack"}}));
   } else if (n == "creature") {
     clips.push_back(IdleClip(f, n + "_idle", 3, 30, 14, 2));
     clips.push_back(GaitClip(f, n + "_walk", {0.5f, 30, 40, 32, 15, 10, 0, 0.02f, 5, 0.02f, 10, 0, 6, 6}));
@@ -374,11 +376,15 @@ std::vector<AnimatorController> MakeFigureControllers(const std::string& figure,
     // Walk and run play at 1 when the agent moves at 2 and 4.25 m/s ("Speed Mult").
     ControllerWriter w("monster", clips);
     w.Parameter("Can Attack", BOOL).Parameter("Player Close", BOOL).Parameter("In Destination", BOOL);
+    w.Parameter("Attack Blocked", BOOL);
     w.Parameter("Speed Mult", FLOAT, 2);  // walking pace until the brain writes it
     w.State("Idle", n + "_idle").State("Walk", n + "_walk", 0.5f, "Speed Mult");
     w.State("Run", n + "_run", 1 / 4.25f, "Speed Mult").State("Attack", n + "_attack");
-    w.Go("any", "Attack", {Is("Can Attack")}, 0.1f);
+    w.State("Attack Blocked", n + "_attack_blocked");
+    w.Go("any", "Attack Blocked", {Is("Can Attack"), Is("Attack Blocked")}, 0.1f);
+    w.Go("any", "Attack", {Is("Can Attack"), Not("Attack Blocked")}, 0.1f);
     w.Go("Attack", "Idle", {}, 0.25f, 1.0f);
+    w.Go("Attack Blocked", "Idle", {}, 0.25f, 1.0f);
     w.Go("Idle", "Run", {Not("In Destination"), Above("Speed Mult", 3)});
     w.Go("Idle", "Walk", {Not("In Destination")});
     w.Go("Walk", "Idle", {Is("In Destination")}, 0.3f);

@@ -487,11 +487,15 @@ TEST_F(HeadlessRunTest, ScreenshotShowsTheWakingWardLitWhereItsLightFalls) {
   EXPECT_GT(floor, corner + 12);
 }
 
-// The hospital as it is played, with a fixed seed: the player stays on the bed in ward 1 in
-// the open; the tension cycle brings the monster, which finds, chases and kills the player;
-// one life goes, and the player wakes up where the body fell, on the navigation mesh.
+// The hospital as it is played, with a fixed seed: the player opens ward 1's door and waits by
+// it in the dark (a shut ward keeps the monster out); the tension cycle brings the monster,
+// which comes in, finds, chases and kills the player; one life goes, and the player wakes up
+// where the body fell, on the navigation mesh.
+const char OPEN_WARD[] = " --input content/input/hospital_open_ward.txt";
+
 TEST_F(HeadlessRunTest, HospitalMonsterFindsChasesAndKillsThePlayerWhoWakesOnTheMesh) {
-  const std::vector<JsonValue> trace = Trace("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --trace-every 10");
+  const std::vector<JsonValue> trace =
+      Trace(std::string("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --trace-every 10") + OPEN_WARD);
   ASSERT_FALSE(trace.empty());
   size_t chased = 0, died = 0, woke = 0;
   for (size_t i = 0; i < trace.size(); ++i) {
@@ -517,7 +521,7 @@ TEST_F(HeadlessRunTest, HospitalMonsterFindsChasesAndKillsThePlayerWhoWakesOnThe
 
 // Hard mode: the first death ends the game with the game-over panel.
 TEST_F(HeadlessRunTest, HospitalHardModeEndsAtTheFirstDeath) {
-  JsonValue state = Dump("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --pref \"Hard Mode=1\"");
+  JsonValue state = Dump(std::string("--level hospital --seed 1 --fixed-dt 0.02 --frames 6500 --pref \"Hard Mode=1\"") + OPEN_WARD);
   EXPECT_EQ(Lives(state), 0);
   EXPECT_TRUE(state.Find("totallyDead")->boolean);
   EXPECT_EQ(DeathStage(state), "over");
@@ -531,21 +535,25 @@ TEST_F(HeadlessRunTest, HospitalHardModeEndsAtTheFirstDeath) {
 // before frame 6000. Screen coordinates are from the bottom-left of the 1280x720 window.
 TEST_F(HeadlessRunTest, TheGameOverButtonsAnswerAClickAndATap) {
   const std::string hardMode = "--level hospital --seed 1 --fixed-dt 0.02 --frames 6150 --pref \"Hard Mode=1\"";
+  // The player first opens the ward to the monster, as in the runs above.
+  std::stringstream ward, wardByTouch;
+  ward << std::ifstream("content/input/hospital_open_ward.txt").rdbuf();
+  wardByTouch << std::ifstream("content/input/hospital_open_ward_touch.txt").rdbuf();
   JsonValue again = Dump(hardMode + " --input " +
                          Timeline("click_play_again.txt",
-                                  "frame 6000 mouse position 470 270\nframe 6000 mouse down 0\nframe 6002 mouse up 0\n"));
+                                  ward.str() + "frame 6000 mouse position 470 270\nframe 6000 mouse down 0\nframe 6002 mouse up 0\n"));
   EXPECT_EQ(again.Find("CurrentTimesPlayed")->number, 1) << "the level started again";
   EXPECT_FALSE(again.Find("totallyDead")->boolean);
   EXPECT_EQ(Lives(again), 1);
   EXPECT_EQ(DeathStage(again), "alive");
 
   JsonValue byKey = Dump(hardMode + " --input " +
-                         Timeline("enter_play_again.txt", "frame 6000 key down Return\nframe 6002 key up Return\n"));
+                         Timeline("enter_play_again.txt", ward.str() + "frame 6000 key down Return\nframe 6002 key up Return\n"));
   EXPECT_EQ(DeathStage(byKey), "alive") << "Enter pressed the focused first button, Play again";
   EXPECT_FALSE(byKey.Find("totallyDead")->boolean);
 
   JsonValue menu = Dump(hardMode + " --device handheld --input " +
-                        Timeline("tap_main_menu.txt", "frame 6000 touch down 0 810 270\nframe 6003 touch up 0\n"));
+                        Timeline("tap_main_menu.txt", wardByTouch.str() + "frame 6000 touch down 0 810 270\nframe 6003 touch up 0\n"));
   EXPECT_TRUE(menu.Find("playerStatus")->IsNull()) << "the main menu has no level";
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/death/PosDeathDisplay.h"
 #include "game/items/UnlockButtonEnabler.h"
 #include "game/items/tests/ItemsFixture.h"
 #include "game/world/EndDoor.h"
@@ -142,6 +144,13 @@ TEST_F(ItemsTest, DoorsAnswerOnlyWithLightAndTheDarkRoomOnlyToTheFlashlight) {
 
 TEST_F(ItemsTest, TheFlashlightAndABatteryAreTakenAndTheProgressFollowsThePapers) {
   BuildItems();
+  auto* gameOver = Make<PosDeathDisplay>("Post Death");
+  gameOver->text = gameOver->gameObject().AddComponent<Label>();
+  gameOver->textFormat = "You made [n]% of it";
+  const auto shown = [&] {
+    gameOver->UpdateDisplay();
+    return gameOver->text->text;
+  };
   GameObject* battery = PlaceItem("battery", {0.35f, 0.8f, 1.2f});
   GameObject* light = PlaceItem("flashlight", {-0.3f, 0.8f, 1.2f});
   Frames(2);
@@ -156,6 +165,7 @@ TEST_F(ItemsTest, TheFlashlightAndABatteryAreTakenAndTheProgressFollowsThePapers
   EXPECT_TRUE(inventory->flashlightItem->activeSelf());
   EXPECT_TRUE(battery->GetComponent<GlowObject>()->enabled());  // the batteries now glow
   EXPECT_FLOAT_EQ(hand->GetPercentComplete(), 0.05f);
+  EXPECT_EQ(shown(), "You made 5% of it") << "the game-over panel shows the hand's clamped share";
 
   flashlight->SetBattery(0.3f);
   Frames(2);
@@ -183,6 +193,7 @@ TEST_F(ItemsTest, TheFlashlightAndABatteryAreTakenAndTheProgressFollowsThePapers
   EXPECT_EQ(inventory->papersText->text.find("47__") != std::string::npos, true);
   EXPECT_FLOAT_EQ(hand->GetRawPercentage(), 0.5f);
   EXPECT_FLOAT_EQ(THManagerBase::GetWave(), 0.5f);
+  EXPECT_EQ(shown(), "You made 50% of it");
 }
 
 TEST_F(ItemsTest, HoldingInteractOnTheHaltButtonUsesTheWayOut) {

@@ -208,6 +208,8 @@ TEST_F(HospitalPowerTest, TheMonsterNeverAppearsInAWorkingLampsArea) {
   ASSERT_TRUE(RunUntil([&] { return !lamp->Working(); }, 30)) << "lingering by it in the dark burns it out";
   EXPECT_FALSE(lamp->PlayerNearFromLight());
   tension->appearDistanceRange = {8, 12};
+  // The player turns their back on the lamp: the monster never appears in view.
+  player->transform().SetRotation(Rotation::LookRotation(glm::vec3(0, 0, -1)));
   countAppearances(24);
   EXPECT_GT(inLampArea, 0);
   EXPECT_TRUE(RunUntil([&] { return !lamp->lightObj->gameObject().activeSelf(); }, 5)) << "the light fades out";

@@ -2,14 +2,22 @@
 // and the player's view holding it in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/items/FlashlightController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/items/GlowObject.h"
+#include "game/items/Crowbar.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/items/ObjectOutline.h"
 #include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
+#include "game/player/SimpleFallSound.h"
 #include "game/monster/tests/HospitalFixture.h"
+#include "game/world/BoardBarrier.h"
 #include "game/world/EndDoor.h"
+#include "game/world/MovableDoor.h"
 #include "game/world/FuseBox.h"
 #include "game/world/SecurityCard.h"
 
@@ -75,10 +83,11 @@ TEST_F(HospitalTest, AMonsterThePlayerLightsUpDoesNotVanish) {
   tension->fastAppearDelayRange = {1, 1};
   tension->disappearDelayRange = {2, 2};
   sense->SetEnabled(false);
+  PutPlayer(Cell(20, 11));  // the north corridor: a shut ward keeps the monster out
   tension->ShowWarning();
   ASSERT_TRUE(RunUntil([&] { return monster->activeSelf(); }, 20));
   sense->SetEnabled(false);
-  // The light comes on once the monster is there (in the dark it comes closer, within the ward).
+  // The light comes on once the monster is there (in the dark it comes closer).
   auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
   ASSERT_NE(hand, nullptr);
   hand->ForceFlashlightOnStart();
@@ -117,6 +126,10 @@ TEST_F(HospitalTest, TheHandFindsTheMachinesAndTheCardExitTheLevelBuilderPlaced)
   EXPECT_FALSE(hand->infoCollectors.empty());
   for (const Handle<GlowObject>& glow : hand->infoCollectors) EXPECT_FALSE(glow->enabled());
   EXPECT_EQ(hand->BuildingLightLevel(), hand->lightController->LightIntensity());
+  // The boarded doors glow for the player, and are outlined only once the crowbar is held.
+  EXPECT_FALSE(hand->boardBarriersGlow.empty());
+  ASSERT_FALSE(hand->boardBarriersOutline.empty());
+  for (const Handle<ObjectOutline>& outline : hand->boardBarriersOutline) EXPECT_TRUE(outline->ignoreActivation);
 }
 
 // A death drops the held flashlight: it leaves the hand, falls as a loose body to the floor and
@@ -137,11 +150,15 @@ TEST_F(HospitalTest, DeathDropsTheFlashlightAndWakingUpPutsItBack) {
 
   Random::Seed(1);  // the drop's push is random: the same one whatever ran before
   death->KillPlayer(&monster->transform(), true);
+  SimpleFallSound* knock = death->holdingObject.Get();
+  ASSERT_NE(knock, nullptr);
+  EXPECT_TRUE(knock->armed()) << "a player dying standing lets the flashlight knock on the floor";
   EXPECT_EQ(flashlight->transform().parent(), nullptr);
   EXPECT_FALSE(body->isKinematic());
   EXPECT_FALSE(flashlight->enabled());
   ASSERT_TRUE(RunUntil([&] { return flashlight->transform().position().y < FIRST_FLOOR + 0.3f; }, 5))
       << "the flashlight lies at " << flashlight->transform().position().y;
+  EXPECT_TRUE(RunUntil([&] { return !knock->armed(); }, 2)) << "it knocks when it lands";
   const float charge = flashlight->BatteryLevel();
   Run(1);
   EXPECT_EQ(flashlight->BatteryLevel(), charge);
@@ -218,6 +235,138 @@ TEST_F(HospitalTest, TheMonsterHuntsCloserInTheDarkAndRunsOnceThePowerIsGoneForG
   box->Broke();
   Frames(2);
   EXPECT_FLOAT_EQ(agent->speed, DuzadArizevBase::RUN_SPEED);
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// In the dark the hand outlines only what light falls on: the lamp's pool whatever the
+// flashlight does, elsewhere only the flashlight's beam.
+TEST_F(HospitalTest, TheLampLightsWhatLiesInItsAreaForTheHand) {
+  ASSERT_TRUE(Load());
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  const NoSpawnLamp* lamp = tension->nearLightTrigger.Get();
+  ASSERT_NE(lamp, nullptr);
+  const glm::vec3 byTheLamp = lamp->GetTriggerBounds().center();
+  const glm::vec3 elsewhere = Cell(40, 35);
+  EXPECT_TRUE(hand->IsObjectLitBylight(byTheLamp));
+  EXPECT_FALSE(hand->IsObjectLitBylight(elsewhere));
+  hand->ForceFlashlightOnStart();
+  hand->flashlightController->ResetTo(true);
+  PutPlayer(Cell(40, 37));
+  LookAt(elsewhere);
+  Run(2);  // the flashlight follows the look smoothly
+  EXPECT_TRUE(hand->IsObjectLitBylight(elsewhere)) << "in the beam";
+  EXPECT_TRUE(hand->IsObjectLitBylight(byTheLamp));
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The hospital's cabinets burst open as the monster brushes past them in the dark; the player's
+// lit flashlight keeps them shut.
+TEST_F(HospitalTest, TheMonsterBurstsTheCabinetsItPassesUnlessTheFlashlightIsOn) {
+  ASSERT_TRUE(Load());
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  hand->ForceFlashlightOnStart();
+  struct Case {
+    const char* cabinet;
+    bool lit, bursts;
+  } cases[] = {{"Cabinet 1", true, false}, {"Cabinet 2", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cabinet);
+    GameObject* volume = scene().Find(std::string("Hospital/Placements/") + c.cabinet + "/Burst Volume");
+    ASSERT_NE(volume, nullptr);
+    auto* left = scene().Find(std::string("Hospital/Placements/") + c.cabinet + "/Door Left/Panel")->GetComponent<MovableDoor>();
+    hand->flashlightController->ResetTo(c.lit);
+    const glm::vec3 at = volume->transform().position() - glm::vec3(0, 1, 0);
+    PutMonster(at, at + volume->transform().forward());
+    agent->SetEnabled(false);
+    sense->SetEnabled(false);
+    Run(0.5f);
+    EXPECT_EQ(left->currentState != MovableDoor::State::CLOSED, c.bursts);
+    monster->SetActive(false);
+    agent->SetEnabled(true);
+    sense->SetEnabled(true);
+  }
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The leaks in the hospital's ceilings: a drop falls now and then and drips where it lands,
+// heard near it and not across the building.
+TEST_F(HospitalTest, TheLeaksDripWhereTheirDropsLandAndAreHeardOnlyNearThem) {
+  ASSERT_TRUE(Load());
+  tension->gameObject().SetActive(false);
+  GameObject* leak = scene().Find("Leaks/Toilets Leak");
+  ASSERT_NE(leak, nullptr);
+  auto* drip = leak->GetComponent<AudioSource>();
+  auto* drops = leak->GetComponent<ParticleSystem>();
+  PutPlayer(Cell(3, 16));
+  // The particles step with the drawing, which this fixture has not: they step here.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        drops->Simulate(DT);
+        return drip->isPlaying();
+      },
+      5))
+      << "no drop landed";
+  EXPECT_GT(drip->volume, 0.5f);
+  PutPlayer(Cell(40, 35));
+  Frames(2);
+  EXPECT_EQ(drip->volume, 0) << "heard across the building";
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The crowbar in hand swings ("Bam"): it rises into view, whooshes, and pries the plank it was
+// swung at off at the impact; then it is out of view again.
+TEST_F(HospitalTest, TheCrowbarSwingsIntoViewAndPriesThePlankOffAtTheImpact) {
+  ASSERT_TRUE(Load());
+  tension->gameObject().SetActive(false);
+  auto* hand = dynamic_cast<HospitalPlayerHand*>(hub->playerHand.Get());
+  ASSERT_NE(hand, nullptr);
+  Crowbar* bar = hand->crowBar.Get();
+  ASSERT_NE(bar, nullptr);
+  GameObject* plank = scene().Find("Hospital/Placements/Records Office Boards/Plank 1");
+  ASSERT_NE(plank, nullptr);
+  const Transform* pivot = bar->transform().Find("Pivot");
+  ASSERT_NE(pivot, nullptr);
+  const float rest = pivot->localPosition.y;
+  bar->PlayAnim(plank->GetComponent<BoardBarrier>());
+  Frames(2);
+  EXPECT_TRUE(bar->IsPlayingAnim());
+  float highest = rest;
+  bool whooshed = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        highest = std::max(highest, pivot->localPosition.y);
+        whooshed = whooshed || bar->audioSource->isPlaying();
+        return !plank->activeSelf();
+      },
+      2))
+      << "the plank stays";
+  EXPECT_TRUE(whooshed);
+  EXPECT_GT(highest, rest + 0.4f) << "the swing came into view";
+  ASSERT_TRUE(RunUntil([&] { return !bar->IsPlayingAnim(); }, 2));
+  Frames(10);
+  EXPECT_NEAR(pivot->localPosition.y, rest, 0.05f) << "out of view again";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneLoader.h"
 #include "engine/render/RenderSystem.h"
+#include "game/monster/EnemyArmTrigger.h"
 #include "game/monster/MonsterDebugOverlay.h"
 #include "game/monster/tests/MonsterFixture.h"
 
@@ -124,6 +125,43 @@ TEST_F(MonsterTest, TheMonsterRigPrefabHuntsAndKills) {
   hub->realEnemySense = rigSense;
   ASSERT_TRUE(RunUntil([&] { return hub->CurrentPlayerStatus == PlayerStatus::DEAD; }, 40));
   EXPECT_EQ(death->CurrentLifes, 3);
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The rig's attack knows when a wall or a shut door stands in front of its chest, and its arm
+// turns away from it; the player in front of it never blocks it.
+TEST_F(MonsterTest, TheMonsterRigsAttackIsBlockedByAWallNotByThePlayer) {
+  BuildLevel({0, 0, 1});
+  tension->gameObject().SetActive(false);
+  std::string error;
+  GameObject* rig = InstantiatePrefab("monster_rig", nullptr, error);
+  ASSERT_NE(rig, nullptr) << error;
+  rig->GetComponent<DuzadArizevBase>()->SetEnabled(false);
+  rig->GetComponent<EnemySense>()->SetEnabled(false);
+  rig->SetActive(true);
+  const auto blocked = [&] {
+    Frames(3);
+    return rig->GetComponent<Animator>()->GetBool("Attack Blocked");
+  };
+  EXPECT_FALSE(blocked()) << "the player in front";
+  auto* arm = rig->transform().Find("Arm Trigger")->gameObject().GetComponent<EnemyArmTrigger>();
+  Transform* shoulder = rig->transform().Find("Hips/Spine/Chest/Shoulder.R Controller/Shoulder.R");
+  ASSERT_NE(shoulder, nullptr) << "the arm's controller sits above its bone";
+  const glm::quat before = shoulder->localRotation;
+  Frames(20);
+  EXPECT_NE(shoulder->localRotation, before) << "the arm is still animated";
+  EXPECT_NEAR(arm->CurrentYaw(), 0, 0.5f) << "nothing before the arm";
+  GameObject* wall = Box("Shut Door", {0, 1, 0.8f}, {2, 2, 0.1f});
+  EXPECT_TRUE(blocked());
+  Frames(40);
+  EXPECT_LT(arm->CurrentYaw(), -15) << "the arm turns away from the wall";
+  Destroy(wall);
+  EXPECT_FALSE(blocked());
 }
 
 }  // namespace

@@ -211,6 +211,12 @@ TEST_F(WorldPiecesTest, TheTrapdoorOpensOnlyUnscrewedAndFree) {
   hatch->OpenOrClose();
   EXPECT_FALSE(hatch->IsAnimating());
   hatch->SetBlockingOpening(false);
+  tension->gameObject().SetActive(false);
+  monster->transform().SetPosition({0, 0, -10});
+  monster->SetActive(true);
+  hatch->OpenOrClose();
+  EXPECT_FALSE(hatch->IsAnimating()) << "not while the monster stands on it";
+  monster->SetActive(false);
   hub->CurrentPlayerStatus = PlayerStatus::DOWNSTAIRS;
   hatch->OpenOrClose();
   EXPECT_FALSE(hatch->IsAnimating()) << "not while the player is on the ladder below";
