@@ -69,6 +69,7 @@ constexpr float BOT_CREATURE_MIDDLE = 0.35f;  // the creature crawls
 constexpr float BOT_MONSTER_VIEW = 20;
 constexpr float BOT_FLEE_TIME = 8;     // seconds it keeps running before it looks back
 constexpr float BOT_FLEE_REACH = 40;   // metres: the rooms it can reach soon
+constexpr float BOT_FLEE_CLEARANCE = 5;  // metres a way to flee by keeps from the monster
 constexpr float BOT_CHOICE_WAIT = 2;   // seconds before it looks for a goal again when there was none
 constexpr float BOT_HEAR_DISTANCE = 9;  // metres: the monster's steps and breath through a wall
 constexpr float BOT_HIDE_TIME = 30;     // seconds it keeps still after getting away
@@ -409,16 +410,28 @@ void LevelBot::Flee(const glm::vec3& feet) {
     }
   }
   const std::vector<float> costs = _graph.Costs(feet, rooms, now);
-  float best = -1;
-  size_t chosen = 0;
-  for (size_t k = 0; k < rooms.size(); ++k) {
-    const float gain = glm::length(BotFlat(rooms[k] - _monsterSeenAt));
-    if (costs[k] >= 0 && costs[k] < BOT_FLEE_REACH && gain > best) {
-      best = gain;
+  // The furthest rooms first; the first whose way does not pass the monster is taken (a room on the
+  // far side can lie behind a corridor that leads past it).
+  std::vector<size_t> order;
+  for (size_t k = 0; k < rooms.size(); ++k)
+    if (costs[k] >= 0 && costs[k] < BOT_FLEE_REACH) order.push_back(k);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return glm::length(BotFlat(rooms[a] - _monsterSeenAt)) > glm::length(BotFlat(rooms[b] - _monsterSeenAt));
+  });
+  if (order.empty()) return;
+  size_t chosen = roomIndex[order[0]];
+  std::vector<DoorGraph::Leg> legs;
+  for (size_t k : order) {
+    _graph.Route(feet, rooms[k], now, &legs);
+    const bool passes = std::any_of(legs.begin(), legs.end(), [&](const DoorGraph::Leg& leg) {
+      return glm::length(BotFlat(leg.point - _monsterSeenAt)) < BOT_FLEE_CLEARANCE;
+    });
+    if (!passes && PathTo(feet, legs.empty() ? rooms[k] : legs[0].point) && _corner < _path.size() &&
+        glm::dot(BotFlat(_path[_corner] - feet), away) > 0) {
       chosen = roomIndex[k];
+      break;
     }
   }
-  if (best < 0) return;
   _goal = Goal::Room;
   _goalIndex = chosen;
   _scanUntil = 0;
