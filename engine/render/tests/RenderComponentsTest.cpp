@@ -146,6 +146,15 @@ TEST_F(RenderComponents, FrameCarriesLightsFogGlobalsAndParticles) {
   engine.Tick(0.05f);
   EXPECT_LE(rain->particleCount(), before);
   EXPECT_TRUE(rain->isPlaying());
+  // The batch keeps its storage from frame to frame; a system with nothing left draws nothing.
+  const Particle* storage = f.particles[0].particles.data();
+  engine.Tick(0.05f);
+  ASSERT_EQ(f.particles.size(), 1u);
+  EXPECT_EQ(f.particles[0].particles.data(), storage);
+  EXPECT_EQ(f.particles[0].particles.size(), rain->particleCount());
+  rain->Clear();
+  engine.Tick(0.02f);
+  for (const ParticleBatch& b : f.particles) EXPECT_TRUE(b.particles.empty());
 
   beam->shadows = false;
   beam->type = LightType::Point;
