@@ -1,5 +1,6 @@
 #include "game/levels/LevelBuilder.h"
 
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/net/NetworkObject.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
@@ -151,7 +153,7 @@ void AddNavigation(const LevelBuilder& builder, GameObject& o) {
   surface->cellSize = builder.cellSize;
 }
 
-bool AddPlacement(const LevelPlacement& p, Scene& staging, GameObject& parent, std::string& error) {
+bool AddPlacement(const LevelPlacement& p, uint64_t index, Scene& staging, GameObject& parent, std::string& error) {
   if (p.prefab.empty()) {
     GameObject* o = staging.CreateObject(p.name, &parent.transform());
     o->transform().localPosition = p.position;
@@ -175,8 +177,13 @@ bool AddPlacement(const LevelPlacement& p, Scene& staging, GameObject& parent, s
     error = p.source + ": " + e;
     return false;
   }
-  // Re-parenting moves each object into the parent's scene.
-  for (GameObject* made : one.RootObjects()) made->transform().SetParent(&parent.transform(), false);
+  // Re-parenting moves each object into the parent's scene. Each placement is a network
+  // object whose id follows the plan's order, the same on both players' instances, so that
+  // doors, drawers and items can be kept in step between them.
+  for (GameObject* made : one.RootObjects()) {
+    made->transform().SetParent(&parent.transform(), false);
+    if (!made->GetComponent<NetworkObject>()) made->AddComponent<NetworkObject>()->sceneId = LevelBuilder::PLACEMENT_NETWORK_IDS + index;
+  }
   return true;
 }
 
@@ -204,8 +211,8 @@ bool LevelBuilder::Build(std::string& error) {
   GameObject* navigation = staging.CreateObject("Navigation");
   AddNavigation(*this, *navigation);
   GameObject* placements = staging.CreateObject("Placements");
-  for (const LevelPlacement& p : _geometry.placements)
-    if (!AddPlacement(p, staging, *placements, error)) {
+  for (size_t i = 0; i < _geometry.placements.size(); ++i)
+    if (!AddPlacement(_geometry.placements[i], i, staging, *placements, error)) {
       _geometry = LevelGeometry();
       return false;
     }

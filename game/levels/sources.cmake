@@ -3,4 +3,5 @@ list(APPEND LURK_GAME_SOURCES
   levels/LevelSurfaces.cpp levels/LevelZones.cpp levels/LevelsComponents.cpp)
 list(APPEND LURK_GAME_SOURCES
   levels/AmbientSound.cpp levels/EmissionLight.cpp levels/LightController.cpp levels/NoSpawnLamp.cpp levels/WaterDropEffect.cpp)
+list(APPEND LURK_GAME_SOURCES levels/FarmComponents.cpp levels/FarmLevelManager.cpp levels/Rain.cpp)
 list(APPEND LURK_GAME_SOURCES levels/TunnelsLevelManager.cpp)
