@@ -8,6 +8,9 @@
 //     picture is finished (median, 95th percentile);
 //   hospital_submit_ms: CPU time the drawing thread spends in it (GL driver work included);
 //   hospital_prepare_ms: the renderer's own share of that;
+//   hospital_frame_cpu_ms: processor time of the whole process over the same span (the software
+//     rasteriser's threads included): the work a frame costs, which a busy machine does not
+//     inflate the way it does the wall time;
 //   bake_ms / bake_cached_ms: baking the hospital's static light into its surfaces, without a
 //     cache and from the cache just written.
 // Run from the repository root or with LURK_SOURCE_DIR set (it reads content/).
@@ -73,6 +76,12 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
@@ -121,7 +130,7 @@ int main(int argc, char** argv) {
 
   for (const bool high : {true, false}) {
     if (GameSettings::Instance) GameSettings::Instance->SetAdvancedGraphics(high);
-    std::vector<double> frameMs, submitMs, prepareMs;
+    std::vector<double> frameMs, submitMs, prepareMs, cpuMs;
     for (int warm = 0; warm < 3; ++warm) {
       engine.Tick(1.0f / 60);
       render->OnAnimate(1.0f / 60);
@@ -138,9 +147,11 @@ int main(int argc, char** argv) {
         render->OnAnimate(1.0f / 60);
         const auto start = Clock::now();
         const double cpuStart = ThreadCpuMs();
+        const double processStart = ProcessCpuMs();
         render->OnRender();
         const double cpuEnd = ThreadCpuMs();
         glFinish();
+        cpuMs.push_back(ProcessCpuMs() - processStart);
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         submitMs.push_back(cpuEnd - cpuStart);
         prepareMs.push_back(render->stats().prepareMs);
@@ -152,6 +163,7 @@ int main(int argc, char** argv) {
     std::printf("%s_frame_p95%s_ms: %.2f ms\n", name, tier, Percentile(frameMs, 0.95));
     std::printf("%s_submit%s_ms: %.3f ms\n", name, tier, Percentile(submitMs, 0.5));
     std::printf("%s_prepare%s_ms: %.3f ms\n", name, tier, Percentile(prepareMs, 0.5));
+    std::printf("%s_frame_cpu%s_ms: %.2f ms\n", name, tier, Percentile(cpuMs, 0.5));
     std::printf("%s_draw_calls%s: %d count\n", name, tier, render->stats().drawCalls);
     std::printf("%s_triangles%s: %lld count\n", name, tier, static_cast<long long>(render->stats().triangles));
   }

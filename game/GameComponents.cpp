@@ -12,6 +12,7 @@
 #include "engine/net/NetworkObject.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/physics/CharacterController.h"
@@ -36,8 +37,10 @@
 #include "game/core/UiController.h"
 #include "game/death/DeathComponents.h"
 #include "game/items/ItemsComponents.h"
+#include "game/levels/FarmComponents.h"
 #include "game/levels/LevelsComponents.h"
 #include "game/monster/MonsterComponents.h"
+#include "game/player/GroundTypeLookup.h"
 #include "game/player/PlayerComponents.h"
 #include "game/lobby/LobbyComponents.h"
 #include "game/net/NetComponents.h"
@@ -65,6 +68,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterMenuComponents(registry);
   RegisterWorldComponents(registry);
   RegisterItemsComponents(registry);
+  RegisterFarmComponents(registry);
   RegisterBotComponents(registry);
   registry.Add<GameSettings>("GameSettings", [](FieldSet<GameSettings>& f) {
     f.Field("lowResolutionFactor", &GameSettings::lowResolutionFactor);
@@ -137,6 +141,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     AddPlayerHubFields(f);
     AddMonsterHubFields(f);
     AddItemsHubFields(f);
+    AddNetHubFields(f);
     f.Field("postProcess", &G::postProcess).Field("postProcess2", &G::postProcess2);
     f.Field("enemies", &G::enemies).Field("secondAvatarTransform", &G::secondAvatarTransform);
     f.Field("networkLinkPrefab", &G::networkLinkPrefab);
@@ -176,6 +181,8 @@ void InstallGame(ComponentRegistry& registry, Preferences& preferences) {
   RegisterGeneratedAssets();
   RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
+  // Footsteps on the outdoor ground ask the terrain under the feet which ground type dominates.
+  GroundTypeLookup::SetTerrainTextureQuery([](const glm::vec3& feet) { return Terrain::DominantLayerIndex(feet); });
   GameSettings::SetPreferenceStore(&preferences);
 }
 
@@ -242,7 +249,9 @@ std::string DumpGameState() {
   AppendMonsterState(out);
   AppendDoorState(out);
   AppendItemsState(out);
+  AppendFarmState(out);
   AppendBotState(out);
+  AppendNetworkState(out);
   // In the main menu: what its status check found.
   out += ", \"serverStatus\": ";
   const MainMenuManager* menu = Engine::Exists() ? Engine::Current().ActiveScene().FindObjectOfType<MainMenuManager>() : nullptr;

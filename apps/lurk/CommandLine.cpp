@@ -28,6 +28,12 @@ bool ParseRealNumber(const std::string& text, double& out) {
   return true;
 }
 
+namespace {
+
+bool IsTwoPlayerLevel(const std::string& level) { return level == "hospital" || level == "farm" || level == "tunnels"; }
+
+}  // namespace
+
 const char* CommandLineUsage() {
   return "usage: lurk [--level NAME | --scene FILE] [--headless] [--frames N] [--fixed-dt S]\n"
          "            [--seed N] [--pref KEY=VALUE]... [--lang CODE] [--device desktop|handheld]\n"
@@ -35,7 +41,8 @@ const char* CommandLineUsage() {
          "            [--screenshot FILE] [--input FILE] [--status-url URL]\n"
          "            [--width W] [--height H] [--fullscreen] [--freecam]\n"
          "            [--autoplay] [--autoplay-route any|safe|card] [--no-monster]\n"
-         "            [--record FILE] [--replay FILE]\n";
+         "            [--record FILE] [--replay FILE]\n"
+         "            [--host NAME [--horrific] [--level LEVEL] | --join NAME | --random]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -67,6 +74,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.autoplay = true;
     }
     else if (a == "--help" || a == "-h") out.help = true;
+    else if (a == "--random") out.random = true;
+    else if (a == "--horrific") out.horrific = true;
+    else if (a == "--host" || a == "--join") {
+      // The match-name rule is the game's; the program checks the name against it.
+      if (!value(a == "--host" ? out.host : out.join)) return false;
+    }
     else if (a == "--level") { if (!value(out.level)) return false; }
     else if (a == "--scene") { if (!value(out.sceneFile)) return false; }
     else if (a == "--lang") { if (!value(out.lang)) return false; }
@@ -133,6 +146,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     error = "--level and --scene cannot be used together";
     return false;
   }
+  if (int(!out.host.empty()) + int(!out.join.empty()) + int(out.random) > 1)
+    return error = "--host, --join and --random cannot be used together", false;
+  if (out.horrific && out.host.empty()) return error = "--horrific goes with --host", false;
+  if (out.IsMatch() && !out.sceneFile.empty()) return error = "--scene cannot start a two-player game", false;
+  if (out.IsMatch() && !out.level.empty() && (out.host.empty() || !IsTwoPlayerLevel(out.level)))
+    return error = out.host.empty() ? "--level goes with --host: the host chooses the level"
+                                    : "--level with --host must be hospital, farm or tunnels, not \"" + out.level + "\"",
+           false;
   return true;
 }
 

@@ -31,6 +31,12 @@ struct CommandLine {
   bool autoplay = false;    // --autoplay: the level bot plays the survivor
   std::string autoplayRoute = "any";  // --autoplay-route any|safe|card
   bool noMonster = false;   // --no-monster: the level without its monsters and their tension cycle
+  // Two-player games through the status service's lobby and relay: at most one of these.
+  std::string host;         // --host NAME: host the match NAME (the survivor), as typed
+  std::string join;         // --join NAME: join the match NAME (the monster player)
+  bool random = false;      // --random: a random match
+  bool horrific = false;    // --horrific: with --host, the Horrific variant
+  bool IsMatch() const { return !host.empty() || !join.empty() || random; }
   std::string record;       // --record FILE: keep the run to be played again
   std::string replay;       // --replay FILE: play a recorded run
   bool help = false;        // --help

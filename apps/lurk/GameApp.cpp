@@ -35,6 +35,8 @@
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/THManagerBase.h"
 #include "game/core/GeneratedAssets.h"
+#include "game/lobby/CommandLineMatch.h"
+#include "game/lobby/MatchData.h"
 #include "game/GameComponents.h"
 #include "game/ui/MainMenuManager.h"
 
@@ -89,6 +91,15 @@ bool GameApp::Configure(std::string& error) {
     else _prefs->SetString(key, value);
   }
 
+  for (std::string* name : {&_options.host, &_options.join}) {
+    if (name->empty()) continue;
+    const std::string kept = MatchName::Clean(*name);
+    if (kept.size() != name->size()) {
+      error = "a match name is 1 to 16 ASCII letters and digits, not \"" + *name + "\"";
+      return false;
+    }
+    *name = kept;
+  }
   if (_options.seed) Random::Seed(*_options.seed);
   MainMenuManager::StatusAddressOverride = _options.statusUrl;
   SceneManager::SetContentRoot(ContentRoot());
@@ -136,9 +147,11 @@ bool GameApp::StartSystems(std::string& error) {
 }
 
 bool GameApp::LoadFirstScene(std::string& error) {
-  const std::string first = !_options.sceneFile.empty() ? _options.sceneFile
-                            : !_options.level.empty()   ? _options.level
-                                                        : BUILD_SCENES[0];
+  // A two-player game starts in the main menu, where the lobby screens are; --level then
+  // names the level the host chooses.
+  const std::string first = !_options.sceneFile.empty()                  ? _options.sceneFile
+                            : !_options.level.empty() && !_options.IsMatch() ? _options.level
+                                                                          : BUILD_SCENES[0];
   if (_options.sceneFile.empty() && !std::filesystem::exists(SceneManager::FileFor(first))) {
     error = "--level: no scene named \"" + first + "\" (looked for " + SceneManager::FileFor(first) + ")";
     return false;
@@ -171,7 +184,11 @@ void GameApp::RunFrames(std::ostream* trace) {
       *trace << "{\"frame\": " << frame << ", \"time\": " << Time::time() << ", \"state\": " << DumpGameState() << "}\n";
     if (_engine->quitRequested() || StopSignalled()) break;
     float dt = _options.fixedDt;
-    if (dt <= 0) {
+    if (dt > 0 && _options.IsMatch()) {
+      // The other instance lives in real time: a fixed step still keeps pace with the clock.
+      last += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
+      std::this_thread::sleep_until(last);
+    } else if (dt <= 0) {
       if (!paced) {
         const int fps = QualitySettings::targetFrameRate > 0 ? QualitySettings::targetFrameRate : 60;
         const auto frameLength = std::chrono::duration<double>(1.0 / fps);
@@ -206,13 +223,25 @@ int GameApp::Run() {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());
     return 2;
   }
-  if (_options.noMonster) {
+  if (_options.noMonster && !_options.IsMatch()) {
     // A walk through the level without its hunt: level designers' checks, the bot's first steps.
     Scene& level = _engine->ActiveScene();
     for (THManagerBase* tension : level.FindObjectsOfType<THManagerBase>()) tension->gameObject().SetActive(false);
     for (DuzadArizevBase* monster : level.FindObjectsOfType<DuzadArizevBase>()) monster->gameObject().SetActive(false);
   }
-  if (_options.autoplay) {
+  if (_options.IsMatch()) {
+    CommandLineMatch* match = _engine->ActiveScene().CreateObject("Command Line Match")->AddComponent<CommandLineMatch>();
+    match->mode = !_options.host.empty() ? CommandLineMatch::Mode::HOST
+                  : !_options.join.empty() ? CommandLineMatch::Mode::JOIN
+                                           : CommandLineMatch::Mode::RANDOM;
+    match->name = !_options.host.empty() ? _options.host : _options.join;
+    match->horrific = _options.horrific;
+    for (size_t i = 1; i < BUILD_SCENES.size(); ++i)
+      if (BUILD_SCENES[i] == _options.level) match->level = static_cast<int>(i);
+    match->autoplay = _options.autoplay;
+    match->autoplayRoute = _options.autoplayRoute;
+    match->quitWhenOver = _options.frames < 0;
+  } else if (_options.autoplay) {
     // The bot joins the level as a player would sit down at it: it only sends input. The
     // tunnels have their own, which knows the way through their machines.
     if (_engine->ActiveScene().FindObjectOfType<TunnelsPlayerHand>()) {

@@ -38,6 +38,16 @@ class EnabledList {
     for (const Handle<T>& h : _items) out.push_back(h.Get());
     return out;
   }
+  // The same into `out`, which keeps its storage: for lists walked every frame.
+  void ItemsInto(std::vector<T*>& out) {
+    Prune();
+    out.clear();
+    for (const Handle<T>& h : _items) out.push_back(h.Get());
+  }
+  T* First() {
+    Prune();
+    return _items.empty() ? nullptr : _items.front().Get();
+  }
 
  private:
   void Prune() {

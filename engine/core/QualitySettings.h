@@ -19,6 +19,9 @@ struct QualitySettings {
   static inline float renderScale = 1.0f;
   static inline int shadowResolution = 1024;
   static inline bool bloom = true;
+  // Trilinear textures blend their two nearest mipmap levels; off, they take the nearer one
+  // (half the texture reads).
+  static inline bool blendMipLevels = true;
 };
 
 // What the renderer found out about the graphics device. A software rasteriser (GL drawn by

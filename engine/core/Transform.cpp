@@ -12,9 +12,18 @@ namespace lurk {
 namespace {
 // Every recomputed world pose gets a new number, so a child sees that its parent moved.
 unsigned long long g_worldStamp = 0;
+// The read-only pass running (0: none) and the last pass number given out.
+unsigned long long g_readOnlyPass = 0;
+unsigned long long g_readOnlyPasses = 0;
 }  // namespace
 
+Transform::ReadOnlyPass::ReadOnlyPass() : _outer(g_readOnlyPass) { g_readOnlyPass = ++g_readOnlyPasses; }
+
+Transform::ReadOnlyPass::~ReadOnlyPass() { g_readOnlyPass = _outer; }
+
 const Transform::WorldCache& Transform::World() const {
+  if (g_readOnlyPass != 0 && _world.checkedInPass == g_readOnlyPass) return _world;
+  _world.checkedInPass = g_readOnlyPass;
   const WorldCache* parentWorld = _parent ? &_parent->World() : nullptr;
   const unsigned long long parentStamp = parentWorld ? parentWorld->stamp : 0;
   WorldCache& c = _world;

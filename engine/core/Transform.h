@@ -52,6 +52,21 @@ class Transform {
   void Rotate(const glm::vec3& eulerDegrees, bool relativeToSelf = true);
   void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
+  // While one lives, nobody writes any transform's local values or parent: each world pose is
+  // checked against its parent's once, and later asks trust that check instead of walking the
+  // parent chain again. For passes that read many transforms sharing parents (the physics
+  // sync of every collider). Passes may nest.
+  class ReadOnlyPass {
+   public:
+    ReadOnlyPass();
+    ~ReadOnlyPass();
+    ReadOnlyPass(const ReadOnlyPass&) = delete;
+    ReadOnlyPass& operator=(const ReadOnlyPass&) = delete;
+
+   private:
+    unsigned long long _outer;
+  };
+
   Transform* parent() const { return _parent; }
   // Keeps the world pose when worldPositionStays, else keeps the local values.
   void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -82,6 +97,7 @@ class Transform {
     const Transform* parent = nullptr;
     unsigned long long parentStamp = 0;
     unsigned long long stamp = 0;  // 0: never computed
+    unsigned long long checkedInPass = 0;  // the read-only pass that last checked it
     glm::mat4 matrix{1.0f};
     glm::quat worldRotation{1, 0, 0, 0};
     glm::vec3 worldScale{1.0f};

@@ -7,6 +7,8 @@ namespace lurk {
 struct NetStats {
   uint64_t messagesSent = 0;
   uint64_t messagesReceived = 0;
+  uint64_t bytesSent = 0;      // packets handed to the transport
+  uint64_t bytesReceived = 0;  // data packets from the transport
   uint64_t malformed = 0;       // did not decode: unknown id, wrong length, bad value
   uint64_t unknownTarget = 0;   // names an object, RPC or variable not registered here
   uint64_t wrongArguments = 0;  // argument types differ from the registered ones

@@ -199,6 +199,7 @@ void NetworkLayer::HandleEvent(const TransportEvent& e) {
       return EndClient();
     case Kind::Data:
       ++_stats.messagesReceived;
+      _stats.bytesReceived += e.data.size();
       if (_role == Role::Host) {
         auto it = _remotes.find(e.peer);
         if (it != _remotes.end()) HandleAtHost(it->second, e);
@@ -391,6 +392,7 @@ void NetworkLayer::SendTo(PeerId peer, NetChannel channel, const NetMessage& m) 
   EncodeNetMessage(m, _out);
   _transport->Send(peer, channel, _out);
   ++_stats.messagesSent;
+  _stats.bytesSent += _out.size();
 }
 
 void NetworkLayer::SendToApproved(NetChannel channel, const NetMessage& m, PeerId except) {
@@ -400,6 +402,7 @@ void NetworkLayer::SendToApproved(NetChannel channel, const NetMessage& m, PeerI
     if (peer == except || r.state != ClientState::Approved) continue;
     _transport->Send(peer, channel, _out);
     ++_stats.messagesSent;
+    _stats.bytesSent += _out.size();
   }
 }
 

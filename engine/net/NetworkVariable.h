@@ -23,6 +23,8 @@ class NetworkVariable final : public NetVariableSlot {
   bool Set(const T& value) { return Write(NetValue(value)); }
 
   std::function<void(const T& previous, const T& current)> OnValueChanged;
+  // Optional check of every value that arrives; a value it refuses is not stored.
+  std::function<bool(const T& value)> Accept;
 
   NetValueType Type() const override { return NetValueTypeOf<T>; }
   NetVariableSettings Settings() const override { return _settings; }
@@ -30,6 +32,7 @@ class NetworkVariable final : public NetVariableSlot {
   void Apply(const NetValue& value) override {
     const T* v = std::get_if<T>(&value);
     if (!v || *v == _value) return;
+    if (Accept && !Accept(*v)) return;
     T previous = _value;
     _value = *v;
     if (OnValueChanged) OnValueChanged(previous, _value);

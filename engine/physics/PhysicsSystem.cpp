@@ -71,6 +71,7 @@ void PhysicsSystem::Remove(Collider* c) {
 }
 
 void PhysicsSystem::SyncTransforms() {
+  const Transform::ReadOnlyPass pass;  // colliders share parents: each is checked once
   for (size_t i = 0; i < _colliders.size(); ++i) {
     Collider* c = _colliders[i];
     const Transform& t = c->transform();

@@ -31,6 +31,18 @@ struct BakedGroups {
   std::vector<float> bakedIntensity;
 };
 
+// Static light baked for an object as a whole, where it stood (for meshes many objects share,
+// which cannot keep light per vertex): per group what reaches it, and the direction the direct
+// part comes from.
+struct LightProbe {
+  BakedGroups groups;
+  glm::vec3 share{0.0f};  // per group: the light of a face turned to it
+  glm::vec3 direction{0.0f, 1.0f, 0.0f};
+  float directShare = 0.0f;  // the part of it that comes from `direction` (the rest bounced)
+  glm::vec3 position{0.0f};  // world centre of the object's bounds when baked
+  bool baked = false;
+};
+
 class Mesh {
  public:
   Mesh() = default;

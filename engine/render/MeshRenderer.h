@@ -28,6 +28,10 @@ class MeshRenderer : public Behaviour {
   bool transparent = false;
   bool castShadows = true;
   bool glow = false;  // "GLOW_ON" on this renderer's own material from the start
+  // Set by the level compiler for furniture: lights it in place of its static lights while it
+  // stays within PROBE_REACH of where it was baked (a door swinging, not an item carried off).
+  LightProbe lightProbe;
+  static constexpr float PROBE_REACH = 1.5f;
 
   static std::vector<MeshRenderer*> enabledRenderers();
 

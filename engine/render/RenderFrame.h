@@ -50,6 +50,10 @@ struct DrawItem {
   // groups do not light the draw again.
   bool baked = false;
   std::uint8_t groups[3] = {NO_LIGHT_GROUP, NO_LIGHT_GROUP, NO_LIGHT_GROUP};
+  // A mesh without baked light lit by a probe: per group its share, then 1; the direction of
+  // the direct light and its part.
+  glm::vec4 probe{0.0f, 0.0f, 0.0f, 1.0f};
+  glm::vec4 probeDirection{0.0f};
 };
 
 // A light group as it shines now, against how it shone when baked: colour times the share.
@@ -130,6 +134,7 @@ struct RenderQuality {
   int anisoLevel = 16;  // used by ForceEnable and by textures whose level is above 1
   int shadowResolution = 1024;  // texels along a side of the flashlight's shadow map
   bool bloom = true;            // off: the post pass leaves bloom out (vignette and tint stay)
+  bool blendMipLevels = true;   // off: trilinear textures are read from the nearer mipmap level only
 };
 
 inline constexpr int MAX_LIGHT_GROUPS = 8;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/QualitySettings.h"
 #include "engine/render/Camera.h"
@@ -12,6 +15,7 @@
 #include "engine/render/PostProcess.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RoomVisibility.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 
@@ -57,7 +61,8 @@ const RenderStats& RenderSystem::stats() const { return _renderer ? _renderer->s
 
 void RenderSystem::OnAnimate(float deltaTime) {
   // A collision callback may switch systems on or off: the list is a copy.
-  for (ParticleSystem* p : ParticleSystem::enabledSystems()) {
+  EnabledList<ParticleSystem>::Shared().ItemsInto(_particleSystems);
+  for (ParticleSystem* p : _particleSystems) {
     if (p->IsAlive() && p->isActiveAndEnabled()) p->Simulate(deltaTime);
   }
 }
@@ -119,7 +124,15 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   frame.camera.pixelHeight = std::max(frame.camera.pixelHeight, 1);
   // Visibility, the same with and without a GPU, from the bounds each draw carries anyway.
   const Frustum frustum = frame.camera.frustum();
-  for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+  const bool byRooms = camera != nullptr && SeenZones(frame.camera.position);
+  // Past the fog's end everything is the fog's colour: what lies wholly beyond it is not drawn,
+  // and the picture is cleared to that colour instead.
+  const bool byFog = RenderSettings::fog && RenderSettings::fogEndDistance > 0.0f;
+  const float fogEnd = RenderSettings::fogEndDistance;
+  if (byFog) frame.camera.clearColor = RenderSettings::fogColor;
+  const glm::vec3 eye = frame.camera.position;
+  EnabledList<MeshRenderer>::Shared().ItemsInto(_renderers);
+  for (MeshRenderer* r : _renderers) {
     if (marksVisibility) r->_visible = false;
     if (!r->mesh) continue;
     const glm::mat4 model = r->transform().localToWorldMatrix();
@@ -127,31 +140,52 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
     if (marksVisibility) r->_visible = camera != nullptr && frustum.Intersects(bounds);
     if (r->materials.empty() || !r->materials.front()) continue;
     DrawItem d{r->mesh.get(), r->materials.front().get(), model, bounds, r->castShadows};
-    const BakedGroups& groups = r->mesh->bakedGroups();
-    if (!r->mesh->bakedLight().empty()) {
+    const LightProbe& probe = r->lightProbe;
+    const bool probed = r->mesh->bakedLight().empty() && probe.baked &&
+                        glm::length(bounds.center - probe.position) <= MeshRenderer::PROBE_REACH;
+    const BakedGroups& groups = probed ? probe.groups : r->mesh->bakedGroups();
+    if (probed) {
+      d.probe = glm::vec4(probe.share, 1.0f);
+      d.probeDirection = glm::vec4(probe.direction, probe.directShare);
+    }
+    if (!r->mesh->bakedLight().empty() || probed) {
       d.baked = true;
       for (std::size_t k = 0; k < groups.names.size(); ++k) {
         d.groups[k] = LightGroupIndex(frame.lightGroups, _groupBaked, groups.names[k]);
         if (d.groups[k] != NO_LIGHT_GROUP) _groupBaked[d.groups[k]] = groups.bakedIntensity[k];
       }
     }
+    // Behind the walls of the rooms the camera sees: not drawn (still "visible" to the
+    // frustum test above, which is what game code asks).
+    if (byRooms && !InSeenZone(bounds)) continue;
+    if (byFog && bounds.SqrDistance(eye) > fogEnd * fogEnd) continue;
     frame.draws.push_back(d);
   }
-  for (Light* l : Light::enabledLights()) {
-    frame.lights.push_back(l->Item());
-    if (!frame.lights.back().baked) continue;
-    const std::uint8_t g = LightGroupIndex(frame.lightGroups, _groupBaked, l->bakeGroup);
-    frame.lights.back().group = g;
-    if (g != NO_LIGHT_GROUP) frame.lightGroups[g].light += glm::vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+  EnabledList<Light>::Shared().ItemsInto(_lights);
+  for (Light* l : _lights) {
+    LightItem item = l->Item();
+    if (item.baked) {
+      // Every light of a group counts towards how it shines now, seen or not.
+      item.group = LightGroupIndex(frame.lightGroups, _groupBaked, l->bakeGroup);
+      if (item.group != NO_LIGHT_GROUP)
+        frame.lightGroups[item.group].light += glm::vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+    }
+    if (item.type != LightType::Directional) {
+      if (byRooms && !ReachesSeenZone(item.position, item.range)) continue;
+      if (byFog && glm::length(item.position - eye) - item.range > fogEnd) continue;
+    }
+    frame.lights.push_back(item);
   }
   // Each group's light now over its intensity when baked: 1 x its colour as baked, 0 when off.
   for (std::size_t g = 0; g < frame.lightGroups.size(); ++g) {
     frame.lightGroups[g].light = _groupBaked[g] > 0.0f ? frame.lightGroups[g].light / _groupBaked[g] : glm::vec3(0.0f);
   }
-  for (ParticleSystem* p : ParticleSystem::enabledSystems()) {
+  EnabledList<ParticleSystem>::Shared().ItemsInto(_particleSystems);
+  for (ParticleSystem* p : _particleSystems) {
     if (p->particleCount() > 0) frame.particles.push_back(p->Batch());
   }
-  for (TextMesh* t : TextMesh::enabledTexts()) {
+  EnabledList<TextMesh>::Shared().ItemsInto(_texts);
+  for (TextMesh* t : _texts) {
     if (!t->text.empty()) frame.texts.push_back(t->Item());
   }
   frame.ambient = RenderSettings::ambientLight;
@@ -163,22 +197,49 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   frame.quality.renderScale = RenderSettings::renderScale * QualitySettings::renderScale;
   frame.quality.shadowResolution = QualitySettings::shadowResolution;
   frame.quality.bloom = QualitySettings::bloom;
+  frame.quality.blendMipLevels = QualitySettings::blendMipLevels;
   frame.quality.msaaSamples = std::max(QualitySettings::antiAliasing, 1);
   frame.quality.anisotropic = static_cast<AnisotropicMode>(static_cast<int>(QualitySettings::anisotropicFiltering));
   frame.ui = _ui;
 }
 
+bool RenderSystem::SeenZones(const glm::vec3& eye) {
+  _seenZones.clear();
+  const RoomVisibility* rooms = RoomVisibility::Current();
+  if (rooms == nullptr) return false;
+  const int zone = rooms->ZoneAt(eye);
+  if (zone < 0) return false;
+  for (int z = 0; z < static_cast<int>(rooms->zones.size()); ++z) {
+    if (rooms->Sees(zone, z)) _seenZones.push_back(rooms->zones[static_cast<std::size_t>(z)]);
+  }
+  return true;
+}
+
+bool RenderSystem::InSeenZone(const Bounds& bounds) const {
+  for (const Bounds& zone : _seenZones) {
+    if (zone.Intersects(bounds)) return true;
+  }
+  return false;
+}
+
+bool RenderSystem::ReachesSeenZone(const glm::vec3& position, float range) const {
+  for (const Bounds& zone : _seenZones) {
+    if (zone.SqrDistance(position) <= range * range) return true;
+  }
+  return false;
+}
+
 void RenderSystem::RenderCamera(Camera& camera) {
   if (!camera.targetTexture || !_renderer) return;
-  RenderFrame frame;
-  BuildFrame(&camera, frame, false);
-  frame.ui = nullptr;
-  _renderer->RenderToTexture(frame, *camera.targetTexture);
+  BuildFrame(&camera, _targetFrame, false);
+  _targetFrame.ui = nullptr;
+  _renderer->RenderToTexture(_targetFrame, *camera.targetTexture);
 }
 
 void RenderSystem::DrawScreen() {
   const Camera* view = nullptr;
-  for (Camera* c : Camera::allCameras()) {
+  EnabledList<Camera>::Shared().ItemsInto(_cameras);
+  for (Camera* c : _cameras) {
     if (c->targetTexture) continue;
     if (view == nullptr || c->depth > view->depth) view = c;
   }
@@ -186,21 +247,27 @@ void RenderSystem::DrawScreen() {
   DebugLines::TakeInto(_frame.lines);
   if (!_renderer || _drawOnRequest) {
     _headlessStats = {};
-    _headlessStats.visibleDraws = view != nullptr ? static_cast<int>(CullVisible(_frame.draws, _frame.camera).size()) : 0;
+    _visible.clear();
+    if (view != nullptr) CullVisible(_frame.draws, _frame.camera, _visible);
+    _headlessStats.visibleDraws = static_cast<int>(_visible.size());
     _headlessStats.lights = static_cast<int>(_frame.lights.size());
     ++_framesDrawn;
     return;
   }
-  _renderer->Render(_frame, Screen::width, Screen::height);
+  if (_window) {
+    _renderer->RenderToWindow(_frame, Screen::width, Screen::height, _window->width(), _window->height());
+  } else {
+    _renderer->Render(_frame, Screen::width, Screen::height);
+  }
   ++_framesDrawn;
 }
 
 void RenderSystem::DrawTargets() {
-  std::vector<Camera*> targets;
-  for (Camera* c : Camera::allCameras()) {
-    if (c->targetTexture) targets.push_back(c);
+  // A copy: drawing a camera may enable or disable others.
+  EnabledList<Camera>::Shared().ItemsInto(_cameras);
+  for (Camera* c : _cameras) {
+    if (c->targetTexture) RenderCamera(*c);
   }
-  for (Camera* c : targets) RenderCamera(*c);
 }
 
 void RenderSystem::OnRender() {
@@ -208,7 +275,6 @@ void RenderSystem::OnRender() {
   if (_renderer && !_drawOnRequest) DrawTargets();
   DrawScreen();
   if (_window && _renderer && !_drawOnRequest) {
-    _renderer->Present(_window->width(), _window->height());
     _window->SwapBuffers();
     if (!_window->offscreen()) _pacer.Pace();
   }
@@ -220,10 +286,10 @@ bool RenderSystem::Screenshot(const std::string& path, std::string& error) {
     return false;
   }
   if (_framesDrawn == 0) DrawScreen();
-  if (_drawOnRequest) {  // the frame was built and culled; draw it now
-    DrawTargets();
-    _renderer->Render(_frame, Screen::width, Screen::height);
-  }
+  // The frame shown went to the window: drawn again, the same, into the picture (with
+  // drawOnRequest it was only built and culled, and its camera textures are drawn first).
+  if (_drawOnRequest) DrawTargets();
+  _renderer->Render(_frame, Screen::width, Screen::height);
   return _renderer->ReadOutput().SavePng(path, error);
 }
 

@@ -19,6 +19,10 @@
 namespace lurk {
 
 class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class TextMesh;
 struct UiDrawList;
 
 class RenderSystem : public EngineSystem {
@@ -64,6 +68,10 @@ class RenderSystem : public EngineSystem {
   // The frame as `camera` sees it; null camera: no camera in the scene. `marksVisibility`:
   // this is the screen's view, which decides every MeshRenderer's isVisible().
   void BuildFrame(const Camera* camera, RenderFrame& frame, bool marksVisibility);
+  // The boxes of the zones seen from `eye` into _seenZones; false when it stands in no zone.
+  bool SeenZones(const glm::vec3& eye);
+  bool InSeenZone(const Bounds& bounds) const;
+  bool ReachesSeenZone(const glm::vec3& position, float range) const;
   void ApplyScreenAndQuality();
   void DrawScreen();
   void DrawTargets();
@@ -73,6 +81,16 @@ class RenderSystem : public EngineSystem {
   const UiDrawList* _ui = nullptr;
   RenderFrame _frame;
   std::vector<float> _groupBaked;  // per frame light group: its intensity when baked
+  RenderFrame _targetFrame;  // a camera drawn into its texture
+  // This frame's working lists, kept so a frame allocates nothing once they have grown: the
+  // enabled components, the boxes of the zones the camera sees, the draws it sees headless.
+  std::vector<MeshRenderer*> _renderers;
+  std::vector<Light*> _lights;
+  std::vector<Camera*> _cameras;
+  std::vector<ParticleSystem*> _particleSystems;
+  std::vector<TextMesh*> _texts;
+  std::vector<Bounds> _seenZones;
+  std::vector<std::uint32_t> _visible;
   FramePacer _pacer;
   RenderStats _headlessStats;
   int _appliedWidth = 0;

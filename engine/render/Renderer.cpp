@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -31,6 +32,7 @@ constexpr GLuint FRAME_BLOCK_BINDING = 0;
 constexpr std::int64_t EVICT_AFTER_FRAMES = 120;
 constexpr GLenum ANISOTROPY = 0x84FE;      // GL_TEXTURE_MAX_ANISOTROPY
 constexpr GLenum MAX_ANISOTROPY = 0x84FF;  // GL_MAX_TEXTURE_MAX_ANISOTROPY
+constexpr float BLOOM_SPREAD = 1.5f;       // bloom blur taps, in bloom texels per step
 
 // Mirrors FrameBlock in shaders/frame_block.glsl (std140: every member is 16-byte aligned).
 struct FrameBlock {
@@ -65,8 +67,10 @@ struct Instance {
   glm::vec4 color;
   glm::vec4 emission;  // colour, unlit
   glm::vec4 glow;      // colour, on
+  glm::vec4 probe;           // meshes without baked light: the probe's baked light
+  glm::vec4 probeDirection;  // direction of its direct light, that light's part
 };
-static_assert(sizeof(Instance) == 160);
+static_assert(sizeof(Instance) == 192);
 
 Instance MakeInstance(const DrawItem& d, const std::uint8_t (&lights)[LIGHTS_PER_OBJECT], bool glowOn) {
   const glm::mat4& model = d.model;
@@ -79,7 +83,9 @@ Instance MakeInstance(const DrawItem& d, const std::uint8_t (&lights)[LIGHTS_PER
                     {0, 0, groups},
                     {m.color.r, m.color.g, m.color.b, m.color.a},
                     {m.emissionColor.r, m.emissionColor.g, m.emissionColor.b, m.unlit ? 1.0f : 0.0f},
-                    {m.glowColor.r, m.glowColor.g, m.glowColor.b, glowOn ? 1.0f : 0.0f}};
+                    {m.glowColor.r, m.glowColor.g, m.glowColor.b, glowOn ? 1.0f : 0.0f},
+                    d.probe,
+                    d.probeDirection};
   for (int k = 0; k < LIGHTS_PER_OBJECT; ++k) {
     instance.lights[k / 4] |= static_cast<std::uint32_t>(lights[k]) << (8 * (k % 4));
   }
@@ -124,12 +130,20 @@ struct GpuTexture {
   std::unique_ptr<GlTarget> target;  // render-target textures
 };
 
-// A run of instances drawn with one call: one mesh, one texture (null: none).
+// A run of instances drawn with one call: one mesh, one texture (null: none), and whether any
+// of them has lights of its own to be lit by pixel by pixel.
 struct Batch {
   const Mesh* mesh;
   const Texture* texture;
   std::uint32_t first;
   std::uint32_t count;
+  bool lights;
+};
+
+// A run of UI quads drawn with one call: one texture (null: none).
+struct UiRun {
+  std::uint32_t first, count;
+  const UiTexture* texture;
 };
 
 // A run of sprite quads drawn with one call.
@@ -141,7 +155,8 @@ struct SpriteRun {
   const Texture* atlas;
 };
 
-constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 14;
+constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 14;  // per vertex, or per instance from a probe
+constexpr GLuint PROBE_DIRECTION_ATTRIBUTE = 15;
 
 void FreeMesh(GpuMesh& m) {
   glDeleteVertexArrays(1, &m.vao);
@@ -213,7 +228,7 @@ glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 struct Renderer::Impl {
   bool gles = false;
-  GlProgram lit, depth, shadow, sprite, bright, blur, composite, ui, line;
+  GlProgram lit, litLights, depth, shadow, sprite, bright, blur, composite, ui, line;
   GLuint frameUbo = 0;
   GLuint instanceVbo = 0;
   GLuint spriteVao = 0, spriteVbo = 0, quadIbo = 0;
@@ -224,6 +239,9 @@ struct Renderer::Impl {
   int shadowSize = 1024;
   GLuint whiteTexture = 0;
   GlTarget sceneTarget, msaaTarget, bloomA, bloomB, output;
+  // Where this frame is finished (post-processing, lines, UI): the output picture or the window.
+  GLuint finalFramebuffer = 0;
+  int finalWidth = 1, finalHeight = 1;
   int maxSamples = 1;
   float maxAniso = 1.0f;
   std::int64_t frameIndex = 0;
@@ -233,10 +251,12 @@ struct Renderer::Impl {
   // Each frame's working lists, kept so a frame allocates nothing once they have grown.
   std::vector<Instance> instances;
   std::vector<LightItem> chosenLights;
+  std::vector<std::pair<float, std::uint32_t>> lightOrder;  // sort key, index in the frame
   std::vector<std::uint32_t> visible, opaque, transparent, casters;
   std::vector<float> distance;
   std::vector<Batch> opaqueBatches, transparentBatches;
   std::vector<SpriteRun> spriteRuns;
+  std::vector<UiRun> uiRuns;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<UiVertex> uiVertices;
   std::vector<LineVertex> lineVertices;
@@ -250,13 +270,19 @@ struct Renderer::Impl {
   GLuint UseUiTexture(const UiTexture& texture);
   GpuTexture& RenderTargetEntry(const Texture& texture);
   void EnsureQuadIndices(std::size_t quads);
-  void PointInstances(std::uint32_t first);
+  // Points the per-instance attributes at instance `first` on (the baked light too, unless
+  // the mesh keeps it per vertex).
+  void PointInstances(std::uint32_t first, bool perVertexLight);
   // Draws `count` instances of the mesh from instance `first` on; returns its index count.
   GLsizei DrawInstances(const Mesh& mesh, std::uint32_t first, std::uint32_t count);
   void DrawQuads(std::uint32_t firstQuad, std::uint32_t quadCount);
   // Into the finished picture: blended, no depth test, both faces.
   void BeginOverlay();
 
+  // The whole frame: the scene at the output size, finished into the output picture or into
+  // the window's framebuffer at its size.
+  void DrawFrame(const RenderFrame& frame, int outputWidth, int outputHeight, bool toWindow, int windowWidth,
+                 int windowHeight);
   void DrawScene(const RenderFrame& frame, const CameraView& camera, GLuint framebuffer, int width, int height);
   // Into chosenLights.
   void ChooseLights(const RenderFrame& frame, const glm::vec3& eye);
@@ -295,6 +321,7 @@ bool Renderer::Impl::Init(std::string& error) {
     std::vector<std::string> vs, fs;
   } programs[] = {
       {&lit, {"frame_block.glsl", "lit.vert"}, {"frame_block.glsl", "lit.frag"}},
+      {&litLights, {"frame_block.glsl", "lit.vert"}, {"frame_block.glsl", "lit_lights.glsl", "lit.frag"}},
       {&depth, {"frame_block.glsl", "depth.vert"}, {"shadow.frag"}},
       {&shadow, {"shadow.vert"}, {"shadow.frag"}},
       {&sprite, {"frame_block.glsl", "sprite.vert"}, {"frame_block.glsl", "sprite.frag"}},
@@ -307,12 +334,14 @@ bool Renderer::Impl::Init(std::string& error) {
   for (ProgramSources& s : programs) {
     if (!s.program->Build(s.vs, s.fs, gles, error)) return false;
   }
-  lit.BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
+  for (GlProgram* p : {&lit, &litLights}) {
+    p->BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
+    glUseProgram(p->id());
+    glUniform1i(p->Uniform("uTexture"), 0);
+    glUniform1i(p->Uniform("uShadowMap"), 1);
+  }
   depth.BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
   sprite.BindBlock("FrameBlock", FRAME_BLOCK_BINDING);
-  glUseProgram(lit.id());
-  glUniform1i(lit.Uniform("uTexture"), 0);
-  glUniform1i(lit.Uniform("uShadowMap"), 1);
   glUseProgram(sprite.id());
   glUniform1i(sprite.Uniform("uTexture"), 0);
   glUseProgram(composite.id());
@@ -381,7 +410,6 @@ bool Renderer::Impl::Init(std::string& error) {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glVertexAttrib4f(BAKED_LIGHT_ATTRIBUTE, 0.0f, 0.0f, 0.0f, 1.0f);
   if (glGetError() != GL_NO_ERROR) {
     error = "OpenGL reported an error while starting the renderer";
     return false;
@@ -398,7 +426,7 @@ GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
                     {{3, offsetof(Vertex, position)}, {3, offsetof(Vertex, normal)}, {2, offsetof(Vertex, uv)}});
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (GLuint i = 3; i <= 13; ++i) {
+    for (GLuint i = 3; i <= PROBE_DIRECTION_ATTRIBUTE; ++i) {
       glEnableVertexAttribArray(i);
       glVertexAttribDivisor(i, 1);
     }
@@ -412,9 +440,10 @@ GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
                mesh.indices().data(), GL_STATIC_DRAW);
   if (mesh.bakedLight().empty()) {
-    // Meshes without baked light read the attribute's constant value: no groups, open.
-    glDisableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
+    // Meshes without baked light read it per instance: a probe's, or none.
+    glVertexAttribDivisor(BAKED_LIGHT_ATTRIBUTE, 1);
   } else {
+    glVertexAttribDivisor(BAKED_LIGHT_ATTRIBUTE, 0);
     if (m.bakedVbo == 0) glGenBuffers(1, &m.bakedVbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.bakedVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.bakedLight().size() * sizeof(VertexLight)),
@@ -427,7 +456,7 @@ GpuMesh& Renderer::Impl::UseMesh(const Mesh& mesh) {
   return m;
 }
 
-void Renderer::Impl::PointInstances(std::uint32_t first) {
+void Renderer::Impl::PointInstances(std::uint32_t first, bool perVertexLight) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   auto base = static_cast<std::uintptr_t>(first) * sizeof(Instance);
   for (GLuint c = 0; c < 4; ++c) {
@@ -444,12 +473,18 @@ void Renderer::Impl::PointInstances(std::uint32_t first) {
   glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                         reinterpret_cast<void*>(base + offsetof(Instance, emission)));
   glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, glow)));
+  if (!perVertexLight) {
+    glVertexAttribPointer(BAKED_LIGHT_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, probe)));
+  }
+  glVertexAttribPointer(PROBE_DIRECTION_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, probeDirection)));
 }
 
 GLsizei Renderer::Impl::DrawInstances(const Mesh& mesh, std::uint32_t first, std::uint32_t count) {
   GpuMesh& gm = UseMesh(mesh);
   glBindVertexArray(gm.vao);
-  PointInstances(first);
+  PointInstances(first, gm.bakedVbo != 0 && !mesh.bakedLight().empty());
   glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
   ++stats.drawCalls;
   return gm.indexCount;
@@ -462,8 +497,8 @@ void Renderer::Impl::DrawQuads(std::uint32_t firstQuad, std::uint32_t quadCount)
 }
 
 void Renderer::Impl::BeginOverlay() {
-  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-  glViewport(0, 0, output.width, output.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer);
+  glViewport(0, 0, finalWidth, finalHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -505,11 +540,12 @@ GLuint Renderer::Impl::UseTexture(const Texture& texture, const RenderQuality& q
     t.appliedFilter = t.appliedWrap = -1;
     t.appliedAniso = -1.0f;
   }
-  int filter = static_cast<int>(texture.filterMode);
+  const bool blend = texture.filterMode == FilterMode::Trilinear && quality.blendMipLevels;
+  int filter = static_cast<int>(texture.filterMode) * 2 + (blend ? 1 : 0);
   if (filter != t.appliedFilter) {
-    GLint minFilter = texture.filterMode == FilterMode::Point      ? GL_NEAREST_MIPMAP_NEAREST
-                      : texture.filterMode == FilterMode::Bilinear ? GL_LINEAR_MIPMAP_NEAREST
-                                                                   : GL_LINEAR_MIPMAP_LINEAR;
+    GLint minFilter = texture.filterMode == FilterMode::Point ? GL_NEAREST_MIPMAP_NEAREST
+                      : blend                                 ? GL_LINEAR_MIPMAP_LINEAR
+                                                              : GL_LINEAR_MIPMAP_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
     t.appliedFilter = filter;
@@ -575,18 +611,19 @@ void Renderer::Impl::EnsureQuadIndices(std::size_t quads) {
 }
 
 void Renderer::Impl::ChooseLights(const RenderFrame& frame, const glm::vec3& eye) {
-  // Directional lights first, then the lights whose reach comes closest to the camera.
-  std::vector<LightItem>& lights = chosenLights;
-  lights.clear();
-  for (const LightItem& l : frame.lights) {
-    if (l.intensity > 0.0f && (l.type == LightType::Directional || l.range > 0.0f)) lights.push_back(l);
+  // Directional lights first, then the lights whose reach comes closest to the camera; equals
+  // keep the frame's order (sorted by index too, as a stable sort would, without its buffer).
+  lightOrder.clear();
+  for (std::size_t i = 0; i < frame.lights.size(); ++i) {
+    const LightItem& l = frame.lights[i];
+    if (l.intensity <= 0.0f || (l.type != LightType::Directional && l.range <= 0.0f)) continue;
+    const float key = l.type == LightType::Directional ? -1e30f : glm::length(l.position - eye) - l.range;
+    lightOrder.emplace_back(key, static_cast<std::uint32_t>(i));
   }
-  auto key = [&](const LightItem& l) {
-    if (l.type == LightType::Directional) return -1e30f;
-    return glm::length(l.position - eye) - l.range;
-  };
-  std::stable_sort(lights.begin(), lights.end(), [&](const LightItem& a, const LightItem& b) { return key(a) < key(b); });
-  if (lights.size() > MAX_LIGHTS) lights.resize(MAX_LIGHTS);
+  std::sort(lightOrder.begin(), lightOrder.end());
+  chosenLights.clear();
+  for (std::size_t k = 0; k < lightOrder.size() && k < static_cast<std::size_t>(MAX_LIGHTS); ++k)
+    chosenLights.push_back(frame.lights[lightOrder[k].second]);
 }
 
 void Renderer::Impl::FillFrameBlock(const RenderFrame& frame, const CameraView& cam,
@@ -637,7 +674,7 @@ void Renderer::Impl::AddShadowCasters(const RenderFrame& frame, const LightItem&
   }
   std::sort(casters.begin(), casters.end(),
             [&](std::uint32_t a, std::uint32_t b) { return frame.draws[a].mesh->id() < frame.draws[b].mesh->id(); });
-  for (std::uint32_t i : casters) instances.push_back({frame.draws[i].model, {}, {0, 0, 0}, {}, {}, {}});
+  for (std::uint32_t i : casters) instances.push_back({frame.draws[i].model, {}, {0, 0, 0}, {}, {}, {}, {}, {}});
 }
 
 void Renderer::Impl::DrawShadow(const RenderFrame& frame, std::uint32_t first, const glm::mat4& lightViewProj) {
@@ -669,8 +706,14 @@ void Renderer::Impl::DrawShadow(const RenderFrame& frame, std::uint32_t first, c
 void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, const RenderQuality& quality) {
   const Texture* current = nullptr;
   bool first = true;
+  GLuint program = 0;
   glActiveTexture(GL_TEXTURE0);
   for (const Batch& b : batches) {
+    const GLuint wanted = b.lights ? litLights.id() : lit.id();
+    if (wanted != program) {
+      program = wanted;
+      glUseProgram(program);
+    }
     if (first || b.texture != current) {
       first = false;
       current = b.texture;
@@ -717,6 +760,15 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
     return glm::length(frame.draws[a].worldBounds.center - eye) > glm::length(frame.draws[b].worldBounds.center - eye);
   });
 
+  // The first shadow-casting spot light gets the shadow map; the shader lights every pixel by
+  // it, so it is left out of the instances' own lists.
+  int shadowSpot = -1;
+  for (std::size_t l = 0; l < lights.size() && !camera.unlit; ++l) {
+    if (lights[l].type == LightType::Spot && lights[l].shadows) {
+      shadowSpot = static_cast<int>(l);
+      break;
+    }
+  }
   instances.clear();
   opaqueBatches.clear();
   transparentBatches.clear();
@@ -732,7 +784,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
         const LightItem& light = lights[l];
         const bool bakedIn = light.baked && light.group != NO_LIGHT_GROUP &&
                              std::count(std::begin(d.groups), std::end(d.groups), light.group) > 0;
-        if (bakedIn) continue;
+        if (bakedIn || static_cast<int>(l) == shadowSpot) continue;
         if (light.type == LightType::Directional ||
             d.worldBounds.SqrDistance(light.position) <= light.range * light.range) {
           list[n++] = static_cast<std::uint8_t>(l);
@@ -744,8 +796,9 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
       const Texture* texture = m.mainTexture.get();
       if (!batches.empty() && batches.back().mesh == d.mesh && batches.back().texture == texture) {
         ++batches.back().count;
+        batches.back().lights = batches.back().lights || n > 0;
       } else {
-        batches.push_back({d.mesh, texture, index, 1});
+        batches.push_back({d.mesh, texture, index, 1, n > 0});
       }
     }
   };
@@ -753,7 +806,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   // Far to near: only neighbours in that order share a call.
   addInstances(transparent, transparentBatches);
 
-  // The first shadow-casting spot light gets the shadow map, at the size the quality asks for.
+  // The shadow map at the size the quality asks for.
   stats.shadowDrawn = false;
   const int wantedShadow = std::clamp(frame.quality.shadowResolution, 64, 4096);
   if (wantedShadow != shadowSize) {
@@ -762,19 +815,14 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
   }
-  std::vector<std::uint32_t> casters;
   std::uint32_t firstCaster = static_cast<std::uint32_t>(instances.size());
   glm::mat4 lightViewProj(1.0f);
-  for (std::size_t l = 0; l < lights.size(); ++l) {
-    if (lights[l].type == LightType::Spot && lights[l].shadows && !camera.unlit) {
-      AddShadowCasters(frame, lights[l], lightViewProj);
-      const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
-      block.shadowMatrix = bias * lightViewProj;
-      block.lightSpot[l].y = 1.0f;
-      block.shadowParams = {1.0f, 0.0005f, 0.75f / static_cast<float>(shadowSize), 0.0f};
-      stats.shadowDrawn = true;
-      break;
-    }
+  if (shadowSpot >= 0) {
+    AddShadowCasters(frame, lights[static_cast<std::size_t>(shadowSpot)], lightViewProj);
+    const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
+    block.shadowMatrix = bias * lightViewProj;
+    block.shadowParams = {1.0f, 0.0005f, 0.75f / static_cast<float>(shadowSize), static_cast<float>(shadowSpot)};
+    stats.shadowDrawn = true;
   }
 
   stats.prepareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
@@ -802,7 +850,6 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   for (const Batch& b : opaqueBatches) DrawInstances(*b.mesh, b.first, b.count);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_FALSE);
-  glUseProgram(lit.id());
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   DrawBatches(opaqueBatches, frame.quality);
@@ -893,28 +940,25 @@ void Renderer::Impl::PostProcess(const RenderFrame& frame, GLuint sceneTexture, 
     int bw = std::max(1, sceneWidth / 4), bh = std::max(1, sceneHeight / 4);
     bloomA.Ensure(bw, bh, false, 1);
     bloomB.Ensure(bw, bh, false, 1);
+    // Two passes (each render target is a wait on a software rasteriser): the bright part
+    // blurred across into A, then down into B. The taps are spread wider than a texel so one
+    // blur reaches as far as two did.
     glViewport(0, 0, bw, bh);
     glBindFramebuffer(GL_FRAMEBUFFER, bloomA.framebuffer);
     glUseProgram(bright.id());
     glUniform1f(bright.Uniform("uThreshold"), post.bloomThreshold);
+    glUniform2f(bright.Uniform("uStep"), BLOOM_SPREAD / static_cast<float>(bw), 0.0f);
     glBindTexture(GL_TEXTURE_2D, sceneTexture);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomB.framebuffer);
     glUseProgram(blur.id());
-    GLint uStep = blur.Uniform("uStep");
-    for (int pass = 0; pass < 2; ++pass) {
-      glBindFramebuffer(GL_FRAMEBUFFER, bloomB.framebuffer);
-      glUniform2f(uStep, 1.0f / static_cast<float>(bw), 0.0f);
-      glBindTexture(GL_TEXTURE_2D, bloomA.colorTexture);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindFramebuffer(GL_FRAMEBUFFER, bloomA.framebuffer);
-      glUniform2f(uStep, 0.0f, 1.0f / static_cast<float>(bh));
-      glBindTexture(GL_TEXTURE_2D, bloomB.colorTexture);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      stats.drawCalls += 2;
-    }
+    glUniform2f(blur.Uniform("uStep"), 0.0f, BLOOM_SPREAD / static_cast<float>(bh));
+    glBindTexture(GL_TEXTURE_2D, bloomA.colorTexture);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.drawCalls += 2;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-  glViewport(0, 0, output.width, output.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer);
+  glViewport(0, 0, finalWidth, finalHeight);
   glUseProgram(composite.id());
   bool vignette = post.enabled && post.vignette;
   bool tint = post.enabled && post.colorize;
@@ -924,7 +968,7 @@ void Renderer::Impl::PostProcess(const RenderFrame& frame, GLuint sceneTexture, 
   glUniform4f(composite.Uniform("uTint"), c.r, c.g, c.b, tint ? std::clamp(c.a, 0.0f, 1.0f) : 0.0f);
   glBindTexture(GL_TEXTURE_2D, sceneTexture);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, bloom ? bloomA.colorTexture : whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, bloom ? bloomB.colorTexture : whiteTexture);
   glActiveTexture(GL_TEXTURE0);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
@@ -953,11 +997,8 @@ void Renderer::Impl::DrawLines(const std::vector<DebugLine>& lines, const Camera
 
 void Renderer::Impl::DrawUi(const UiDrawList& list) {
   uiVertices.clear();
-  struct Run {
-    std::uint32_t first, count;
-    const UiTexture* texture;
-  };
-  std::vector<Run> runs;
+  std::vector<UiRun>& runs = uiRuns;
+  runs.clear();
   for (const UiQuad& q : list.quads) {
     // A fully transparent quad changes nothing; a texture that does not match its size is skipped.
     if (q.a <= 0.0f) continue;
@@ -993,7 +1034,7 @@ void Renderer::Impl::DrawUi(const UiDrawList& list) {
   glUniform2f(ui.Uniform("uScreen"), sw, sh);
   GLint uMode = ui.Uniform("uMode");
   glActiveTexture(GL_TEXTURE0);
-  for (const Run& run : runs) {
+  for (const UiRun& run : runs) {
     if (run.texture != nullptr) {
       glBindTexture(GL_TEXTURE_2D, UseUiTexture(*run.texture));
       glUniform1i(uMode, run.texture->channels == 1 ? 1 : 4);
@@ -1040,34 +1081,46 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string& error) {
 }
 
 void Renderer::Render(const RenderFrame& frame, int outputWidth, int outputHeight) {
-  Impl& r = *_impl;
-  r.stats = {};
+  _impl->DrawFrame(frame, outputWidth, outputHeight, false, 0, 0);
+}
+
+void Renderer::RenderToWindow(const RenderFrame& frame, int outputWidth, int outputHeight, int windowWidth,
+                              int windowHeight) {
+  _impl->DrawFrame(frame, outputWidth, outputHeight, true, windowWidth, windowHeight);
+}
+
+void Renderer::Impl::DrawFrame(const RenderFrame& frame, int outputWidth, int outputHeight, bool toWindow,
+                               int windowWidth, int windowHeight) {
+  stats = {};
   outputWidth = std::max(outputWidth, 1);
   outputHeight = std::max(outputHeight, 1);
   float scale = std::clamp(frame.quality.renderScale, 0.1f, 2.0f);
   int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputWidth) * scale)));
   int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputHeight) * scale)));
-  int samples = std::clamp(frame.quality.msaaSamples, 1, r.maxSamples);
-  r.output.Ensure(outputWidth, outputHeight, false, 1);
+  int samples = std::clamp(frame.quality.msaaSamples, 1, maxSamples);
+  output.Ensure(outputWidth, outputHeight, false, 1);
+  finalFramebuffer = toWindow ? 0 : output.framebuffer;
+  finalWidth = toWindow ? std::max(windowWidth, 1) : outputWidth;
+  finalHeight = toWindow ? std::max(windowHeight, 1) : outputHeight;
   // The scene target needs its own depth only when the scene is drawn into it directly.
-  bool msaa = samples > 1 && r.msaaTarget.Ensure(sw, sh, true, samples);
-  r.sceneTarget.Ensure(sw, sh, !msaa, 1);
+  bool msaa = samples > 1 && msaaTarget.Ensure(sw, sh, true, samples);
+  sceneTarget.Ensure(sw, sh, !msaa, 1);
   CameraView camera = frame.camera;
   camera.pixelWidth = outputWidth;
   camera.pixelHeight = outputHeight;
   if (msaa) {
-    r.DrawScene(frame, camera, r.msaaTarget.framebuffer, sw, sh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaTarget.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.sceneTarget.framebuffer);
+    DrawScene(frame, camera, msaaTarget.framebuffer, sw, sh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaTarget.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneTarget.framebuffer);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
-    r.DrawScene(frame, camera, r.sceneTarget.framebuffer, sw, sh);
+    DrawScene(frame, camera, sceneTarget.framebuffer, sw, sh);
   }
-  r.PostProcess(frame, r.sceneTarget.colorTexture, sw, sh);
-  r.DrawLines(frame.lines, camera);
-  if (frame.ui != nullptr) r.DrawUi(*frame.ui);
+  PostProcess(frame, sceneTarget.colorTexture, sw, sh);
+  DrawLines(frame.lines, camera);
+  if (frame.ui != nullptr) DrawUi(*frame.ui);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  r.Evict();
+  Evict();
 }
 
 void Renderer::RenderToTexture(const RenderFrame& frame, const Texture& target) {
@@ -1080,15 +1133,6 @@ void Renderer::RenderToTexture(const RenderFrame& frame, const Texture& target) 
   camera.pixelHeight = target.height;
   r.stats = {};
   r.DrawScene(frame, camera, entry.target->framebuffer, target.width, target.height);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void Renderer::Present(int windowWidth, int windowHeight) {
-  Impl& r = *_impl;
-  if (r.output.framebuffer == 0) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, r.output.width, r.output.height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

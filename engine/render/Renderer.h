@@ -36,8 +36,9 @@ class Renderer {
   void Render(const RenderFrame& frame, int outputWidth, int outputHeight);
   // The scene alone (no post-processing, no UI) into a render-target texture.
   void RenderToTexture(const RenderFrame& frame, const Texture& target);
-  // Copies the output picture to the window's framebuffer.
-  void Present(int windowWidth, int windowHeight);
+  // The same finished straight into the window's framebuffer, scaled to its size (no copy of
+  // the output picture, which keeps what it held).
+  void RenderToWindow(const RenderFrame& frame, int outputWidth, int outputHeight, int windowWidth, int windowHeight);
   Picture ReadOutput() const;
 
   const RenderStats& stats() const;

@@ -189,6 +189,7 @@ void GameSettings::RefreshAA() {
   QualitySettings::renderScale = _advancedGraphics || IsHandheld() ? 1.0f : LOW_TIER_RENDER_SCALE;
   QualitySettings::shadowResolution = _advancedGraphics ? HIGH_TIER_SHADOW_RESOLUTION : LOW_TIER_SHADOW_RESOLUTION;
   QualitySettings::bloom = _advancedGraphics;
+  QualitySettings::blendMipLevels = _advancedGraphics;
   // Anisotropic filtering costs a phone GPU or a software rasteriser more than anything else
   // per pixel.
   if (!_advancedGraphics || GraphicsDevice::softwareRasterizer) {

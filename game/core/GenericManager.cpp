@@ -26,6 +26,9 @@
 #include "game/monster/EnemySense.h"
 #include "game/monster/THManagerBase.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/MultiplayerEnemyManager.h"
+#include "game/net/Remote_OtherPlayerAnimatorBase.h"
+#include "game/net/Remote_WinScreens.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/MainMenuManager.h"
 
@@ -189,13 +192,15 @@ Routine GenericManager::FadeOutCoroutine(float speed) {
 
 void GenericManager::PlayerWin() {
   PlayerAlreadyWon = true;
-  // The monster player's manager stops its appearances here once it exists.
   if (UiController* ui = uiController.Get()) ui->TogglePanel(touchControlsGroup.Get());
-  // Two-player games send the result screen to the second player once that screen exists;
-  // one-player games stop the tension manager and fade the monster's sounds out.
+  // One-player games stop the tension manager and fade the monster's sounds out; the host of
+  // a two-player game stops the monster player's appearances and sends the result.
   if (IsOffline()) {
     if (THManagerBase* tension = enemyManager.Get()) tension->SetEnabled(false);
     if (DuzadArizevBase* monster = realEnemy.Get()) monster->FadeOutVolumes();
+  } else if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1) {
+    if (MultiplayerEnemyManager* monster = multiplayerEnemyManager.Get()) monster->DisableEnemyManager();
+    if (Remote_WinScreens* screens = remoteWinScreens.Get()) screens->ShowGameOverResult();
   }
   StartRoutine(WinFadeAnimation());
 }
@@ -261,8 +266,11 @@ Routine GenericManager::SetDuzadArizevModeInternal(bool actif) {
     if (Image* image = icon.Get()) image->SetEnabled(!actif);
   if (GameObject* mouth = player2Mouth.Get())
     mouth->transform().localPosition.y = actif ? player2BigMouthHeight : player2SmallMouthHeight;
-  // The footstep, head-bob and movement speed profiles, the replicated form flag and the
-  // character controller's height follow the form once those components exist.
+  // The other instance shows the form the second player takes. The footstep, head-bob and
+  // movement speed profiles and the character controller's height follow the form once those
+  // components exist.
+  if (IsPlayer2())
+    if (Remote_OtherPlayerAnimatorBase* avatar = otherPlayerAnimator.Get()) avatar->SecondPlayerIsDuzadArizev.Set(actif);
   if (GameObject* loader = runLoader.Get()) loader->SetActive(actif);
   if (useFogControl) RenderSettings::fogEndDistance = actif ? fogBigMonster : fogSmallMonster;
 }

@@ -34,6 +34,9 @@
 #include "game/monster/EnemySense.h"
 #include "game/monster/THManagerBase.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/MultiplayerEnemyManager.h"
+#include "game/net/Remote_OtherPlayerAnimatorBase.h"
+#include "game/net/Remote_WinScreens.h"
 #include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
 #include "game/player/PlayerMovement.h"
@@ -92,6 +95,7 @@ void DeathAnimation::KillPlayer(Transform* killer, bool addForce) {
   }
   _killerTransform = killer ? Handle<GameObject>(&killer->gameObject()) : Handle<GameObject>();
   CurrentLifes -= 1;
+  TellTheMonsterPlayer(manager);
   GameSettings::RumbleControllers(0.8f, 0.3f, 700);  // the body falls
 
   if (CanvasGroup* touch = touchControls.Get()) touch->gameObject().SetActive(false);
@@ -267,6 +271,8 @@ Routine DeathAnimation::Respawn() {
   SetEnabled(true);
   if (EnemySense* sense = manager ? manager->realEnemySense.Get() : nullptr) sense->SetEnabled(true);
   _stage = Stage::Alive;
+  if (manager && GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1)
+    if (Remote_OtherPlayerAnimatorBase* avatar = manager->otherPlayerAnimator.Get()) avatar->SetPlayerRagdollActive(false);
   GoingRespawn();
   if (manager) manager->StartRoutine(manager->FadeOutCoroutine(manager->FadeSpeed()));
 }
@@ -302,9 +308,22 @@ void DeathAnimation::ResetPlayerPosRespawn() {
   player->transform().SetPosition(hit.position + glm::vec3(0, controller ? controller->skinWidth : 0, 0));
 }
 
+void DeathAnimation::TellTheMonsterPlayer(GenericManager* manager) {
+  if (!manager || GameNetworking::CurrentNetworkStatus() != NetworkStatus::PLAYER_1) return;
+  if (Remote_OtherPlayerAnimatorBase* avatar = manager->otherPlayerAnimator.Get()) avatar->SetPlayerRagdollActive(true);
+  if (MultiplayerEnemyManager* monster = manager->multiplayerEnemyManager.Get()) {
+    if (GameNetworking::HorrificOnline()) monster->SendHorrificDisappear();
+    else monster->ForceDisappear();
+  }
+}
+
 void DeathAnimation::TotallyDead() {
   _stage = Stage::Over;
   IsTotallyDead = true;
+  if (GenericManager* manager = Manager(); manager && GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1) {
+    if (MultiplayerEnemyManager* monster = manager->multiplayerEnemyManager.Get()) monster->DisableEnemyManager();
+    if (Remote_WinScreens* screens = manager->remoteWinScreens.Get()) screens->ShowWinResult();
+  }
   if (THManagerBase* tension = enemyManager.Get()) tension->SetEnabled(false);
   const GenericManager* manager = Manager();
   if (GameObject* monster = manager ? manager->enemyObject.Get() : nullptr) monster->SetActive(false);

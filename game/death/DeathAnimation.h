@@ -21,6 +21,7 @@ class AudioSource;
 class BoxCollider;
 class CanvasGroup;
 class Crouch;
+class GenericManager;
 class GameObject;
 class Image;
 class Label;
@@ -112,6 +113,8 @@ class DeathAnimation : public Behaviour, public BodyHeightFollower {
   void OnCollisionEnter(const Collision& collision) override;
 
  protected:
+  // Host of a two-player game: the survivor fell; the monster player's side learns it.
+  void TellTheMonsterPlayer(GenericManager* manager);
   virtual void RequestPlayer1Configurations();
   virtual void RequestPlayer2Configurations();
   virtual void Killed();

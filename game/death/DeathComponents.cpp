@@ -19,6 +19,8 @@
 #include "game/player/SimplePerlinShake.h"
 #include "game/death/HospitalDeathAnimation.h"
 #include "game/death/TunnelsDeathAnimation.h"
+#include "game/items/LighterBatteryIndicator.h"
+#include "game/levels/AmbientSound.h"
 #include "game/death/PosDeathDisplay.h"
 #include "game/death/RagdollAnimatorBoneReset.h"
 

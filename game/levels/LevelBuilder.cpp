@@ -1,5 +1,6 @@
 #include "game/levels/LevelBuilder.h"
 
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -11,14 +12,18 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/net/NetworkObject.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/RoomVisibility.h"
 #include "game/levels/LevelLightBake.h"
+#include "game/levels/LevelSolids.h"
 #include "game/levels/LevelSurfaces.h"
+#include "game/levels/LevelZones.h"
 
 namespace lurk {
 
@@ -82,12 +87,26 @@ std::vector<BakeLight> StaticLights(const GameObject& placements) {
   return out;
 }
 
-void AddGeometry(const LevelGeometry& g, const std::vector<BakeLight>& lights, Scene& staging, GameObject& root) {
-  std::vector<LevelSurface> surfaces = BuildLevelSurfaces(g);
+// The furniture's static light, baked where each piece stands (the placements are still in the
+// level's own space); `toWorld` places the probes where the level stands.
+void AddLightProbes(LevelSolids& solids, const std::vector<BakeLight>& lights, GameObject& placements,
+                    const glm::mat4& toWorld) {
+  for (MeshRenderer* r : placements.GetComponentsInChildren<MeshRenderer>()) {
+    if (!r->mesh || !r->mesh->bakedLight().empty()) continue;
+    const glm::vec3 at = r->bounds().center;
+    r->lightProbe = BakeLightProbe(solids, lights, at);
+    r->lightProbe.position = glm::vec3(toWorld * glm::vec4(at, 1.0f));
+  }
+}
+
+void AddGeometry(const LevelGeometry& g, const LevelZones& zones, const std::vector<BakeLight>& lights, Scene& staging,
+                 GameObject& root) {
+  std::vector<LevelSurface> surfaces = BuildLevelSurfaces(g, &zones);
   BakeLevelLight(g, lights, surfaces, LightBakeCacheDirectory());
   for (const LevelSurface& s : surfaces) {
     GameObject* o = staging.CreateObject("Storey " + std::to_string(s.storey) + " " + s.material + " " +
-                                             std::to_string(s.chunk.x) + "," + std::to_string(s.chunk.y),
+                                             std::to_string(s.chunk.x) + "," + std::to_string(s.chunk.y) +
+                                             (s.room.empty() ? "" : " " + s.room),
                                          &root.transform());
     const SurfaceLook look = LookOf(s.material);
     auto material = std::make_shared<Material>(s.material);
@@ -107,6 +126,19 @@ void AddGeometry(const LevelGeometry& g, const std::vector<BakeLight>& lights, S
   }
 }
 
+// What the renderer needs to draw only the zones the camera sees, on the level's own object.
+void AddRoomVisibility(const LevelZones& zones, GameObject& level) {
+  auto* rooms = level.AddComponent<RoomVisibility>();
+  rooms->grid = zones.grid;
+  const glm::mat4 toWorld = level.transform().localToWorldMatrix();
+  for (const Bounds& box : zones.boxes) rooms->zones.push_back(box.Transformed(toWorld));
+  rooms->ClearSees();
+  const std::size_t n = zones.boxes.size();
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = 0; b < n; ++b)
+      if (zones.Sees(a, b)) rooms->SetSees(static_cast<int>(a), static_cast<int>(b));
+}
+
 void AddNavigation(const LevelBuilder& builder, GameObject& o) {
   auto* source = o.AddComponent<NavMeshSource>();
   source->useColliders = false;
@@ -121,7 +153,7 @@ void AddNavigation(const LevelBuilder& builder, GameObject& o) {
   surface->cellSize = builder.cellSize;
 }
 
-bool AddPlacement(const LevelPlacement& p, Scene& staging, GameObject& parent, std::string& error) {
+bool AddPlacement(const LevelPlacement& p, uint64_t index, Scene& staging, GameObject& parent, std::string& error) {
   if (p.prefab.empty()) {
     GameObject* o = staging.CreateObject(p.name, &parent.transform());
     o->transform().localPosition = p.position;
@@ -145,8 +177,13 @@ bool AddPlacement(const LevelPlacement& p, Scene& staging, GameObject& parent, s
     error = p.source + ": " + e;
     return false;
   }
-  // Re-parenting moves each object into the parent's scene.
-  for (GameObject* made : one.RootObjects()) made->transform().SetParent(&parent.transform(), false);
+  // Re-parenting moves each object into the parent's scene. Each placement is a network
+  // object whose id follows the plan's order, the same on both players' instances, so that
+  // doors, drawers and items can be kept in step between them.
+  for (GameObject* made : one.RootObjects()) {
+    made->transform().SetParent(&parent.transform(), false);
+    if (!made->GetComponent<NetworkObject>()) made->AddComponent<NetworkObject>()->sceneId = LevelBuilder::PLACEMENT_NETWORK_IDS + index;
+  }
   return true;
 }
 
@@ -174,15 +211,20 @@ bool LevelBuilder::Build(std::string& error) {
   GameObject* navigation = staging.CreateObject("Navigation");
   AddNavigation(*this, *navigation);
   GameObject* placements = staging.CreateObject("Placements");
-  for (const LevelPlacement& p : _geometry.placements)
-    if (!AddPlacement(p, staging, *placements, error)) {
+  for (size_t i = 0; i < _geometry.placements.size(); ++i)
+    if (!AddPlacement(_geometry.placements[i], i, staging, *placements, error)) {
       _geometry = LevelGeometry();
       return false;
     }
   // The surfaces come last: the static lights they bake are among the placements.
-  AddGeometry(_geometry, StaticLights(*placements), staging, *parts);
+  LevelSolids solids(_geometry);
+  const LevelZones zones = BuildLevelZones(_geometry, solids);
+  const std::vector<BakeLight> lights = StaticLights(*placements);
+  AddGeometry(_geometry, zones, lights, staging, *parts);
+  AddLightProbes(solids, lights, *placements, transform().localToWorldMatrix());
 
   for (GameObject* group : {parts, navigation, placements}) group->transform().SetParent(&transform(), false);
+  AddRoomVisibility(zones, gameObject());
   _built = true;
   return true;
 }

@@ -8,6 +8,7 @@
 // object of the file exists), so a bad plan, sidecar or prefab refuses the whole scene with
 // "file:line:column: why" and nothing of it goes live. Objects of the scene file may refer to
 // built ones by path ("Hospital/Placements/Player Start").
+#include <cstdint>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -19,6 +20,9 @@ namespace lurk {
 
 class LevelBuilder : public Behaviour {
  public:
+  // Placements are network objects from this id on, one per placement in the plan's order.
+  static constexpr uint64_t PLACEMENT_NETWORK_IDS = 1000;
+
   std::string level;         // a folder name under <content>/levels/
   float agentRadius = 0.3f;  // the navigation mesh's agent: it must pass a one-metre doorway
   float agentHeight = 2.0f;

@@ -57,6 +57,16 @@ float Falloff(float distance, float range) {
   return f * f;
 }
 
+// What one light gives a point: straight from it when facing it, and bounced from all round.
+struct LightShare {
+  float direct = 0.0f, bounced = 0.0f;
+};
+
+LightShare ShareOf(const BakeLight& l, float distance) {
+  return {(1.0f - BOUNCE) * Falloff(distance, l.range) * l.intensity,
+          BOUNCE * Falloff(distance, l.range * BOUNCE_REACH) * l.intensity};
+}
+
 // Evenly spread directions over the hemisphere round +Z, denser towards the pole (cosine-weighted).
 std::vector<glm::vec3> HemisphereDirections() {
   std::vector<glm::vec3> out;
@@ -145,9 +155,9 @@ BakedSurface BakeSurface(const Mesh& mesh, const std::vector<BakeLight>& lights,
       // Direct light as the renderer's Lambert term, plus a share for the light that bounces
       // round the room off its other surfaces: it reaches faces the light does not face, and
       // farther than the light itself.
-      const float direct = (1.0f - BOUNCE) * std::max(glm::dot(n, toLight / d), 0.0f) * Falloff(d, l.range);
-      const float bounced = BOUNCE * Falloff(d, l.range * BOUNCE_REACH);
-      baked[static_cast<int>(slot - out.groups.names.begin())] += (direct + bounced) * l.intensity;
+      const LightShare share = ShareOf(l, d);
+      baked[static_cast<int>(slot - out.groups.names.begin())] +=
+          share.direct * std::max(glm::dot(n, toLight / d), 0.0f) + share.bounced;
     }
     const float corner = 1.0f - CORNER_DIMMING * (1.0f - open) / OCCLUSION_STRENGTH;
     for (int k = 0; k < 3; ++k) baked[k] *= corner;
@@ -273,6 +283,47 @@ std::filesystem::path LightBakeCacheDirectory() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".cache" / "lurk";
   return {};
+}
+
+LightProbe BakeLightProbe(LevelSolids& solids, const std::vector<BakeLight>& lights, const glm::vec3& at) {
+  struct Group {
+    float total = 0.0f;  // the group's intensity in all
+    LightShare reach;
+  };
+  std::map<std::string, Group> groups;
+  glm::vec3 towards(0.0f);
+  for (const BakeLight& l : lights) {
+    Group& g = groups[l.group];
+    g.total += l.intensity;
+    const glm::vec3 toLight = l.position - at;
+    const float d = glm::length(toLight);
+    if (d >= l.range * BOUNCE_REACH || d < 1e-4f || solids.Blocked(at, l.position)) continue;
+    const LightShare share = ShareOf(l, d);
+    g.reach.direct += share.direct;
+    g.reach.bounced += share.bounced;
+    towards += toLight / d * share.direct;
+  }
+  std::vector<std::pair<std::string, Group>> reaching;
+  for (const auto& [name, g] : groups) {
+    if (g.reach.direct + g.reach.bounced > 0.0f) reaching.emplace_back(name, g);
+  }
+  std::sort(reaching.begin(), reaching.end(), [](const auto& a, const auto& b) {
+    return a.second.reach.direct + a.second.reach.bounced > b.second.reach.direct + b.second.reach.bounced;
+  });
+  LightProbe probe;
+  float direct = 0.0f, all = 0.0f;
+  for (std::size_t k = 0; k < reaching.size() && k < 3; ++k) {
+    const Group& g = reaching[k].second;
+    probe.groups.names.push_back(reaching[k].first);
+    probe.groups.bakedIntensity.push_back(g.total);
+    probe.share[static_cast<int>(k)] = g.reach.direct + g.reach.bounced;
+    direct += g.reach.direct;
+    all += g.reach.direct + g.reach.bounced;
+  }
+  probe.baked = !probe.groups.names.empty();
+  if (glm::length(towards) > 1e-6f) probe.direction = glm::normalize(towards);
+  probe.directShare = all > 0.0f ? direct / all : 0.0f;
+  return probe;
 }
 
 }  // namespace lurk

@@ -13,6 +13,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/render/Mesh.h"
+#include "game/levels/LevelSolids.h"
 #include "game/levels/LevelSurfaces.h"
 #include "tools/level/LevelCompiler.h"
 
@@ -37,6 +39,11 @@ struct LightBakeOutcome {
 // cost the next load a bake).
 LightBakeOutcome BakeLevelLight(const LevelGeometry& geometry, const std::vector<BakeLight>& lights,
                                 std::vector<LevelSurface>& surfaces, const std::filesystem::path& cacheDirectory);
+
+// The static light at a point (in the level's space) for an object standing there: the same
+// direct and bounced light as the surfaces get, shadowed by the solids, from the three
+// strongest groups that reach it. Not baked (`baked` false) when no static light reaches it.
+LightProbe BakeLightProbe(LevelSolids& solids, const std::vector<BakeLight>& lights, const glm::vec3& at);
 
 // $XDG_CACHE_HOME/lurk (an absolute one), else $HOME/.cache/lurk; empty without either.
 std::filesystem::path LightBakeCacheDirectory();

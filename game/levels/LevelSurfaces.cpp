@@ -46,7 +46,7 @@ std::string SurfaceMaterial(const LevelBox& box) {
   return "concrete";
 }
 
-std::vector<LevelSurface> BuildLevelSurfaces(const LevelGeometry& geometry) {
+std::vector<LevelSurface> BuildLevelSurfaces(const LevelGeometry& geometry, const LevelZones* zones) {
   struct Buffers {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
@@ -55,15 +55,17 @@ std::vector<LevelSurface> BuildLevelSurfaces(const LevelGeometry& geometry) {
     int storey;
     std::string material;
     int chunkX, chunkZ;
+    int room;
     bool operator<(const Key& o) const {
-      return std::tie(storey, material, chunkX, chunkZ) < std::tie(o.storey, o.material, o.chunkX, o.chunkZ);
+      return std::tie(storey, material, chunkX, chunkZ, room) < std::tie(o.storey, o.material, o.chunkX, o.chunkZ, o.room);
     }
   };
   std::map<Key, Buffers> merged;
   LevelSolids solids(geometry);
   const Mesh& unit = UnitBox();
   const auto& unitIndices = unit.indices();
-  std::vector<std::int64_t> used;  // per grid vertex of a face: its index in the buffers, or -1
+  // Per group a face's tiles go to, per grid vertex of the face: its index in the buffers, or -1.
+  std::map<Key, std::vector<std::int64_t>> used;
   for (const LevelBox& box : geometry.boxes) {
     const std::string material = SurfaceMaterial(box);
     const int chunkX = static_cast<int>(std::floor(box.center.x / CHUNK_SIZE));
@@ -74,7 +76,7 @@ std::vector<LevelSurface> BuildLevelSurfaces(const LevelGeometry& geometry) {
       const Vertex* corner = &unit.vertices()[face * 4];
       const bool underside = box.surface == "floor" && box.storey > 0 && corner[0].normal.y < -0.5f;
       const bool ceiling = underside || material == "ceiling";
-      Buffers& b = merged[underside ? Key{box.storey - 1, "ceiling", chunkX, chunkZ} : Key{box.storey, material, chunkX, chunkZ}];
+      const Key faceKey = underside ? Key{box.storey - 1, "ceiling", chunkX, chunkZ, -1} : Key{box.storey, material, chunkX, chunkZ, -1};
       const glm::vec3 origin = box.center + corner[0].position * box.halfExtents * 2.0f;
       const glm::vec3 alongU = (corner[1].position - corner[0].position) * box.halfExtents * 2.0f;
       const glm::vec3 alongV = (corner[3].position - corner[0].position) * box.halfExtents * 2.0f;
@@ -92,9 +94,11 @@ std::vector<LevelSurface> BuildLevelSurfaces(const LevelGeometry& geometry) {
         };
         return origin + alongU * share(su, i) + alongV * share(sv, j);
       };
-      used.assign(static_cast<size_t>((nu + 1) * (nv + 1)), -1);
-      const auto vertex = [&](int i, int j) {
-        std::int64_t& index = used[static_cast<size_t>(j * (nu + 1) + i)];
+      used.clear();
+      const auto vertex = [&](const Key& key, Buffers& b, int i, int j) {
+        std::vector<std::int64_t>& indices = used[key];
+        if (indices.empty()) indices.assign(static_cast<size_t>((nu + 1) * (nv + 1)), -1);
+        std::int64_t& index = indices[static_cast<size_t>(j * (nu + 1) + i)];
         if (index < 0) {
           Vertex v;
           v.position = at(static_cast<float>(i), static_cast<float>(j));
@@ -119,8 +123,14 @@ std::vector<LevelSurface> BuildLevelSurfaces(const LevelGeometry& geometry) {
               solids.Inside(at(fi + 0.98f, fj + 0.02f) + off) && solids.Inside(at(fi + 0.98f, fj + 0.98f) + off) &&
               solids.Inside(at(fi + 0.02f, fj + 0.98f) + off))
             continue;
+          // A tile facing into a named room is drawn with that room, so what the camera cannot
+          // see from where it stands is left out room by room.
+          Key key = faceKey;
+          if (zones != nullptr) key.room = zones->RoomAt(at(fi + 0.5f, fj + 0.5f) + normal * 0.1f);
+          Buffers& b = merged[key];
           // Each tile is wound as the unit face is (its corners 0-3 are the tile's in the same order).
-          const std::uint32_t tile[4] = {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1)};
+          const std::uint32_t tile[4] = {vertex(key, b, i, j), vertex(key, b, i + 1, j), vertex(key, b, i + 1, j + 1),
+                                         vertex(key, b, i, j + 1)};
           for (size_t k = face * 6; k < face * 6 + 6; ++k) b.indices.push_back(tile[unitIndices[k] - face * 4]);
         }
       }
@@ -130,6 +140,7 @@ std::vector<LevelSurface> BuildLevelSurfaces(const LevelGeometry& geometry) {
   for (auto& [key, b] : merged) {
     if (b.indices.empty()) continue;
     out.push_back({key.storey, key.material, {key.chunkX, key.chunkZ},
+                   key.room >= 0 ? geometry.rooms[static_cast<size_t>(key.room)].name : std::string(),
                    std::make_shared<Mesh>(std::move(b.vertices), std::move(b.indices))});
   }
   return out;

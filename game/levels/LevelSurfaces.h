@@ -1,5 +1,5 @@
 #pragma once
-// The building's solids as drawable meshes: merged meshes per storey, chunk and surface material
+// The building's solids as drawable meshes: merged meshes per storey, chunk, room and surface material
 // (plaster walls and ceilings, floors and steps by their ground type), with world-space UVs
 // that repeat the texture once every two metres on every face. The underside of an upper
 // floor is drawn as the ceiling of the storey below. Faces are cut into tiles of at most
@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/render/Mesh.h"
+#include "game/levels/LevelZones.h"
 #include "tools/level/LevelCompiler.h"
 
 namespace lurk {
@@ -25,6 +26,7 @@ struct LevelSurface {
   int storey = 0;
   std::string material;  // "plaster", "ceiling", or the floor's texture: "tiles", "wood", "concrete"...
   glm::ivec2 chunk{0};
+  std::string room;  // the named room its tiles face into, or empty
   std::shared_ptr<Mesh> mesh;
 };
 
@@ -33,6 +35,7 @@ struct LevelSurface {
 // "concrete").
 std::string SurfaceMaterial(const LevelBox& box);
 
-std::vector<LevelSurface> BuildLevelSurfaces(const LevelGeometry& geometry);
+// With zones, the tiles facing into each named room are merged apart from the others.
+std::vector<LevelSurface> BuildLevelSurfaces(const LevelGeometry& geometry, const LevelZones* zones = nullptr);
 
 }  // namespace lurk

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/items/FlashlightController.h"
 #include "game/levels/AmbientSound.h"
 #include "game/levels/EmissionLight.h"
 #include "game/levels/FreeCamera.h"

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/wire/NetAddress.h"
 #include "game/core/GameSettings.h"
 
 namespace lurk {
@@ -57,5 +58,53 @@ std::optional<MatchData> MatchData::FromData(const std::vector<LobbyEntry>& data
 }
 
 bool MatchData::IsCompatible() const { return version == GameSettings::ApplicationVersion; }
+
+namespace {
+
+bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool IsPort(int value) { return value >= 1 && value <= 65535; }
+
+// A relay's host as the status record names it: a dotted quad or a host name.
+bool IsRelayHost(const std::string& host) {
+  if (host.empty() || host.size() > 253) return false;
+  for (char c : host)
+    if (!IsAsciiLetterOrDigit(c) && c != '.' && c != '-') return false;
+  return true;
+}
+
+}  // namespace
+
+bool MatchData::IsUsable(std::string& why) const {
+  const std::string bare = !name.empty() && name[0] == MatchName::REVERSED_PREFIX ? name.substr(1) : name;
+  if (!name.empty() && !MatchName::IsValid(bare)) {
+    why = "the match name is not letters and digits of at most 16";
+  } else if (levelId < GameSettings::HOSPITAL_SCENE || levelId > GameSettings::TUNNELS_SCENE) {
+    why = "level " + std::to_string(levelId) + " is not one of the levels 1 to 3";
+  } else if (!IsRelayHost(addressRelay) || !IsPort(portRelay)) {
+    why = "the relay \"" + addressRelay + ":" + std::to_string(portRelay) + "\" is not a host and port";
+  } else if (!IsReversedAnnouncement() && (!IsDottedQuad(address) || !IsPort(port))) {
+    why = "the host \"" + address + ":" + std::to_string(port) + "\" is not an IPv4 address and port";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+char MatchName::ValidateChar(char typed) {
+  if (!IsAsciiLetterOrDigit(typed)) return '\0';
+  return typed >= 'a' && typed <= 'z' ? static_cast<char>(typed - 'a' + 'A') : typed;
+}
+
+std::string MatchName::Clean(const std::string& typed) {
+  std::string out;
+  for (char c : typed)
+    if (char kept = ValidateChar(c); kept && out.size() < MAX_LENGTH) out += kept;
+  return out;
+}
+
+bool MatchName::IsValid(const std::string& name) {
+  return !name.empty() && name.size() <= MAX_LENGTH && Clean(name) == name;
+}
 
 }  // namespace lurk

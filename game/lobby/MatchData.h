@@ -30,6 +30,26 @@ struct MatchData {
 
   // The join rule: only a record of this very build version may be joined.
   bool IsCompatible() const;
+
+  // A record read from the lobby is outside input: before a joiner uses any of it, the name
+  // must be a match name (or empty, or "~" and a name), the level one of the three levels,
+  // the relay a host and a port in 1..65535, and the host's address a dotted quad with a
+  // port in 1..65535, or, for a reversed-role announcement, port 0. `why` names the fault.
+  bool IsUsable(std::string& why) const;
+  bool IsReversedAnnouncement() const { return port == 0; }
+};
+
+// The rule of match names: ASCII letters and digits, stored in upper case, at most
+// MAX_LENGTH of them.
+struct MatchName {
+  static constexpr size_t MAX_LENGTH = 16;
+  static constexpr char REVERSED_PREFIX = '~';
+
+  // The character a name field stores for a typed one: upper case, or '\0' when refused.
+  static char ValidateChar(char typed);
+  // What a name field holds after `typed` was entered character by character.
+  static std::string Clean(const std::string& typed);
+  static bool IsValid(const std::string& name);
 };
 
 }  // namespace lurk

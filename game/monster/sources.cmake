@@ -6,3 +6,4 @@ list(APPEND LURK_GAME_SOURCES
   monster/EnemyOpenCabinetTrigger.cpp monster/EntityTrapdoorBlock.cpp monster/HospitalEnemyOpenCabinetTrigger.cpp
   monster/MoveCoarpseWhenBlink.cpp monster/OcclusionAreaView.cpp monster/OcclusionByCabinetCrouchTrigger.cpp
   monster/OcclusionByRoomTrigger.cpp monster/OcclusionTrigger.cpp)
+list(APPEND LURK_GAME_SOURCES monster/DuzadArizevFarm.cpp monster/THFarmManager.cpp)

@@ -50,6 +50,7 @@ void GameNetworking::Awake() {
     ApprovalCheck(request.payload, request.clientId, std::move(respond));
   });
   _network->OnClientConnected = &GameNetworking::OnClientConnectedDelegate;
+  _network->OnClientDisconnected = &GameNetworking::OnClientDisconnectedDelegate;
   _network->OnPublicEndpoint = [](const std::string& address, uint16_t port) {
     if (OnPublicEndpointReported) OnPublicEndpointReported(HostPort{address, port});
   };
@@ -67,7 +68,13 @@ void GameNetworking::ApprovalCheck(const NetBytes&, ClientId, std::function<void
 }
 
 void GameNetworking::OnClientConnectedDelegate(ClientId id) {
+  LastSecondPlayerId = id;
   if (OnClientConnectedCallback) OnClientConnectedCallback(id);
+}
+
+void GameNetworking::OnClientDisconnectedDelegate(ClientId id) {
+  GameNetworking* link = Instance.Get();
+  if (link && link->IsHost() && id != 0 && link->SecondPlayerId == id) link->SecondPlayerId = 0;
 }
 
 bool GameNetworking::StartHost(std::string& error) {
@@ -103,6 +110,7 @@ void GameNetworking::StopClient() {
 
 bool GameNetworking::IsHost() const { return _network && _network->IsHost(); }
 bool GameNetworking::IsClient() const { return _network && _network->IsClient(); }
+bool GameNetworking::IsConnectedClient() const { return _network && _network->layer().IsConnectedClient(); }
 
 void GameNetworking::CallWhenPlayer2Connected(InitFunction initRoutine) {
   StartRoutine([](InitFunction init) -> Routine {

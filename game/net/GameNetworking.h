@@ -55,6 +55,13 @@ class GameNetworking : public Behaviour {
   // subscription outlives a link object replaced on the way back to the menu.
   static inline std::function<void(const HostPort& endpoint)> OnPublicEndpointReported;
 
+  // The role this instance plays in the current level (set as the level starts), and the
+  // second player's id as last known (the host's second player, or this client's own id):
+  // what the state dump reports also after the other side has gone.
+  static inline NetworkStatus LevelRole = NetworkStatus::OFF;
+  static inline ClientId LastSecondPlayerId = 0;
+  static inline float LevelStartTime = 0;  // game time at the level's start
+
   // The second player's client id as the host sees it; 0 while there is none. Set by the
   // host-side lobby flows when the client connects, cleared by StopNetworking.
   ClientId SecondPlayerId = 0;
@@ -89,6 +96,8 @@ class GameNetworking : public Behaviour {
   void StopClient();
   bool IsHost() const;
   bool IsClient() const;
+  // A client the host has approved.
+  bool IsConnectedClient() const;
   // The layer of this link; null on a copy that removed itself.
   NetworkManager* networkManager() const { return _network.get(); }
 
@@ -98,6 +107,9 @@ class GameNetworking : public Behaviour {
   static void ApprovalCheck(const NetBytes& connectionData, ClientId clientId, std::function<void(bool)> callback);
   // The layer's client-connected handler: forwards to OnClientConnectedCallback.
   static void OnClientConnectedDelegate(ClientId id);
+  // The host's handler of a client that left: the second player's slot is freed, so that a
+  // new one can be approved.
+  static void OnClientDisconnectedDelegate(ClientId id);
   // The connection payload: the ASCII bytes of this build's version.
   static NetBytes VersionPayload();
 

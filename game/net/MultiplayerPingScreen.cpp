@@ -15,6 +15,8 @@ MultiplayerPingScreen::MultiplayerPingScreen() : NetworkBehaviour("MultiplayerPi
 }
 
 void MultiplayerPingScreen::Start() {
+  GameNetworking::LevelRole = GameNetworking::CurrentNetworkStatus();
+  GameNetworking::LevelStartTime = Time::time();
   switch (GameNetworking::CurrentNetworkStatus()) {
     case NetworkStatus::OFF: gameObject().SetActive(false); return;
     case NetworkStatus::PLAYER_1: StartRoutine(UpdateAsServer()); break;

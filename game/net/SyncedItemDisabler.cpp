@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/net/NetworkObject.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/NetRefusals.h"
 
 namespace lurk {
 
@@ -41,9 +42,11 @@ void SyncedItemDisabler::Apply(NetObjectRef obj, bool active) {
   for (NetworkObject* candidate : gameObject().scene().FindObjectsOfType<NetworkObject>(true))
     if (candidate->sceneId == obj.id) {
       candidate->gameObject().SetActive(active);
+      ++_switchedObjects;
       return;
     }
   ++_droppedCalls;
+  NetRefusals::Count("switch of an object that is no network object here", std::to_string(obj.id));
 }
 
 }  // namespace lurk

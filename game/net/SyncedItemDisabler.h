@@ -29,6 +29,8 @@ class SyncedItemDisabler : public NetworkBehaviour {
   void DisableObject(NetObjectRef obj);
 
   int droppedCalls() const { return _droppedCalls; }
+  // Objects switched on or off through the RPCs (both instances count the same ones).
+  int switchedObjects() const { return _switchedObjects; }
 
   void Awake() override;
   void Update() override;
@@ -39,6 +41,7 @@ class SyncedItemDisabler : public NetworkBehaviour {
   std::deque<SendingPair> _objectQueue;
   float _timer = 0;
   int _droppedCalls = 0;
+  int _switchedObjects = 0;
 };
 
 }  // namespace lurk

@@ -1,2 +1,6 @@
-list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp net/MultiplayerPingScreen.cpp net/NetComponents.cpp net/SyncedItemDisabler.cpp)
+list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp net/MultiplayerPingScreen.cpp net/NetComponents.cpp net/SyncedItemDisabler.cpp
+  net/NetRefusals.cpp net/MatchOutcome.cpp net/Remote_WinScreens.cpp net/Remote_NetworkedTransform.cpp
+  net/Local_OtherPlayerMarker.cpp net/Remote_OtherPlayerController.cpp net/Remote_OtherPlayerDataReceiver.cpp
+  net/Remote_OtherPlayerAnimatorBase.cpp net/Remote_SecondPlayerHeadSender.cpp net/Local_SecondPlayerMouthAnimation.cpp
+  net/MultiplayerEnemyManager.cpp net/HospitalMultiplayerEnemyManager.cpp)
 list(APPEND LURK_GAME_SOURCES net/Remote_Train.cpp)

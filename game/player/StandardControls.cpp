@@ -17,6 +17,7 @@
 #include "game/items/Lighter.h"
 #include "game/world/BarCutter.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/items/JerrycanBob.h"
 #include "game/net/GameNetworking.h"
 #include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
@@ -26,7 +27,9 @@
 #include "game/player/RunLoader.h"
 #include "game/player/SensitivitySlider.h"
 #include "game/player/SimplePlayerMovement.h"
+#include "game/world/BellButton.h"
 #include "game/world/EndDoor.h"
+#include "game/world/FuelButton.h"
 
 namespace lurk {
 
@@ -64,6 +67,9 @@ void StandardControls::Start() {
 void StandardControls::SetupFirst() {
   const Scene& scene = gameObject().scene();
   touchControls = FindOn<CanvasGroup>(scene, "Touch Controls");
+  // With both players' rigs in the scene, the one not played is switched off: take this rig's.
+  if (!touchControls || !touchControls->gameObject().activeInHierarchy())
+    if (Transform* own = transform().Find("Touch Controls")) touchControls = own->gameObject().GetComponent<CanvasGroup>();
   pauseMenu = FindOn<CanvasGroup>(scene, "Pause Menu");
   inventoryMenu = FindOn<CanvasGroup>(scene, "Inventory Menu");
   biteButton = FindOn<Image>(scene, "Bite Button");
@@ -74,6 +80,8 @@ void StandardControls::SetupFirst() {
   horrorLoader = scene.FindObjectOfType<HorrorLoader>(true);
   uiController = scene.FindObjectOfType<UiController>(true);
   runLoader = scene.FindObjectOfType<RunLoader>(true);
+  if (!runLoader || !runLoader->gameObject().activeInHierarchy())
+    if (RunLoader* own = gameObject().GetComponentInChildren<RunLoader>(true)) runLoader = own;
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
   lighter = scene.FindObjectOfType<Lighter>(true);
   cutButton = scene.FindObjectOfType<BarCutter>(true);
@@ -85,6 +93,11 @@ void StandardControls::SetupFirst() {
 }
 
 void StandardControls::Setup() {
+  // The level's machines, found once every object of the scene exists.
+  const Scene& scene = gameObject().scene();
+  fuelButton = scene.FindObjectOfType<FuelButton>(true);
+  bellButton = scene.FindObjectOfType<BellButton>(true);
+  jerrycanBob = scene.FindObjectOfType<JerrycanBob>(true);
   if (Camera* camera = Camera::main()) cameraTransform = &camera->gameObject();
   cameraLook = PlayerRig::Look();
   if (SimplePlayerMovement* movement = PlayerRig::Movement()) crouch = movement->gameObject().GetComponent<Crouch>();
@@ -125,7 +138,7 @@ bool StandardControls::HandlePanels() {
 void StandardControls::UseItem() {
   if (biteButton && biteButton->enabled()) return;  // the monster player's bite comes with its avatar
   if (woundButton && woundButton->enabled()) return;
-  if (isPlayerTwo) return;
+  if (isPlayerTwo || UseFarmItem()) return;
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   // The flashlight may join the rig after the controls woke (a level that adds it later).
   if (!flashlightController) flashlightController = gameObject().scene().FindObjectOfType<FlashlightController>(true);
@@ -147,6 +160,33 @@ void StandardControls::HoldCutter() {
   } else if (_cuttingByKey) {
     _cuttingByKey = false;
     if (cutter->Holding()) cutter->Release();
+  }
+}
+
+// A carried can is put down first; otherwise the bell's remote rings when its button is up.
+bool StandardControls::UseFarmItem() {
+  JerrycanBob* can = jerrycanBob.Get();
+  if (can && can->Carried() && farmReleaseButton && farmReleaseButton->enabled()) {
+    can->StartThrowAnimation();
+    return true;
+  }
+  BellButton* bell = bellButton.Get();
+  const Image* bellImage = bell ? bell->gameObject().GetComponent<Image>() : nullptr;
+  if (!bellImage || !bellImage->enabled() || !bell->gameObject().activeInHierarchy() || !bell->Interactable()) return false;
+  bell->PlayBell();
+  return true;
+}
+
+// Holding "Interact" at the car's cap pours, as holding its on-screen button does.
+void StandardControls::UpdateFuelButton() {
+  FuelButton* fuel = fuelButton.Get();
+  if (!fuel) return;
+  if (Input::GetButtonDown("Interact") && fuel->Shown()) {
+    fuel->Press();
+    _pouringByKey = fuel->Holding();
+  } else if (_pouringByKey && !Input::GetButton("Interact")) {
+    _pouringByKey = false;
+    fuel->Release();
   }
 }
 
@@ -172,6 +212,7 @@ void StandardControls::Update() {
   if (Input::GetButton("Interact") && haltFarmButton && haltFarmButton->enabled() && endDoor &&
       !(hub && hub->PlayerAlreadyWon))
     endDoor->PlayerWin();
+  UpdateFuelButton();
   HoldCutter();
   if (Input::GetButtonDown("Use")) UseItem();
   if (Input::GetButtonDown("Run")) {

@@ -8,14 +8,17 @@
 namespace lurk {
 
 class BarCutter;
+class BellButton;
 class CameraLook;
 class CanvasGroup;
 class Crouch;
 class EndDoor;
 class FlashlightController;
+class FuelButton;
 class GameObject;
 class HorrorLoader;
 class Image;
+class JerrycanBob;
 class Lighter;
 class RunLoader;
 class SensitivitySlider;
@@ -47,6 +50,10 @@ class StandardControls : public Behaviour {
   Handle<Lighter> lighter;           // the tunnels' lighter, toggled while its button shows
   Handle<BarCutter> cutButton;       // the tunnels' saw, held with "Interact" while it shows
   Handle<EndDoor> endDoor;  // the farm's way out, used by holding "Interact" on its halt button
+  // The farm's machines: "Interact" pours at the car's cap, "Use" rings the bell or puts the can down.
+  Handle<FuelButton> fuelButton;
+  Handle<BellButton> bellButton;
+  Handle<JerrycanBob> jerrycanBob;
   Handle<SensitivitySlider> sensitivitySlider;
   bool isPlayerTwo = false;
 
@@ -63,6 +70,10 @@ class StandardControls : public Behaviour {
   void UpdateStatus();
   bool HandlePanels();
   void UseItem();
+  bool UseFarmItem();
+  void UpdateFuelButton();
+
+  bool _pouringByKey = false;  // the fuel cap is held through "Interact", not its button
   void HoldCutter();
   bool _cuttingByKey = false;
 };

@@ -8,3 +8,4 @@ list(APPEND LURK_GAME_SOURCES
   player/SimpleMoveBob.cpp player/SimplePerlinShake.cpp player/SimplePlayerMovement.cpp
   player/SimpleTrigger.cpp player/StandardControls.cpp player/TouchLookField.cpp player/VirtualJoystick.cpp
   player/YawWindow.cpp)
+list(APPEND LURK_GAME_SOURCES player/AllowedAreaTrigger.cpp player/Hypothermia.cpp player/WalkAreaLimit.cpp)

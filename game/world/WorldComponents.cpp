@@ -31,6 +31,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/levels/LightController.h"
 #include "game/monster/THManagerBase.h"
+#include "game/monster/EntityTrapdoorBlock.h"
 #include "game/world/BoardBarrier.h"
 #include "game/world/BoardFallSound.h"
 #include "game/world/CardInsert.h"

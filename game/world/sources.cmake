@@ -4,4 +4,5 @@ list(APPEND LURK_GAME_SOURCES
   world/SlideDoor.cpp world/SlideDoorTrigger.cpp world/Trapdoor.cpp world/WoodLocker.cpp world/WorldComponents.cpp)
 list(APPEND LURK_GAME_SOURCES
   world/BoardBarrier.cpp world/BoardFallSound.cpp world/CardInsert.cpp world/Computer.cpp world/FuseBox.cpp world/SecurityCard.cpp)
+list(APPEND LURK_GAME_SOURCES world/BellButton.cpp world/CombinationLocker.cpp world/FuelButton.cpp world/KeyCodeUnlockMenu.cpp)
 list(APPEND LURK_GAME_SOURCES world/BarCutter.cpp world/ElevatorSwitch.cpp world/LeverTunnels.cpp)

@@ -199,9 +199,27 @@ Body AvatarBody(std::uint32_t seed) {
   return b;
 }
 
+// A dead patient in a grey gown, pale and waxy under the light.
+Body CorpseBody(std::uint32_t seed) {
+  Body b = AvatarBody(seed);
+  b.skin = Shade({0.66f, 0.64f, 0.58f, 1}, Jitter(seed, 2, 0.03f));
+  b.top = {0.62f, 0.66f, 0.66f, 1};
+  b.bottom = Shade(b.top, -0.06f);
+  b.eyes = {0.3f, 0.28f, 0.26f, 1};
+  b.shoulderRest = {0, 0, -6}, b.elbowRest = {0, 0, 0}, b.footRest = {30, 0, 0};
+  return b;
+}
+
+// Lays a standing figure on its back, the head towards -Z, the hips `height` above its origin.
+void LieOnBack(FigureDesign& d, float height) {
+  FigureBone& hips = d.bones[d.Find("Hips")];
+  hips.position = {0, height, 0};
+  hips.rotation = {-90, 0, 0};
+}
+
 }  // namespace
 
-std::vector<std::string> FigureNames() { return {"monster", "creature", "avatar"}; }
+std::vector<std::string> FigureNames() { return {"monster", "creature", "avatar", "corpse"}; }
 
 FigureDesign MakeFigure(const std::string& name, std::uint32_t seed) {
   FigureDesign d;
@@ -210,6 +228,10 @@ FigureDesign MakeFigure(const std::string& name, std::uint32_t seed) {
   if (name == "monster") BuildBiped(d, MonsterBody(seed));
   else if (name == "creature") BuildBiped(d, CreatureBody(seed));
   else if (name == "avatar") BuildBiped(d, AvatarBody(seed));
+  else if (name == "corpse") {
+    BuildBiped(d, CorpseBody(seed));
+    LieOnBack(d, 0.12f);
+  }
   else d.name.clear();
   return d;
 }

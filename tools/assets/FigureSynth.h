@@ -45,7 +45,8 @@ struct FigureDesign {
   std::string Path(int bone) const;         // "Hips/Spine/Chest"
 };
 
-// The figures by prefab name: "monster", "creature", "avatar". The seed varies small details
+// The figures by prefab name: "monster", "creature", "avatar", "corpse" (a person lying on
+// its back). The seed varies small details
 // (skin tone, the head's tilt) so several figures of a kind need not be identical.
 FigureDesign MakeFigure(const std::string& name, std::uint32_t seed = 1);
 std::vector<std::string> FigureNames();

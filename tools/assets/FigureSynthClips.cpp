@@ -264,6 +264,27 @@ AnimationClip CrouchClip(const FigureDesign& f) {
   return w.Take();
 }
 
+// Lies still, or jerks as if something inside it were trying to get up: fast uneven twitches of
+// the back, head and limbs, the body lifting off the table.
+AnimationClip CorpseClip(const FigureDesign& f, const std::string& name, bool shaking) {
+  ClipWriter w(f, name, shaking ? 0.6f : 4.0f, WrapMode::Loop);
+  w.Cycle(shaking ? 12 : 2, [shaking](float p) {
+    Pose pose;
+    if (!shaking) return pose;
+    const float a = std::sin(3 * TAU * p), b = std::sin(5 * TAU * p + 1), c = std::sin(7 * TAU * p + 2);
+    pose["Spine"] = {-8 * a, 3 * b, 0}, pose["Chest"] = {-10 * b, 0, 4 * c};
+    pose["Neck"] = {6 * c, 0, 0}, pose["Head"] = {-12 * a, 14 * b, 8 * c};
+    pose["Shoulder.L"] = {-14 * b, 0, -10 * a}, pose["Elbow.L"] = {-25 * std::fabs(c), 0, 0};
+    pose["Shoulder.R"] = {-14 * c, 0, 10 * b}, pose["Elbow.R"] = {-25 * std::fabs(a), 0, 0};
+    pose["Hip.L"] = {-8 * c, 0, 0}, pose["Knee.L"] = {14 * std::fabs(b), 0, 0};
+    pose["Hip.R"] = {-8 * a, 0, 0}, pose["Knee.R"] = {14 * std::fabs(c), 0, 0};
+    pose.hips = {0.01f * b, 0.03f * std::fabs(a), 0};
+    pose.breath = 1 + 0.05f * c;
+    return pose;
+  });
+  return w.Take();
+}
+
 }  // namespace
 
 std::string StepEventFor(const std::string& figure) {
@@ -295,6 +316,9 @@ std::vector<AnimationClip> MakeFigureClips(const FigureDesign& f) {
     clips.push_back(GaitClip(f, n + "_run", {0.68f, 45, 95, 45, 70, 25, 16, 0.06f, 3, 0.02f, 10, 0, 3, 1}));
     clips.push_back(AttackClip(f, n + "_attack", AvatarStrike(), {}));
     clips.push_back(CrouchClip(f));
+  } else if (n == "corpse") {
+    clips.push_back(CorpseClip(f, n + "_idle", false));
+    clips.push_back(CorpseClip(f, n + "_shaking", true));
   }
   return clips;
 }
@@ -427,6 +451,13 @@ std::vector<AnimatorController> MakeFigureControllers(const std::string& figure,
     w.Go("Crouch", "Idle", {Not("Crouching")}, 0.25f);
     DirectionalMoves(w, "Idle", 1.2f);
     w.Go("Attack", "Idle", {}, 0.25f, 1.0f);
+    out.push_back(w.Take());
+  } else if (figure == "corpse") {
+    ControllerWriter w("corpse", clips);
+    w.Parameter("Shaking", BOOL);
+    w.State("Idle", n + "_idle").State("Shaking", n + "_shaking");
+    w.Go("Idle", "Shaking", {Is("Shaking")}, 0.1f);
+    w.Go("Shaking", "Idle", {Not("Shaking")}, 0.3f);
     out.push_back(w.Take());
   }
   return out;

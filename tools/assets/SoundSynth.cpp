@@ -426,14 +426,30 @@ PcmClip CreatureScreech(std::uint64_t seed) {
   return c;
 }
 
+// A level that wanders: a new random aim every `every` samples, approached by `rate` a sample.
+class Wander {
+ public:
+  Wander(float start, size_t every, float low, float high, float rate)
+      : _value(start), _target(start), _every(every), _low(low), _high(high), _rate(rate) {}
+  float operator()(SynthRandom& r, size_t i) {
+    if (i % _every == 0) _target = r.Range(_low, _high);
+    _value += (_target - _value) * _rate;
+    return _value;
+  }
+
+ private:
+  float _value, _target;
+  size_t _every;
+  float _low, _high, _rate;
+};
+
 PcmClip Wind(float seconds, std::uint64_t seed) {
   SynthRandom r(seed + 1212);
   PcmClip c = Blank(seconds + 1);
   Biquad f(BQ::BandPass, 400, 1.2f), low(BQ::LowPass, 1200, 0.7f);
-  float gust = 0.5f, target = 0.5f;
+  Wander wander(0.5f, 4410, 0.2f, 1.0f, 0.00005f);
   for (size_t i = 0; i < c.samples.size(); ++i) {
-    if (i % 4410 == 0) target = r.Range(0.2f, 1.0f);
-    gust += (target - gust) * 0.00005f;
+    const float gust = wander(r, i);
     if (i % 64 == 0) f.Set(BQ::BandPass, 200 + 700 * gust, 1.2f);
     c.samples[i] = low(f(r.Signed())) * gust;
   }
@@ -461,11 +477,10 @@ PcmClip Thunder(std::uint64_t seed) {
   PcmClip c = Blank(length);
   NoiseBurst(c, r, 0, 2500, 0.5f, 0.002f, 0.25f, 1.0f);  // the crack
   Biquad low(BQ::LowPass, 140, 0.8f), low2(BQ::LowPass, 90, 0.8f);
-  float rumble = 1, target = 1;
+  Wander wander(1, 2205, 0.3f, 1.0f, 0.0008f);
   for (size_t i = 0; i < c.samples.size(); ++i) {
     const float t = static_cast<float>(i) / RATE;
-    if (i % 2205 == 0) target = r.Range(0.3f, 1.0f);
-    rumble += (target - rumble) * 0.0008f;
+    const float rumble = wander(r, i);
     c.samples[i] += low2(low(r.Signed())) * 9 * rumble * Envelope(t, 0.15f, length);
   }
   Normalise(c, 0.95f);
@@ -561,11 +576,10 @@ PcmClip TrainRumble(float seconds, std::uint64_t seed) {
   PcmClip c = Blank(seconds + 1);
   // The heavy rumble of the cars and the motor's hum under it.
   Biquad low(BQ::LowPass, 90, 0.8f), low2(BQ::LowPass, 160, 0.7f);
-  float sway = 1, target = 1;
+  Wander wander(1, 2205, 0.7f, 1.0f, 0.001f);
   for (size_t i = 0; i < c.samples.size(); ++i) {
     const float t = static_cast<float>(i) / RATE;
-    if (i % 2205 == 0) target = r.Range(0.7f, 1.0f);
-    sway += (target - sway) * 0.001f;
+    const float sway = wander(r, i);
     float hum = 0;
     for (int h = 1; h <= 4; ++h) hum += std::sin(TAU * 55 * static_cast<float>(h) * t) / static_cast<float>(h * h);
     c.samples[i] = low2(low(r.Signed())) * 7 * sway + hum * 0.12f;
@@ -709,6 +723,62 @@ PcmClip CrowbarWoosh(std::uint64_t seed) {
   return c;
 }
 
+// A farm bell struck once: inharmonic partials ringing out at their own rates.
+PcmClip Bell(std::uint64_t seed) {
+  SynthRandom r(seed + 1201);
+  PcmClip c = Blank(4.0f);
+  const float base = r.Range(410, 440);
+  const float partials[][3] = {{0.5f, 3.5f, 0.5f}, {1, 3, 1}, {1.19f, 2.2f, 0.6f}, {1.56f, 1.6f, 0.45f}, {2, 1.2f, 0.35f}, {2.74f, 0.8f, 0.25f}};
+  for (const auto& p : partials) Tone(c, 0, base * p[0], 0.002f, p[1], p[2]);
+  NoiseBurst(c, r, 0, 2500, 1.5f, 0.001f, 0.05f, 0.4f);
+  Normalise(c, 0.8f);
+  return c;
+}
+
+// Fuel glugging into a tank: band-passed noise pulsed like a bottle gulping air.
+PcmClip FuelPour(std::uint64_t seed) {
+  SynthRandom r(seed + 1301);
+  const float length = 2.0f;
+  PcmClip c = Blank(length);
+  Biquad liquid(BQ::BandPass, 700, 2);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float glug = 0.55f + 0.45f * std::sin(TAU * (6 + 1.5f * std::sin(t * 2.1f)) * t);
+    c.samples[i] = liquid(r.Signed()) * glug;
+  }
+  MakeLoop(c, 0.1f);
+  Normalise(c, 0.5f);
+  return c;
+}
+
+// A padlock wheel clicking one notch on.
+PcmClip PadlockClick(std::uint64_t seed) {
+  SynthRandom r(seed + 1401);
+  PcmClip c = Blank(0.12f);
+  NoiseBurst(c, r, 0, 4200, 4, 0.0005f, 0.02f, 0.8f);
+  Tone(c, 0, 2900, 0.0005f, 0.03f, 0.3f);
+  Normalise(c, 0.45f);
+  return c;
+}
+
+// Chattering, shivering breath in the cold: short noisy breaths with a tremble.
+PcmClip ColdBreath(std::uint64_t seed) {
+  SynthRandom r(seed + 1501);
+  const float length = 3.2f;
+  PcmClip c = Blank(length);
+  Biquad air(BQ::BandPass, r.Range(1000, 1400), 1.1f);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float cycle = std::fmod(t, 1.6f);
+    const float breath = cycle < 0.5f ? std::sin(3.14159f * cycle / 0.5f) : 0.7f * std::sin(3.14159f * (cycle - 0.5f) / 1.1f);
+    const float tremble = 0.7f + 0.3f * std::sin(TAU * 9 * t);
+    c.samples[i] = air(r.Signed()) * breath * breath * tremble;
+  }
+  MakeLoop(c, 0.1f);
+  Normalise(c, 0.5f);
+  return c;
+}
+
 namespace {
 const std::map<std::string, std::function<PcmClip()>>& Table() {
   static const std::map<std::string, std::function<PcmClip()>> table = [] {
@@ -760,6 +830,10 @@ const std::map<std::string, std::function<PcmClip()>>& Table() {
     t["water_drop_0"] = [] { return WaterDrop(0); };
     t["water_drop_1"] = [] { return WaterDrop(1); };
     t["crowbar_woosh"] = [] { return CrowbarWoosh(0); };
+    t["bell"] = [] { return Bell(0); };
+    t["fuel_pour"] = [] { return FuelPour(0); };
+    t["padlock_click"] = [] { return PadlockClick(0); };
+    t["cold_breath"] = [] { return ColdBreath(0); };
     return t;
   }();
   return table;

@@ -163,6 +163,59 @@ Rgba SatchelPicture(float u, float v) {
   return {1, 1, 1, std::max({bag * (1 - 0.6f * flap), strap})};
 }
 
+// The farm's items and controls.
+Rgba JerrycanPicture(float u, float v) {
+  const float body = Ink(Box(u, v, 0.28f, 0.3f, 0.72f, 0.85f) - 0.03f);
+  const float handle = Ink(Box(u, v, 0.4f, 0.15f, 0.6f, 0.3f) - 0.02f) * (1 - Ink(Box(u, v, 0.45f, 0.2f, 0.55f, 0.27f)));
+  const float cross = Ink(Segment(u, v, 0.35f, 0.4f, 0.65f, 0.78f) - 0.015f) + Ink(Segment(u, v, 0.65f, 0.4f, 0.35f, 0.78f) - 0.015f);
+  return {0.8f, 0.15f, 0.1f, std::max(body * (1 - 0.5f * std::min(cross, 1.0f)), handle)};
+}
+
+Rgba HammerPicture(float u, float v) {
+  const float handle = Ink(Segment(u, v, 0.3f, 0.85f, 0.6f, 0.3f) - 0.035f);
+  const float head = Ink(Segment(u, v, 0.45f, 0.18f, 0.78f, 0.38f) - 0.06f);
+  return {0.8f, 0.75f, 0.7f, std::max(handle, head)};
+}
+
+Rgba PliersPicture(float u, float v) {
+  const float a = Ink(Segment(u, v, 0.3f, 0.85f, 0.55f, 0.35f) - 0.03f);
+  const float b = Ink(Segment(u, v, 0.7f, 0.85f, 0.45f, 0.35f) - 0.03f);
+  const float jaws = Ink(Segment(u, v, 0.5f, 0.4f, 0.5f, 0.12f) - 0.05f);
+  return {0.7f, 0.75f, 0.8f, std::max({a, b, jaws})};
+}
+
+Rgba ScrewdriverPicture(float u, float v) {
+  const float grip = Ink(Segment(u, v, 0.25f, 0.8f, 0.45f, 0.6f) - 0.07f);
+  const float blade = Ink(Segment(u, v, 0.45f, 0.6f, 0.8f, 0.25f) - 0.02f);
+  return {0.9f, 0.8f, 0.2f, std::max(grip, blade)};
+}
+
+Rgba RemotePicture(float u, float v) {
+  const float box = Ink(Box(u, v, 0.35f, 0.3f, 0.65f, 0.85f) - 0.03f);
+  const float aerial = Ink(Segment(u, v, 0.6f, 0.3f, 0.65f, 0.1f) - 0.015f);
+  const float button = Ink(std::hypot(u - 0.5f, v - 0.45f) - 0.07f);
+  return {0.85f, 0.85f, 0.85f, std::max({box * (1 - button), aerial})};
+}
+
+Rgba BellPicture(float u, float v) {
+  const float dome = Ink(std::hypot(u - 0.5f, (v - 0.55f) * 1.3f) - 0.3f) * (v < 0.7f ? 1.0f : 0.0f);
+  const float rim = Ink(Box(u, v, 0.18f, 0.68f, 0.82f, 0.74f));
+  const float clapper = Ink(std::hypot(u - 0.5f, v - 0.8f) - 0.06f);
+  return {1, 0.9f, 0.5f, std::max({dome, rim, clapper})};
+}
+
+Rgba FlamePicture(float u, float v) {
+  const float flame = Ink(std::hypot((u - 0.5f) * 1.6f, v - 0.62f - 0.25f * std::max(0.0f, 0.62f - v)) - 0.25f);
+  return {1, 0.6f, 0.2f, flame};
+}
+
+Rgba CarPicture(float u, float v) {
+  const float body = Ink(Box(u, v, 0.12f, 0.45f, 0.88f, 0.7f) - 0.03f);
+  const float cabin = Ink(Box(u, v, 0.3f, 0.28f, 0.7f, 0.47f) - 0.03f);
+  const float wheels = Ink(std::min(std::hypot(u - 0.3f, v - 0.72f), std::hypot(u - 0.7f, v - 0.72f)) - 0.09f);
+  return {1, 1, 1, std::max({body, cabin, wheels})};
+}
+
 const char* const BATTERY_LEVELS[] = {"battery_1", "battery_2", "battery_3", "battery_4"};
 
 }  // namespace
@@ -170,7 +223,9 @@ const char* const BATTERY_LEVELS[] = {"battery_1", "battery_2", "battery_3", "ba
 std::vector<std::string> Names() {
   return {"blood_overlay", "crouch_down", "crouch_up", "battery_1", "battery_2", "battery_3", "battery_4",
           "battery_blink", "battery_empty", "flashlight_button", "item_key", "item_master_key", "item_flashlight",
-          "item_papers", "item_card", "item_crowbar", "item_infos", "unlock_button", "close_button", "inventory_button"};
+          "item_papers", "item_card", "item_crowbar", "item_infos", "unlock_button", "close_button", "inventory_button",
+          "item_jerrycan", "item_hammer", "item_pliers", "item_screwdriver", "item_remote", "fuel_button", "bell_button",
+          "release_button", "halt_button", "heat_icon"};
 }
 
 bool Generate(const std::string& name, TextureSynth::Rgba8& out) {
@@ -215,6 +270,16 @@ bool Generate(const std::string& name, TextureSynth::Rgba8& out) {
       {"unlock_button", UnlockPicture},
       {"close_button", ClosePicture},
       {"inventory_button", SatchelPicture},
+      {"item_jerrycan", JerrycanPicture},
+      {"item_hammer", HammerPicture},
+      {"item_pliers", PliersPicture},
+      {"item_screwdriver", ScrewdriverPicture},
+      {"item_remote", RemotePicture},
+      {"fuel_button", JerrycanPicture},
+      {"bell_button", BellPicture},
+      {"release_button", [](float u, float v) { return Arrow(u, v, true); }},
+      {"halt_button", CarPicture},
+      {"heat_icon", FlamePicture},
   };
   for (const auto& [picture, shade] : pictures)
     if (name == picture) {

@@ -637,5 +637,23 @@ TEST_F(HeadlessRunTest, ThePauseMenuAnswersTapsOnAHandheld) {
   EXPECT_TRUE(trace.back().Find("playerStatus")->IsNull()) << "the main menu has no level";
 }
 
+// A run to the car on the farm as a person plays it, a timeline written from a route by
+// scripts/farm-win-timeline (content/input/farm_win.txt, seed
+// 3: the key by the brick pile, the padlock's code 0-5-2): the key, the kitchen's can, the shed
+// opened with the key and its can, the barn's padlock and its can, each poured at the car, and
+// the drive away in the storm, by the real input path. A changed result is a changed farm.
+TEST_F(HeadlessRunTest, ARecordedFarmRunReachesTheCarAndDrivesAway) {
+  JsonValue state = Dump("--level farm --seed 3 --no-monster --fixed-dt 0.02 --input content/input/farm_win.txt");
+  const JsonValue* farm = state.Find("farm");
+  ASSERT_TRUE(farm && farm->IsObject());
+  EXPECT_EQ(farm->Find("keyPlace")->number, 2);
+  EXPECT_EQ(farm->Find("code")->string, "052");
+  EXPECT_TRUE(farm->Find("padlockOpen")->boolean);
+  EXPECT_EQ(farm->Find("fuel")->number, 3);
+  EXPECT_TRUE(farm->Find("raining")->boolean);
+  EXPECT_TRUE(state.Find("PlayerAlreadyWon")->boolean);
+  EXPECT_EQ(state.Find("lives")->number, 4) << "the cold never caught the player";
+}
+
 }  // namespace
 }  // namespace lurk

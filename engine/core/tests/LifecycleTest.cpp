@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 namespace lurk {
 namespace {
@@ -137,6 +138,39 @@ TEST_F(LifecycleTest, FindsByNamePathTypeParentAndChildren) {
   EXPECT_EQ(GameObject::Find("Door"), nullptr);
   EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
   EXPECT_EQ(root->GetComponentInChildren<Probe>(true), probe);
+}
+
+// World poses follow every change up the parent chain, inside read-only passes too: a pass
+// trusts what it checked, and the next pass or an ask outside any pass sees what moved since.
+TEST_F(LifecycleTest, WorldPosesFollowTheParentsAcrossReadOnlyPasses) {
+  Transform& ward = scene().CreateObject("Ward")->transform();
+  Transform& bed = scene().CreateObject("Bed", &ward)->transform();
+  Transform& pillow = scene().CreateObject("Pillow", &bed)->transform();
+  ward.localPosition = {1, 0, 0};
+  bed.localPosition = {0, 2, 0};
+  pillow.localPosition = {0, 0, 3};
+  unsigned long long stamp = 0;
+  {
+    const Transform::ReadOnlyPass pass;
+    EXPECT_EQ(pillow.position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(bed.position(), glm::vec3(1, 2, 0));
+    stamp = pillow.worldStamp();
+    EXPECT_EQ(pillow.worldStamp(), stamp);
+  }
+  ward.localPosition = {5, 0, 0};
+  {
+    const Transform::ReadOnlyPass pass;
+    EXPECT_EQ(pillow.position(), glm::vec3(5, 2, 3)) << "the next pass missed the ward's move";
+    EXPECT_NE(pillow.worldStamp(), stamp);
+    {
+      const Transform::ReadOnlyPass inner;
+      EXPECT_EQ(bed.position(), glm::vec3(5, 2, 0));
+    }
+  }
+  bed.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  const glm::vec3 turned = pillow.position();
+  EXPECT_NEAR(turned.x, 8, 1e-4f) << "a turn outside any pass was missed";
+  EXPECT_NEAR(turned.z, 0, 1e-4f);
 }
 
 TEST_F(LifecycleTest, PersistentObjectsSurviveSceneChange) {

@@ -9,11 +9,11 @@ layout(std140) uniform FrameBlock {
   vec4 uGlobals;          // emission multiplier, emission pulse, minimum light, minimum light on
   vec4 uLighterPosRange;  // position, range
   vec4 uLighterColor;     // colour, on
-  vec4 uShadowParams;     // enabled, depth bias, texel size, unused
+  vec4 uShadowParams;     // enabled, depth bias, texel size, index of the light casting it
   vec4 uLightPosRange[16];
   vec4 uLightDirType[16];  // direction, type (0 directional, 1 point, 2 spot)
   vec4 uLightColor[16];    // colour times intensity, cosine of the outer cone
-  vec4 uLightSpot[16];     // cosine of the inner cone, casts the shadow
+  vec4 uLightSpot[16];     // cosine of the inner cone
   ivec4 uLightCount;
   vec4 uLightGroups[8];    // baked light groups: colour times their share of the baked light now
 };

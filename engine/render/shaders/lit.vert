@@ -16,8 +16,11 @@ layout(location = 10) in vec3 aNormal2;
 layout(location = 11) in vec4 aColor;
 layout(location = 12) in vec4 aEmission;
 layout(location = 13) in vec4 aGlow;
-// Baked light of the vertex: groups 0-2, ambient occlusion (0, 0, 0, 1 without baked light).
+// Baked light: groups 0-2, ambient occlusion; per vertex, or per instance from a probe
+// (0, 0, 0, 1 without any).
 layout(location = 14) in vec4 aBaked;
+// A probe's light comes partly (w) from one direction (xyz); 0 for light baked per vertex.
+layout(location = 15) in vec4 aProbeDirection;
 
 invariant gl_Position;
 
@@ -25,11 +28,11 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 flat out uvec2 vLights;
-out vec3 vBaked;  // the baked groups' light, summed
-out float vOcclusion;
+// Fewer values handed to each pixel cost less on every GPU: the static light (ambient light
+// past the occlusion plus the baked groups) in one, emission and glow summed in one.
+out vec3 vStatic;
 flat out vec4 vColor;
-flat out vec4 vEmission;
-flat out vec4 vGlow;
+flat out vec4 vEmission;  // emission and glow now, unlit
 
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -38,14 +41,19 @@ void main() {
   vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
   vUv = aUv;
   vLights = aLights.xy;
-  vBaked = vec3(0.0);
+  vec3 baked = vec3(0.0);
   for (int k = 0; k < 3; ++k) {
     uint g = (aLights.z >> uint(8 * k)) & 255u;
-    if (g < 8u) vBaked += aBaked[k] * uLightGroups[g].rgb;
+    if (g < 8u) baked += aBaked[k] * uLightGroups[g].rgb;
   }
-  vOcclusion = aBaked.w;
+  if (aProbeDirection.w > 0.0) {
+    float facing = max(dot(normalize(vNormal), aProbeDirection.xyz), 0.0);
+    baked *= 1.0 - aProbeDirection.w + aProbeDirection.w * facing;
+  }
+  vStatic = uAmbient.rgb * aBaked.w + baked;
   vColor = aColor;
-  vEmission = aEmission;
-  vGlow = aGlow;
+  vec3 emission = aEmission.rgb * uGlobals.x;
+  if (aGlow.w > 0.5) emission += aGlow.rgb * max(uGlobals.y - 1.0, 0.0);
+  vEmission = vec4(emission, aEmission.w);
   gl_Position = uViewProj * world;
 }

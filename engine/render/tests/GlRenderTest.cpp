@@ -133,6 +133,32 @@ TEST_F(GlRender, BakedLightShinesByItsGroupAndTheBakedLightsDoNotLightItTwice) {
   EXPECT_GT(Brightness(Centre(Draw())), 0.3f);
 }
 
+TEST_F(GlRender, AProbeLightsAWholeObjectByItsGroupAndFromItsDirection) {
+  // The camera looks at the box's -z face; the probe's light comes from -z or from +y.
+  const glm::mat4 model = At({0, 0, 3});
+  const Mesh& cube = *Primitives::Get(PrimitiveType::Cube);
+  DrawItem d{&cube, grey.get(), model, cube.bounds().Transformed(model), true};
+  d.baked = true;
+  d.groups[0] = 0;
+  d.probe = {0.5f, 0, 0, 1};
+  frame.draws.push_back(d);
+  frame.lightGroups = {{"hall", {1, 1, 1}}};
+  struct Case {
+    glm::vec4 direction;
+    float brightness;
+    const char* what;
+  };
+  const Case cases[] = {{{0, 0, 0, 0}, 0.8f * 0.5f, "light from all round"},
+                        {{0, 0, -1, 0.6f}, 0.8f * 0.5f, "facing the light"},
+                        {{0, 1, 0, 0.6f}, 0.8f * 0.5f * 0.4f, "the light from above: the bounced part only"}};
+  for (const Case& c : cases) {
+    frame.draws[0].probeDirection = c.direction;
+    EXPECT_NEAR(Brightness(Centre(Draw())), c.brightness, 0.03f) << c.what;
+  }
+  frame.lightGroups[0].light = {0, 0, 0};
+  EXPECT_LT(Brightness(Centre(Draw())), 0.02f) << "the group off";
+}
+
 TEST_F(GlRender, FogDarkensWithDistanceUpToItsEnd) {
   frame.ambient = {1, 1, 1, 1};
   frame.fog = {true, {0, 0, 0, 1}, 2.0f, 20.0f};

@@ -1,6 +1,10 @@
 // The components and the render system headless: the frame they build is plain data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/QualitySettings.h"
@@ -17,6 +21,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RoomVisibility.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextMesh.h"
 
@@ -368,6 +373,123 @@ TEST_F(RenderComponents, BakedLightGroupsShineAsTheirLightsDoNow) {
   for (const LightItem& l : system->lastFrame().lights) {
     EXPECT_EQ(l.baked, l.intensity == 1.0f) << "the torch is dynamic";
     EXPECT_EQ(l.group, l.baked ? 0 : NO_LIGHT_GROUP);
+  }
+}
+
+TEST_F(RenderComponents, AProbeLightsFurnitureByItsGroupWhileItStaysWhereItWasBaked) {
+  MakeCamera();
+  auto* lamp = engine.ActiveScene().CreateObject("Lamp")->AddComponent<Light>();
+  lamp->bakeGroup = "hall";
+  MeshRenderer* chair = MakeBox("Chair", {0, 0, 5});
+  chair->lightProbe.groups = {{"hall"}, {1.0f}};
+  chair->lightProbe.share = {0.6f, 0.0f, 0.0f};
+  chair->lightProbe.direction = {0, 1, 0};
+  chair->lightProbe.directShare = 0.4f;
+  chair->lightProbe.position = {0, 0, 5};
+  chair->lightProbe.baked = true;
+  struct Case {
+    glm::vec3 at;
+    bool probed;
+    const char* what;
+  };
+  const Case cases[] = {{{0, 0, 5}, true, "where it was baked"},
+                        {{1, 0, 5}, true, "a door's swing away"},
+                        {{0, 0, 8}, false, "carried off: lit by the lamp itself"}};
+  for (const Case& c : cases) {
+    chair->transform().localPosition = c.at;
+    engine.Tick(0.02f);
+    const RenderFrame& f = system->lastFrame();
+    ASSERT_EQ(f.draws.size(), 1u);
+    const DrawItem& d = f.draws[0];
+    EXPECT_EQ(d.baked, c.probed) << c.what;
+    EXPECT_EQ(d.groups[0], c.probed ? 0 : NO_LIGHT_GROUP) << c.what;
+    EXPECT_EQ(d.probe, c.probed ? glm::vec4(0.6f, 0, 0, 1) : glm::vec4(0, 0, 0, 1)) << c.what;
+    EXPECT_EQ(d.probeDirection.w, c.probed ? 0.4f : 0.0f) << c.what;
+  }
+}
+
+TEST_F(RenderComponents, WhatLiesWhollyPastTheFogsEndIsNotDrawnAndThePictureIsClearedToTheFog) {
+  MakeCamera();
+  MakeBox("Near", {0, 0, 5});
+  MakeBox("Just In", {0, 0, 10.4f});  // its near face inside the end
+  MakeBox("Far", {0, 0, 30});
+  auto lamp = [&](float z, float range) {
+    auto* l = engine.ActiveScene().CreateObject("Lamp")->AddComponent<Light>();
+    l->transform().localPosition = {0, 0, z};
+    l->range = range;
+  };
+  lamp(12, 3);   // reaches back inside the end
+  lamp(30, 5);   // lights only what the fog hides
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {0.1f, 0.2f, 0.3f, 1};
+  RenderSettings::fogEndDistance = 10;
+  engine.Tick(0.02f);
+  const RenderFrame& f = system->lastFrame();
+  EXPECT_EQ(f.draws.size(), 2u);
+  EXPECT_EQ(f.lights.size(), 1u);
+  EXPECT_FLOAT_EQ(f.camera.clearColor.b, 0.3f);
+  RenderSettings::fog = false;
+  engine.Tick(0.02f);
+  EXPECT_EQ(system->lastFrame().draws.size(), 3u);
+  EXPECT_EQ(system->lastFrame().lights.size(), 2u);
+  RenderSettings::fogColor = {0.5f, 0.5f, 0.5f, 1.0f};
+  RenderSettings::fogEndDistance = 300;
+}
+
+TEST_F(RenderComponents, RoomVisibilityLeavesOutWhatTheCameraCannotSeeFromItsRoom) {
+  Camera* camera = MakeCamera();
+  // Three rooms of 4 m in a row along +x, one cell of 4 m each: the first and the second see
+  // each other, the third sees neither (a solid wall).
+  auto* rooms = engine.ActiveScene().CreateObject("Rooms")->AddComponent<RoomVisibility>();
+  rooms->grid.origin = {-2, 0, -2};
+  rooms->grid.cell = 4;
+  rooms->grid.columns = 3;
+  rooms->grid.rows = 1;
+  rooms->grid.layers.push_back({-1, 4, {0, 1, 2}});
+  for (float x : {0.0f, 4.0f, 8.0f}) rooms->zones.push_back(Bounds::FromMinMax({x - 2.5f, -1, -2.5f}, {x + 2.5f, 4, 2.5f}));
+  rooms->ClearSees();
+  for (int a = 0; a < 3; ++a) rooms->SetSees(a, a);
+  rooms->SetSees(0, 1);
+  rooms->SetSees(1, 0);
+  // Light baked from the "hall" group's two lamps (1 each when baked) on the first room's wall.
+  auto baked = std::make_shared<Mesh>(Primitives::Get(PrimitiveType::Cube)->vertices(), Primitives::Get(PrimitiveType::Cube)->indices());
+  ASSERT_TRUE(baked->SetBakedLight(std::vector<VertexLight>(baked->vertices().size()), {{"hall"}, {2.0f}}));
+  MakeBox("Near", {0, 1, 1.5f})->mesh = baked;
+  MakeBox("Next", {4, 1, 1.5f});
+  MakeBox("Walled", {8, 1, 1.5f});
+  auto* far = engine.ActiveScene().CreateObject("Far Lamp")->AddComponent<Light>();
+  far->transform().localPosition = {9, 2, 0};
+  far->range = 1;
+  far->bakeGroup = "hall";
+  auto* nearLamp = engine.ActiveScene().CreateObject("Near Lamp")->AddComponent<Light>();
+  nearLamp->range = 2;
+  nearLamp->bakeGroup = "hall";
+  struct Case {
+    glm::vec3 eye;
+    std::vector<std::string> drawn;
+    std::size_t lights;
+    const char* where;
+  };
+  const Case cases[] = {
+      {{0, 1, -1.5f}, {"Near", "Next"}, 1, "in the first room"},
+      {{8, 1, -1.5f}, {"Walled"}, 1, "in the walled room"},
+      {{0, 6, -1.5f}, {"Near", "Next", "Walled"}, 2, "above every room: in no zone, everything"},
+  };
+  for (const Case& c : cases) {
+    camera->transform().localPosition = c.eye;
+    camera->transform().LookAt({c.eye.x + 0.01f, 1, 1.5f});
+    camera->farClipPlane = 100;
+    camera->fieldOfView = 170;
+    engine.Tick(0.02f);
+    const RenderFrame& f = system->lastFrame();
+    std::vector<std::string> drawn;
+    for (const DrawItem& d : f.draws) drawn.push_back(d.model[3].x < 2 ? "Near" : d.model[3].x < 6 ? "Next" : "Walled");
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, c.drawn) << c.where;
+    EXPECT_EQ(f.lights.size(), c.lights) << c.where;
+    // A lamp left out still counts towards how its group shines on what is drawn.
+    ASSERT_EQ(f.lightGroups.size(), 1u) << c.where;
+    EXPECT_NEAR(f.lightGroups[0].light.x, 1.0f, 1e-5f) << c.where;
   }
 }
 

@@ -49,11 +49,12 @@ TEST_F(GameSettingsTest, StoredValuesAreReadAndEverySetterWritesAtOnce) {
   EXPECT_TRUE(s->HorrificMode());
   EXPECT_EQ(s->PreferredSide(), MultiplayerSide::MONSTER);
   // Off is the low tier: no multisampling and a smaller 3D view on a desktop, a coarser shadow,
-  // no bloom.
+  // no bloom, textures read from one mipmap level.
   EXPECT_EQ(QualitySettings::antiAliasing, 1);
   EXPECT_FLOAT_EQ(QualitySettings::renderScale, GameSettings::LOW_TIER_RENDER_SCALE);
   EXPECT_EQ(QualitySettings::shadowResolution, GameSettings::LOW_TIER_SHADOW_RESOLUTION);
   EXPECT_FALSE(QualitySettings::bloom);
+  EXPECT_FALSE(QualitySettings::blendMipLevels);
   EXPECT_EQ(QualitySettings::anisotropicFiltering, AnisotropicFiltering::Disable);
 
   s->SetAdvancedGraphics(true);
@@ -80,6 +81,7 @@ TEST_F(GameSettingsTest, StoredValuesAreReadAndEverySetterWritesAtOnce) {
   EXPECT_FLOAT_EQ(QualitySettings::renderScale, 1.0f);
   EXPECT_EQ(QualitySettings::shadowResolution, GameSettings::HIGH_TIER_SHADOW_RESOLUTION);
   EXPECT_TRUE(QualitySettings::bloom);
+  EXPECT_TRUE(QualitySettings::blendMipLevels);
   EXPECT_EQ(QualitySettings::anisotropicFiltering, AnisotropicFiltering::Enable);
 }
 

@@ -188,7 +188,7 @@ TEST_F(LevelBuilderTest, PlacementsAreNamedPlacedAndOverridden) {
   EXPECT_EQ(builder->Room("landing")->storey, 1);
 }
 
-TEST_F(LevelBuilderTest, SurfacesAreMergedPerStoreyChunkAndMaterialInLightTilesWithTwoMetreTextureRepeats) {
+TEST_F(LevelBuilderTest, SurfacesAreMergedPerStoreyChunkRoomAndMaterialInLightTilesWithTwoMetreTextureRepeats) {
   ASSERT_TRUE(Load());
   std::vector<std::string> names;
   for (Transform* child : scene().Find("Level/Geometry")->transform().children()) {
@@ -197,8 +197,8 @@ TEST_F(LevelBuilderTest, SurfacesAreMergedPerStoreyChunkAndMaterialInLightTilesW
       EXPECT_TRUE(r->mesh && !r->mesh->bakedLight().empty()) << names.back() << ": light baked into every surface";
     }
   }
-  for (const char* name : {"Storey 0 plaster 0,-2", "Storey 0 wood 0,-1", "Storey 0 concrete 0,-1", "Storey 0 ceiling 0,-1",
-                           "Storey 1 plaster 0,-2", "Storey 1 ceiling 0,-1"})
+  for (const char* name : {"Storey 0 plaster 0,-2", "Storey 0 wood 0,-1 ward", "Storey 0 concrete 0,-1", "Storey 0 ceiling 0,-1",
+                           "Storey 0 ceiling 0,-1 ward", "Storey 1 plaster 0,-2", "Storey 1 ceiling 0,-1 landing"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   const LevelGeometry& geometry = scene().Find("Level")->GetComponent<LevelBuilder>()->geometry();
   for (const LevelSurface& s : BuildLevelSurfaces(geometry)) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/levels/LevelLightBake.h"
+#include "game/levels/LevelSolids.h"
 #include "game/levels/LevelSurfaces.h"
 
 namespace lurk {
@@ -79,6 +81,22 @@ TEST_F(LevelLightBakeTest, EachGroupLightsItsOwnRoomWithFalloffWallShadowsAndDar
   EXPECT_NEAR(underEast[east], 2.0f * underWest[west], 0.05f) << "twice as strong";
   EXPECT_LT(westCorner.w, underWest.w - 0.2f) << "a corner gets less ambient light than the middle of a room";
   EXPECT_GT(underWest.w, 0.9f);
+}
+
+TEST_F(LevelLightBakeTest, AProbeTakesItsRoomsLightFromWhereItComesAndNotThroughTheWall) {
+  LevelSolids solids(geometry);
+  const glm::vec3 onFloor(2.5f, 0.5f, 0);  // a chair under the west light
+  const LightProbe probe = BakeLightProbe(solids, lights, onFloor);
+  ASSERT_TRUE(probe.baked);
+  EXPECT_EQ(probe.groups.names, (std::vector<std::string>{"west"})) << "the east light is behind the wall";
+  EXPECT_FLOAT_EQ(probe.groups.bakedIntensity[0], 1.0f);
+  // The same light as the floor's vertex below it would get facing the light.
+  const float falloff = std::pow(1.0f - std::pow(2.0f / 6.0f, 2.0f), 2.0f);
+  const float bounced = 0.5f * std::pow(1.0f - std::pow(2.0f / 10.5f, 2.0f), 2.0f);
+  EXPECT_NEAR(probe.share[0], 0.5f * falloff + bounced, 1e-3f);
+  EXPECT_NEAR(probe.directShare, 0.5f * falloff / (0.5f * falloff + bounced), 1e-3f);
+  EXPECT_GT(probe.direction.y, 0.99f) << "straight up to the light";
+  EXPECT_FALSE(BakeLightProbe(solids, lights, {30, 1, 0}).baked) << "no static light reaches it";
 }
 
 TEST_F(LevelLightBakeTest, TheCacheGivesTheSameBakeAndABrokenFileIsBakedAgain) {

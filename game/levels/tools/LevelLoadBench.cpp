@@ -1,6 +1,6 @@
 // level_load_ms: the hospital from its files (scene, plan, sidecar, prefabs) to a running
 // scene, the navigation mesh included (it builds at the first frame's Start); the same for the
-// tunnels as tunnels_level_load_ms. Median of runs.
+// farm and the tunnels as farm_level_load_ms and tunnels_level_load_ms. Median of runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,7 +26,7 @@ int main() {
   InstallGame(registry, prefs);  // generated textures and sounds are made here, before timing
 
   const int RUNS = 7;
-  for (const char* level : {"hospital", "tunnels"}) {
+  for (const char* level : {"hospital", "farm", "tunnels"}) {
     std::vector<double> ms;
     for (int i = 0; i < RUNS; ++i) {
       Engine engine;
@@ -42,7 +42,8 @@ int main() {
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%slevel_load_ms: %.1f ms\n", std::string(level) == "hospital" ? "" : "tunnels_", ms[ms.size() / 2]);
+    const std::string prefix = std::string(level) == "hospital" ? "" : std::string(level) + "_";
+    std::printf("%slevel_load_ms: %.1f ms\n", prefix.c_str(), ms[ms.size() / 2]);
   }
   std::error_code ignored;
   std::filesystem::remove_all(prefsDir, ignored);

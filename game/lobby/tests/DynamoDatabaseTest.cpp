@@ -16,7 +16,10 @@
 #include "engine/net/NetworkLayer.h"
 #include "engine/wire/ServerInfo.h"
 #include "game/core/tests/GameTestSupport.h"
+#include "game/core/GameSettings.h"
+#include "game/lobby/ClientJoiner.h"
 #include "game/lobby/DynamoDatabase.h"
+#include "game/net/NetRefusals.h"
 #include "game/net/GameNetworking.h"
 #include "services/ServiceLog.h"
 #include "services/lobby/LobbyServer.h"
@@ -227,6 +230,44 @@ TEST_F(DynamoDatabaseTest, AHostThroughTheRelayHearsItsEndpointAndIsReachedThere
   EXPECT_EQ(admitted.size(), 1u);
   GameNetworking::OnClientConnectedCallback = nullptr;
   link->StopNetworking();
+}
+
+// The join by name refuses a record of another version before it reads anything else (the
+// Horrific flag stays this player's own), and a record left by a host that has gone ends the
+// join after the time-out instead of "connected".
+TEST_F(DynamoDatabaseTest, AJoinRefusesOtherVersionsAndGivesUpOnAHostThatHasGone) {
+  auto lobby = StartLobby();
+  auto relay = StartRelay();
+  MakeDatabase(lobby->server.Port());
+  auto* settings = Make<GameSettings>("Settings");
+  auto* link = Make<GameNetworking>("Network Link");
+  ASSERT_TRUE(FramesUntil([&] { return db->matchmaker().IsReady(); }));
+  settings->SetHorrificMode(false);
+  MatchData other = Match("OLD", 2);  // Horrific
+  other.version = "1.96";
+  db->PushGame(other);
+  int connected = 0, failed = 0;
+  const int refusedBefore = NetRefusals::Total();
+  ClientJoiner old(*db, "OLD", {}, {}, [&] { ++connected; }, nullptr, [&] { ++failed; });
+  old.Start();
+  ASSERT_TRUE(FramesUntil([&] { return NetRefusals::Total() > refusedBefore; }));
+  EXPECT_FALSE(settings->HorrificMode()) << "nothing is taken from a record of another version";
+  EXPECT_FALSE(link->IsClient());
+  old.Stop();
+
+  // A record whose host is gone: a port on the relay where no one answers.
+  MatchData stale = Match("GONE", 1);
+  stale.address = "127.0.0.1";
+  stale.port = UnusedLoopbackPort(SOCK_DGRAM);
+  stale.addressRelay = "127.0.0.1";
+  stale.portRelay = relay->server.Port();
+  db->PushGame(stale);
+  ClientJoiner joiner(*db, "GONE", {}, {}, [&] { ++connected; }, nullptr, [&] { ++failed; });
+  joiner.connectTimeOut = 1;
+  joiner.Start();
+  ASSERT_TRUE(FramesUntil([&] { return failed == 1; }));
+  EXPECT_EQ(connected, 0) << "never connected without the host's approval";
+  EXPECT_FALSE(link->IsClient()) << "the client is stopped";
 }
 
 TEST(StatusRecord, VersionRule) {

@@ -76,5 +76,54 @@ TEST(MatchData, OnlyThisVersionIsCompatible) {
   }
 }
 
+
+// A record from the lobby is outside input: each field a joiner would use is checked first.
+TEST(MatchData, RecordsOutsideTheRulesAreNotUsable) {
+  struct Case {
+    const char* what;
+    void (*change)(MatchData&);
+    bool usable;
+  };
+  const Case cases[] = {
+      {"the example", [](MatchData&) {}, true},
+      {"a random match (no name)", [](MatchData& m) { m.name = ""; }, true},
+      {"the reversed name", [](MatchData& m) { m.name = "~ABC"; }, true},
+      {"an announcement: port 0, no address", [](MatchData& m) { m.port = 0; m.address = ""; }, true},
+      {"a relay by host name", [](MatchData& m) { m.addressRelay = "relay-2.example"; }, true},
+      {"level 0", [](MatchData& m) { m.levelId = 0; }, false},
+      {"level 4", [](MatchData& m) { m.levelId = 4; }, false},
+      {"port 65536", [](MatchData& m) { m.port = 65536; }, false},
+      {"negative port", [](MatchData& m) { m.port = -1; }, false},
+      {"relay port 0", [](MatchData& m) { m.portRelay = 0; }, false},
+      {"no relay", [](MatchData& m) { m.addressRelay = ""; }, false},
+      {"relay with a path", [](MatchData& m) { m.addressRelay = "198.51.100.9/x"; }, false},
+      {"address not a dotted quad", [](MatchData& m) { m.address = "example.org"; }, false},
+      {"address past 255", [](MatchData& m) { m.address = "203.0.113.256"; }, false},
+      {"lower-case name", [](MatchData& m) { m.name = "abc"; }, false},
+      {"name of 17", [](MatchData& m) { m.name = "ABCDEFGHIJKLMNOPQ"; }, false},
+      {"name with a space", [](MatchData& m) { m.name = "A B"; }, false},
+      {"a lone reversed prefix", [](MatchData& m) { m.name = "~"; }, false},
+  };
+  for (const Case& c : cases) {
+    MatchData m = Example();
+    c.change(m);
+    std::string why;
+    EXPECT_EQ(m.IsUsable(why), c.usable) << c.what << ": " << why;
+    EXPECT_EQ(why.empty(), c.usable) << c.what;
+  }
+}
+
+TEST(MatchName, LettersAndDigitsInUpperCaseAtMostSixteen) {
+  EXPECT_EQ(MatchName::Clean("ab-1"), "AB1");
+  EXPECT_EQ(MatchName::Clean("Ward 7!"), "WARD7");
+  EXPECT_EQ(MatchName::Clean("\xc3\xa9t\xc3\xa9"), "T") << "no letters outside ASCII";
+  EXPECT_EQ(MatchName::Clean("abcdefghijklmnopqrst"), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(MatchName::ValidateChar('z'), 'Z');
+  EXPECT_EQ(MatchName::ValidateChar('~'), '\0');
+  EXPECT_TRUE(MatchName::IsValid("ABC123"));
+  EXPECT_FALSE(MatchName::IsValid(""));
+  EXPECT_FALSE(MatchName::IsValid("abc"));
+}
+
 }  // namespace
 }  // namespace lurk

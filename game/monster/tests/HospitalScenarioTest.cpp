@@ -13,6 +13,8 @@
 #include "game/items/ObjectOutline.h"
 #include "game/levels/LightController.h"
 #include "game/levels/NoSpawnLamp.h"
+#include "game/monster/MoveCoarpseWhenBlink.h"
+#include "engine/anim/Animator.h"
 #include "game/player/SimpleFallSound.h"
 #include "game/monster/tests/HospitalFixture.h"
 #include "game/world/BoardBarrier.h"
@@ -367,6 +369,49 @@ TEST_F(HospitalTest, TheCrowbarSwingsIntoViewAndPriesThePlankOffAtTheImpact) {
   ASSERT_TRUE(RunUntil([&] { return !bar->IsPlayingAnim(); }, 2));
   Frames(10);
   EXPECT_NEAR(pivot->localPosition.y, rest, 0.05f) << "out of view again";
+}
+
+}  // namespace
+}  // namespace lurk
+
+namespace lurk {
+namespace {
+
+// The corpse on the corpse room's table lies still until the lights flicker with the player near
+// it; then, after the first dim phase, it shakes with the candles lit beside it, and lies still
+// again once the flicker is over, for good.
+TEST_F(HospitalTest, TheCorpseShakesWhenTheLightsFlickerNearIt) {
+  ASSERT_TRUE(Load());
+  tension->gameObject().SetActive(false);
+  GameObject* table = scene().Find("Corpse Table");
+  ASSERT_NE(table, nullptr);
+  auto* corpse = table->GetComponent<MoveCoarpseWhenBlink>();
+  Animator* body = corpse ? corpse->manAnimator.Get() : nullptr;
+  GameObject* candle = scene().Find("Corpse Table/Candle 1", true);
+  LightController* lights = LightController::Instance.Get();
+  ASSERT_TRUE(corpse && body && candle && lights);
+  const auto shaking = [&] { return body->GetCurrentAnimatorStateInfo(0).IsName("Shaking"); };
+
+  lights->StartJBlink();  // the warning flicker: the power stays on
+  Run(1);
+  EXPECT_FALSE(corpse->Animating()) << "shook with nobody in the room";
+  ASSERT_TRUE(RunUntil([&] { return !lights->Blinking(); }, 30));
+  PutPlayer(Cell(44, 19, 0));
+  Run(1);
+  EXPECT_FALSE(corpse->Animating()) << "shook with the lights steady";
+
+  lights->StartJBlink();
+  ASSERT_TRUE(RunUntil([&] { return candle->activeSelf(); }, 20)) << "no candle lit during the flicker";
+  EXPECT_EQ(lights->LightIntensity(), LightLevel::MID);
+  EXPECT_TRUE(RunUntil([&] { return shaking(); }, 0.5f)) << "the body lay still";
+  ASSERT_TRUE(RunUntil([&] { return !lights->Blinking(); }, 30));
+  Run(1);
+  EXPECT_FALSE(shaking());
+  EXPECT_FALSE(candle->activeSelf());
+
+  lights->StartJBlink();
+  Run(5);
+  EXPECT_FALSE(corpse->Animating()) << "shook a second time";
 }
 
 }  // namespace

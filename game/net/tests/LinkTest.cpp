@@ -183,19 +183,24 @@ TEST_F(LinkTest, ApprovalAdmitsOneSecondPlayerOfThisVersion) {
   ASSERT_TRUE(PumpUntil([&] { return third.ended == 1; }));
   EXPECT_TRUE(second.layer.IsConnectedClient()) << "the second player keeps playing";
 
-  // Only StopNetworking forgets the second player; a new host then admits a new one.
+  // A second player that leaves frees its slot: a new one is admitted in its place.
   second.layer.Shutdown();
+  ASSERT_TRUE(PumpUntil([&] { return link->SecondPlayerId == 0; }));
   OtherInstance& later = Other();
   ASSERT_TRUE(later.Join(HostPort(), "1.97"));
-  ASSERT_TRUE(PumpUntil([&] { return later.ended == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return later.connected.size() == 1; }));
+  ASSERT_EQ(reported.size(), 2u);
+  link->SecondPlayerId = reported[1];
+
+  // StopNetworking forgets the second player; a new host then admits a new one.
   link->StopNetworking();
   EXPECT_EQ(link->SecondPlayerId, 0u);
   ASSERT_TRUE(link->StartHost(error)) << error;
   OtherInstance& next = Other();
   ASSERT_TRUE(next.Join(HostPort(), "1.97"));
   ASSERT_TRUE(PumpUntil([&] { return next.connected.size() == 1; }));
-  EXPECT_EQ(reported.size(), 2u);
-  EXPECT_GE(link->networkManager()->Stats().approvalsRefused, 4u);
+  EXPECT_EQ(reported.size(), 3u);
+  EXPECT_GE(link->networkManager()->Stats().approvalsRefused, 3u);
 }
 
 TEST_F(LinkTest, HostWatchdogPanelTimingAndDeferredSetUp) {

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Preferences.h"
+
+#include "game/core/GameSettings.h"
+
+#include "engine/ui/Button.h"
+
+#include "engine/ui/InputField.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -73,16 +81,20 @@ TEST_F(MainMenuTest, AFirstLaunchTapsThroughThePlayMenuAndTheLoadingScreenIntoTh
   EXPECT_EQ(Object(std::string(PLAY) + "/Level Picture")->GetComponent<Image>()->sprite, "level_hospital");
   EXPECT_TRUE(ui.textures().Find("level_hospital")) << "the picture rendered from the hospital is loaded";
 
-  // The farm exists in the menu, not yet as a level: refused with a notice.
+  // The three levels exist; a level whose scene file is missing is refused with a notice.
   Click(std::string(PLAY) + "/Next Level");
   EXPECT_EQ(Text(std::string(PLAY) + "/Level Title"), "Remote field");
+  EXPECT_TRUE(PlayMenuController::LevelAvailable(2));
+  EXPECT_TRUE(PlayMenuController::LevelAvailable(3));
+  Click(std::string(PLAY) + "/Levels/Level 3");
+  EXPECT_EQ(Text(std::string(PLAY) + "/Level Title"), "Old tunnels");
+  SceneManager::SetBuildScenes({"menu", "hospital", "farm", "no_such_level"});
   Click(std::string(PLAY) + "/Start Button");
   Run(1);
   EXPECT_TRUE(Showing("Level Notification"));
   EXPECT_EQ(Text("Canvas/Level Notification/Text"), "This level is not part of this version of the game yet.");
   EXPECT_FALSE(Open("First Play Fade"));
-  Click(std::string(PLAY) + "/Levels/Level 3");
-  EXPECT_EQ(Text(std::string(PLAY) + "/Level Title"), "Old tunnels");
+  SceneManager::SetBuildScenes({"menu", "hospital", "farm", "tunnels"});
   Click(std::string(PLAY) + "/Next Level");
   EXPECT_EQ(playMenu().SelectedIndex(), 1) << "level 3 loops to 1";
 
@@ -263,6 +275,45 @@ TEST_F(MainMenuTest, EveryScreenGoesBackWithEscapeAndItsBackButton) {
   Click("Canvas/Exit Dialog/Yes Button");
   EXPECT_FALSE(engine->quitRequested());
   ASSERT_TRUE(RunUntil([&] { return engine->quitRequested(); }, 2));
+}
+
+// The host and join panels: names keep letters and digits in upper case, an empty name keeps
+// the start disabled, and without the service a start only shows the notice (the join screen
+// has saved its name by then, the host screen has not).
+TEST_F(MainMenuTest, TheHostAndJoinPanelsTakeNamesAndStartOnlyWithTheService) {
+  StartAfterRuns(3);
+  Click("Canvas/Main Menu/Multiplayer Button");
+  Settle();
+  Click("Canvas/Multimode Screen/Host Button");
+  Settle();
+  ASSERT_TRUE(Open("Host Panel"));
+  auto* name = Object("Canvas/Host Panel/Name Field")->GetComponent<InputField>();
+  auto* start = Object("Canvas/Host Panel/Start Button")->GetComponent<Button>();
+  name->SetText("");
+  Frames(1);
+  EXPECT_FALSE(start->interactable) << "no name, no start";
+  name->SetText("ab-1");
+  Frames(1);
+  EXPECT_EQ(name->text(), "AB1");
+  EXPECT_TRUE(start->interactable);
+  ASSERT_NE(menu().IsServerAvailable, MainMenuManager::ServerStatus::AVAILABLE);
+  Click("Canvas/Host Panel/Start Button");
+  Settle();
+  EXPECT_TRUE(Showing("No Internet Notification"));
+  EXPECT_EQ(GameNetworking::CurrentNetworkStatus(), NetworkStatus::OFF) << "nothing starts";
+  Key("Escape");
+  Settle();
+  EXPECT_TRUE(Open("Multimode Screen"));
+  Click("Canvas/Multimode Screen/Join Button");
+  Settle();
+  ASSERT_TRUE(Open("Join Panel"));
+  Object("Canvas/Join Panel/Name Field")->GetComponent<InputField>()->SetText("xyz");
+  Click("Canvas/Join Panel/Connect Button");
+  Settle();
+  // The host screen asks for the service before anything else; the join screen saves first.
+  EXPECT_EQ(GameSettings::PreferenceStore().GetString("Host Address"), "");
+  EXPECT_EQ(GameSettings::PreferenceStore().GetString("Join Address"), "XYZ");
+  EXPECT_EQ(GameNetworking::CurrentNetworkStatus(), NetworkStatus::OFF);
 }
 
 TEST_F(MainMenuTest, ThePrivacyPageOpensOnTheSecondPressWhileTheNoticeShows) {

@@ -1,0 +1,213 @@
+#include "game/levels/Rain.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/core/GameSettings.h"
+#include "game/core/GenericManager.h"
+#include "game/death/DeathAnimation.h"
+#include "game/levels/AmbientSound.h"
+#include "game/monster/THFarmManager.h"
+#include "game/net/GameNetworking.h"
+#include "game/player/PlayerRig.h"
+#include "game/player/SimplePlayerMovement.h"
+#include "game/player/WalkAreaLimit.h"
+
+namespace lurk {
+
+namespace {
+// The lightning's strokes: seconds lit, then seconds dark, twice, then a fading glow.
+constexpr float FLASH_ON = 0.08f, FLASH_GAP = 0.07f, FLASH_FADE_SPEED = 6;
+
+void FadeVolume(AudioSource* source, float target, float rate) {
+  if (source) source->volume += (target - source->volume) * rate;
+}
+
+void SetMist(ParticleSystem* mist, bool on) {
+  if (mist) mist->SetEmissionEnabled(on);
+}
+
+bool StormOffline() { return GameNetworking::CurrentNetworkStatus() == NetworkStatus::OFF; }
+}  // namespace
+
+Rain::Rain() : NetworkBehaviour("Rain") {
+  DeclareClientRpc("StartRainRPC", NetChannel::Reliable, &Rain::StartRainRPC);
+  DeclareClientRpc("PlayThunder", NetChannel::Reliable, &Rain::PlayThunder);
+  DeclareClientRpc("ReturnToPlace", NetChannel::Reliable, &Rain::ReturnToPlace);
+}
+
+bool Rain::PlayerWon() {
+  const GenericManager* hub = GenericManager::Instance.Get();
+  return hub && hub->PlayerAlreadyWon;
+}
+
+void Rain::Start() {
+  // Drops end on whatever is solid: the ground, walls, and the roofs that keep the rain out.
+  if (ParticleSystem* drops = rain.Get()) {
+    const GenericManager* hub = GenericManager::Instance.Get();
+    const std::uint32_t mask = hub ? hub->LayerDefault : Physics::ALL_LAYERS;
+    drops->SetCollisionTest([mask](const glm::vec3& from, const glm::vec3& to) {
+      return Physics::Linecast(from, to, mask, QueryTriggerInteraction::Ignore);
+    });
+  }
+  const float delay = fullStartRainDelay.GetRandomValue();
+  _startRainScheduledTime = Time::time() + delay;
+  // The second player's storm comes from the host's broadcast.
+  if (GameNetworking::CurrentNetworkStatus() != NetworkStatus::PLAYER_2) _startRainRoutine = StartRoutine(StartRainAfter(delay));
+}
+
+Routine Rain::StartRainAfter(float delay) {
+  co_await Seconds(delay);
+  if (StormOffline()) StartRainRPC();
+  else CallStartRainSync();
+}
+
+void Rain::CallStartRainSync() {
+  if (!SendClientRpc("StartRainRPC")) StartRainRPC();
+}
+
+void Rain::StartRainRPC() {
+  if (_isRaining) return;
+  _isRaining = true;
+  if (AmbientSound* ambience = ambientSound.Get()) ambience->TurnOff();
+  if (ParticleSystem* drops = rain.Get()) drops->Play();
+  if (ParticleSystem* mist = mistFog.Get()) mist->Play();
+  for (AudioSource* source : {rainAudio.Get(), windAudio.Get()})
+    if (source) {
+      source->volume = 0;
+      source->Play();
+    }
+  for (const Handle<ParticleSystem>& dust : carDust)
+    if (ParticleSystem* d = dust.Get()) d->SetEmissionEnabled(false);
+  if (StormOffline()) _thunderRoutine = StartRoutine(OfflineThunderClock());
+}
+
+void Rain::StartRainLaterIfFirstTime() {
+  if (_isRaining) return;
+  const float delay = startRainWhenInteractDelay.GetRandomValue();
+  if (delay >= _startRainScheduledTime - Time::time()) return;
+  StopRoutine(_startRainRoutine);
+  _startRainScheduledTime = Time::time() + delay;
+  _startRainRoutine = StartRoutine(StartRainAfter(delay));
+}
+
+float Rain::NextThunderDelay(float drawn) const {
+  if (THManagerBase::IsEnemyAlive()) drawn *= thunderDelayMultiplyWhenEnemyStillAlive;
+  const GameSettings* settings = GameSettings::Instance.Get();
+  if (settings && settings->HardMode()) drawn *= HARD_MODE_THUNDER_MULT;
+  return drawn;
+}
+
+Routine Rain::OfflineThunderClock() {
+  while (!PlayerWon()) {
+    co_await Seconds(NextThunderDelay(thunderDelayRange.GetRandomValue()));
+    if (PlayerWon()) break;
+    PlayThunder(Random::Range(0, static_cast<int>(thunderClips.size())));
+    THFarmManager* tension = enemyManager.Get();
+    if (tension && tension->enabled() && tension->gameObject().activeInHierarchy()) tension->StartTensionStepIfFinished();
+  }
+}
+
+void Rain::PlayThunder(int clipIndex) {
+  ++_thunders;
+  if (AudioSource* source = thunderAudioSource.Get()) {
+    if (clipIndex >= 0 && clipIndex < static_cast<int>(thunderClips.size()) && thunderClips[static_cast<size_t>(clipIndex)])
+      source->clip = thunderClips[static_cast<size_t>(clipIndex)];
+    source->Play();
+  }
+  StopRoutine(_flashRoutine);
+  _flashRoutine = StartRoutine(Flash());
+}
+
+Routine Rain::Flash() {
+  Light* sky = lightning.Get();
+  if (!sky) co_return;
+  for (int stroke = 0; stroke < 2; ++stroke) {
+    sky->intensity = lightningIntensity;
+    co_await Seconds(FLASH_ON);
+    sky->intensity = 0;
+    co_await Seconds(FLASH_GAP);
+  }
+  sky->intensity = lightningIntensity * 0.6f;
+  while (sky->intensity > 0.01f) {
+    co_await NextFrame();
+    sky->intensity = std::max(0.0f, sky->intensity - FLASH_FADE_SPEED * Time::deltaTime());
+  }
+  sky->intensity = 0;
+}
+
+// The second player's tension switch belongs to the monster-player layer; a storm without one
+// only keeps its thunder.
+void Rain::ReturnToPlace() {}
+
+bool Rain::CanSpawnInThisLocation(const glm::vec3& location) const {
+  const WalkAreaLimit* limit = walkAreaLimit.Get();
+  const float sqr = location.x * location.x + location.y * location.y + location.z * location.z;
+  return !limit || limit->IsInSqrRange(sqr);
+}
+
+void Rain::DisableEnemyManager() {
+  StopRoutine(_startRainRoutine);
+  StopRoutine(_thunderRoutine);
+}
+
+void Rain::SetPlayerInsidePlace(bool inside) {
+  _playerInsidePlace = inside;
+  if (_displayedMessage) return;
+  _displayedMessage = true;
+  StartRoutine(NoBodyInHouseRemark());
+}
+
+Routine Rain::NoBodyInHouseRemark() {
+  co_await Seconds(messageNoBodyInHouseDelay.GetRandomValue());
+  if (!_playerInsidePlace) co_return;
+  if (GenericManager* hub = GenericManager::Instance.Get()) hub->ShowHint(HOUSE_EMPTY_HINT);
+}
+
+void Rain::Update() {
+  if (const SimplePlayerMovement* player = PlayerRig::Movement()) transform().SetPosition(player->transform().position() + offset);
+  UpdateVolumes();
+}
+
+void Rain::UpdateVolumes() {
+  if (!_isRaining) {
+    if (AmbientSound* ambience = ambientSound.Get()) {
+      const float target = _playerInsidePlace ? volumeAmbientSoundInsidePlaces : volumeAmbientSoundFull;
+      const float rate = _playerInsidePlace ? insideFadeSpeed : outsideFadeSpeed;
+      ambience->UpdateDefaultVolume(ambience->GetDefaultVolume() + (target - ambience->GetDefaultVolume()) * rate);
+    }
+    return;
+  }
+  AudioSource* drops = rainAudio.Get();
+  AudioSource* wind = windAudio.Get();
+  AudioSource* thunder = thunderAudioSource.Get();
+  ParticleSystem* mist = mistFog.Get();
+  const DeathAnimation* death = deathAnimation.Get();
+  const bool won = PlayerWon();
+  if (won || PlayerRig::Status() == PlayerStatus::DEAD) {
+    SetMist(mist, !_playerInsidePlace);
+    FadeVolume(drops, volumeInsidePlaces * volumeDeadMultiply, insideFadeSpeed);
+    FadeVolume(wind, volumeWindInsidePlaces * volumeDeadMultiply, insideFadeSpeed);
+    const bool silent = won || (death && death->IsTotallyDead);
+    FadeVolume(thunder, silent ? 0 : volumeThunderInsidePlaces * volumeDeadMultiply, insideFadeSpeed);
+  } else if (_playerInsidePlace) {
+    SetMist(mist, false);
+    FadeVolume(drops, volumeInsidePlaces, insideFadeSpeed);
+    FadeVolume(wind, volumeWindInsidePlaces, insideFadeSpeed);
+    FadeVolume(thunder, volumeThunderInsidePlaces, insideFadeSpeed);
+  } else {
+    SetMist(mist, true);
+    FadeVolume(drops, volumeFull, outsideFadeSpeed);
+    FadeVolume(wind, volumeWindFull, outsideFadeSpeed);
+    FadeVolume(thunder, volumeThunderFull, outsideFadeSpeed);
+  }
+}
+
+}  // namespace lurk

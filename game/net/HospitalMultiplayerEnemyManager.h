@@ -1,0 +1,36 @@
+#pragma once
+// The hospital's monster player: in classic games the host counts down, then the lights go
+// out on both instances and the monster player appears next to the survivor until the next
+// countdown; a broken fuse box keeps the lights out.
+#include "engine/core/Handle.h"
+#include "game/net/MultiplayerEnemyManager.h"
+
+namespace lurk {
+
+class LightController;
+
+class HospitalMultiplayerEnemyManager : public MultiplayerEnemyManager {
+ public:
+  NetworkVariable<bool> _fuseBoxBroken{{NetWritePermission::HostOnly, NetChannel::Reliable}, false};
+  NetworkVariable<bool> IsLightEnabled{{NetWritePermission::HostOnly, NetChannel::ReliableSequenced}, false};
+
+  Handle<LightController> lightController;
+  float timeToBlink = 30;
+
+  HospitalMultiplayerEnemyManager();
+
+  void NotifyFuseBroke();
+  void ReceiveTensionStart();
+  void ReceiveTensionFinish();
+  Routine Client_SetLightsEnabled(bool lightsActive);
+  Routine WaitToBlinkTimer();
+  void DisableEnemyManager() override;
+
+ protected:
+  Routine TensionRoutine() override;
+
+ private:
+  float BlinkDuration() const;
+};
+
+}  // namespace lurk
