@@ -13,6 +13,7 @@
 #include "game/monster/MinMaxRangeCodec.h"
 #include "game/levels/LightController.h"
 #include "game/net/HospitalMultiplayerEnemyManager.h"
+#include "game/net/TunnelsMultiplayerEnemyManager.h"
 #include "game/net/Local_OtherPlayerMarker.h"
 #include "game/net/Local_SecondPlayerMouthAnimation.h"
 #include "game/net/Remote_NetworkedTransform.h"
@@ -100,6 +101,12 @@ void RegisterNetComponents(ComponentRegistry& registry) {
       "HospitalMultiplayerEnemyManager", [](FieldSet<HospitalMultiplayerEnemyManager>& f) {
         f.Field("lightController", &HospitalMultiplayerEnemyManager::lightController);
         f.Field("timeToBlink", &HospitalMultiplayerEnemyManager::timeToBlink);
+      });
+  registry.Add<TunnelsMultiplayerEnemyManager, MultiplayerEnemyManager>(
+      "TunnelsMultiplayerEnemyManager", [](FieldSet<TunnelsMultiplayerEnemyManager>& f) {
+        using T = TunnelsMultiplayerEnemyManager;
+        f.Field("enemyManager", &T::enemyManager).Field("timeToBlink", &T::timeToBlink);
+        f.Field("timeToBlinkFinished", &T::timeToBlinkFinished);
       });
   registry.Add<Remote_WinScreens>("Remote_WinScreens", [](FieldSet<Remote_WinScreens>& f) {
     using W = Remote_WinScreens;
