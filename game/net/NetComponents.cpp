@@ -142,6 +142,9 @@ void AppendNetworkState(std::string& out) {
     const Remote_OtherPlayerAnimatorBase* animator = hub->otherPlayerAnimator.Get();
     out += ", \"killsTaken\": " + std::to_string(animator ? animator->kills() : 0);
     out += ", \"livesLost\": " + std::to_string(animator ? animator->survivorFalls() : 0);
+    // The monster player's form as this instance shows it (Horrific: the meter's big form).
+    if (horrific && animator)
+      out += ", \"secondPlayerForm\": " + std::string(animator->SecondPlayerIsDuzadArizev.Value() ? "\"big\"" : "\"small\"");
     const SyncedItemDisabler* disabler = hub->syncedItemDisabler.Get();
     out += ", \"objectsSwitched\": " + std::to_string(disabler ? disabler->switchedObjects() : 0);
   }

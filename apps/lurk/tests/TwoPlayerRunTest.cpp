@@ -188,10 +188,18 @@ TEST_F(TwoPlayerRunTest, ClassicGameByNameThroughALossyRelayEndsTheSameOnBothSid
 }
 
 // A player who prefers the monster announces the name; the one who joins it becomes the host
-// and takes the announced Horrific mode, and the announcer joins back as the monster player.
+// and takes the announced Horrific mode, and the announcer joins back as the monster player,
+// whose horror meter turns it into the big form on both instances.
 TEST_F(TwoPlayerRunTest, ReversedRoleMakesTheJoinerTheHostOfAHorrificGame) {
   StartServices();
-  Start("a", {"--host", "ROOF", "--horrific", "--pref", "Preferred Side=2", "--frames", "300"});
+  // The monster player keeps pressing Run: once in the level its meter is full and turns the
+  // small creature into the big form next to the survivor (presses before that do nothing).
+  std::ofstream input(_dir / "run.txt");
+  for (int tenths = 40; tenths <= 140; tenths += 5)
+    input << "at " << tenths / 10.0 << " key down LeftShift\nat " << tenths / 10.0 + 0.2 << " key up LeftShift\n";
+  input.close();
+  Start("a", {"--host", "ROOF", "--horrific", "--pref", "Preferred Side=2", "--frames", "300", "--input",
+              (_dir / "run.txt").string()});
   std::this_thread::sleep_for(300ms);
   Start("b", {"--join", "ROOF", "--frames", "300"});
   for (auto& p : _players) ASSERT_EQ(p->Wait(HANG_GUARD), 0) << Logs();
@@ -202,6 +210,10 @@ TEST_F(TwoPlayerRunTest, ReversedRoleMakesTheJoinerTheHostOfAHorrificGame) {
   EXPECT_EQ(Text(b, "mode"), "horrific");
   EXPECT_EQ(Number(b, "secondPlayerId"), Number(a, "secondPlayerId"));
   EXPECT_EQ(Text(b, "result"), "playing");
+  EXPECT_EQ(Text(a, "secondPlayerForm"), "big") << Logs();
+  EXPECT_EQ(Text(b, "secondPlayerForm"), "big") << "the form reaches the survivor's instance";
+  EXPECT_EQ(Number(a, "layerRefused"), 0) << "the host sends nothing the second player cannot place";
+  EXPECT_EQ(Number(b, "layerRefused"), 0);
 }
 
 // Two random players meet: one hosts an unnamed match, the other draws it; random games are
