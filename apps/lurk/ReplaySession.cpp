@@ -90,6 +90,7 @@ void ReplaySession::Start(const CommandLine& options, InputSystem& input, const 
   r.freeCamera = options.freeCamera;
   for (const auto& [key, value] : prefs.ints()) r.prefs.push_back({key, true, value, ""});
   for (const auto& [key, value] : prefs.strings()) r.prefs.push_back({key, false, 0, value});
+  _input = &input;
   input.Record(&r.events);
   WebTape::Current().Record(CurrentFrame);
 }
@@ -102,8 +103,18 @@ float ReplaySession::FrameStep(std::int64_t frame, float dt) {
 
 void ReplaySession::FrameDone(float dt) {
   if (!_recording) return;
-  ++_replay.frames;
-  if (_replay.fixedDt <= 0) _replay.frameDts.push_back(dt);
+  if (!_full) {
+    ++_replay.frames;
+    if (_replay.fixedDt <= 0) _replay.frameDts.push_back(dt);
+    if (_replay.events.size() + _replay.frameDts.size() >= MAX_RECORDED_LINES) {
+      _full = true;
+      _input->Record(nullptr);
+      std::fprintf(stderr,
+                   "lurk: the run is too long to keep whole for a replay: the record stops at frame %lld "
+                   "(%.0f minutes in); a saved replay plays the run up to there\n",
+                   static_cast<long long>(_replay.frames), Time::unscaledTime() / 60);
+    }
+  }
   if (_saveFolder.empty() || !Input::GetKeyDown(SAVE_KEY)) return;
   char stamp[32];
   const std::time_t now = std::time(nullptr);
@@ -114,8 +125,9 @@ void ReplaySession::FrameDone(float dt) {
   std::filesystem::create_directories(_saveFolder, ignored);
   const std::filesystem::path file = _saveFolder / (std::string("replay-") + stamp + ".txt");
   std::string error;
-  if (Save(file, error)) std::fprintf(stderr, "lurk: the run so far is saved as %s\n", file.c_str());
-  else std::fprintf(stderr, "lurk: %s\n", error.c_str());
+  if (!Save(file, error)) std::fprintf(stderr, "lurk: %s\n", error.c_str());
+  else if (_full) std::fprintf(stderr, "lurk: the run's first %lld frames are saved as %s\n", static_cast<long long>(_replay.frames), file.c_str());
+  else std::fprintf(stderr, "lurk: the run so far is saved as %s\n", file.c_str());
 }
 
 bool ReplaySession::Finish(std::string& error) {
@@ -124,7 +136,9 @@ bool ReplaySession::Finish(std::string& error) {
 }
 
 bool ReplaySession::Save(const std::filesystem::path& file, std::string& error) {
-  _replay.webAnswers = WebTape::Current().answers();
+  _replay.webAnswers.clear();
+  for (const TapedAnswer& a : WebTape::Current().answers())
+    if (a.frame <= _replay.frames) _replay.webAnswers.push_back(a);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (out) out << WriteReplay(_replay);
   if (!out) return error = file.string() + ": cannot write the replay", false;

@@ -32,6 +32,7 @@ class Input {
 
   static float GetAxis(std::string_view name) { return state().GetAxis(name); }
   static float GetAxisRaw(std::string_view name) { return state().GetAxisRaw(name); }
+  static float GetAxisStick(std::string_view name) { return state().GetAxisStick(name); }
   static bool GetButton(std::string_view name) { return state().GetButton(name); }
   static bool GetButtonDown(std::string_view name) { return state().GetButtonDown(name); }
   static bool GetButtonUp(std::string_view name) { return state().GetButtonUp(name); }

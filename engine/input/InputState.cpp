@@ -317,6 +317,11 @@ float InputState::GetAxisRaw(std::string_view name) const {
   return i < 0 ? 0 : _axisRaw[static_cast<std::size_t>(i)];
 }
 
+float InputState::GetAxisStick(std::string_view name) const {
+  const int i = AxisIndex(name);
+  return i < 0 ? 0 : StickValue(_pad, _bindings.axes[static_cast<std::size_t>(i)]);
+}
+
 bool InputState::GetButton(std::string_view name) const {
   const int i = ButtonIndex(name);
   if (i < 0) return false;

@@ -66,6 +66,8 @@ class InputState {
   // Named axes and buttons. An unknown name reads 0 / false (and is reported once).
   float GetAxis(std::string_view name) const;
   float GetAxisRaw(std::string_view name) const;
+  // The share of a named axis its controller stick gives, the dead zone applied (0 without one).
+  float GetAxisStick(std::string_view name) const;
   bool GetButton(std::string_view name) const;
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/core/NavigationQuery.h"
+#include "game/world/MovableDoor.h"
 
 namespace lurk {
 
@@ -30,16 +31,27 @@ float GraphFlatDistance(glm::vec3 a, glm::vec3 b) {
 
 }  // namespace
 
+bool DoorGraph::Cleared(const Doorway& way) {
+  const GameObject* leaf = way.door.Get();
+  return leaf && leaf->CompareTag("Door");
+}
+
+bool DoorGraph::Passable(const Doorway& way, float now) const {
+  return way.blockedUntil <= now && (!way.boards || _prying || Cleared(way));
+}
+
 bool DoorGraph::CrossesBarrier(const std::vector<glm::vec3>& corners) const {
-  for (const glm::vec3& barrier : _barriers)
+  for (size_t k = 0; k < _barriers.size(); ++k) {
+    if (k < _barrierDoor.size() && _barrierDoor[k] >= 0 && Cleared(_doorways[static_cast<size_t>(_barrierDoor[k])])) continue;
     for (size_t i = 1; i < corners.size(); ++i) {
-      glm::vec3 a = corners[i - 1], b = corners[i], p = barrier;
+      glm::vec3 a = corners[i - 1], b = corners[i], p = _barriers[k];
       if (std::fabs(a.y - p.y) > GRAPH_STOREY / 2 && std::fabs(b.y - p.y) > GRAPH_STOREY / 2) continue;
       a.y = b.y = p.y = 0;
       const glm::vec3 ab = b - a;
       const float t = glm::dot(ab, ab) > 0 ? std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
       if (glm::length(a + ab * t - p) < GRAPH_BARRIER_WIDTH) return true;
     }
+  }
   return false;
 }
 
@@ -55,38 +67,47 @@ float DoorGraph::PathLength(const glm::vec3& from, const glm::vec3& to, std::vec
   return length;
 }
 
+bool DoorGraph::AddDoorway(GameObject& door, const glm::vec3& centre, glm::vec3 across, bool boards) {
+  const NavigationQuery* nav = NavigationQuery::Current();
+  across.y = 0;
+  if (!nav || glm::length(across) < 0.01f) return false;
+  across = glm::normalize(across);
+  Doorway way;
+  way.door = Handle<GameObject>(&door);
+  way.centre = centre;
+  way.boards = boards;
+  for (int s = 0; s < 2; ++s) {
+    NavigationHit hit;
+    const glm::vec3 at = way.centre + across * (s == 0 ? GRAPH_SIDE_DISTANCE : -GRAPH_SIDE_DISTANCE);
+    if (!nav->SamplePosition(at, GRAPH_SIDE_SNAP, NavigationQuery::ALL_AREAS, hit)) return false;
+    way.side[s] = hit.position;
+  }
+  _doorways.push_back(way);
+  _nodes.push_back(way.side[0]);
+  _nodes.push_back(way.side[1]);
+  return true;
+}
+
 void DoorGraph::Build() {
   _built = true;
-  const NavigationQuery* nav = NavigationQuery::Current();
-  if (!nav) return;
+  if (!NavigationQuery::Current()) return;
+  // A boarded doorway is a door whose leaf is behind planks: the leaf becomes a door once they are off.
   for (GameObject* boards : GameObject::FindGameObjectsWithTag("Board Barrier")) {
     const Transform* parent = boards->transform().parent();
-    if (boards->activeInHierarchy() && !(parent && parent->gameObject().CompareTag("Board Barrier")))
-      _barriers.push_back(boards->transform().position());
+    if (!boards->activeInHierarchy() || (parent && parent->gameObject().CompareTag("Board Barrier"))) continue;
+    _barriers.push_back(boards->transform().position());
+    MovableDoor* leaf = boards->GetComponentInChildren<MovableDoor>();
+    if (leaf && AddDoorway(leaf->gameObject(), boards->transform().position(),
+                           boards->transform().forward(), true))
+      _barrierDoor.push_back(static_cast<int>(_doorways.size() - 1));
+    else
+      _barrierDoor.push_back(-1);
   }
   _boards = _barriers.size();
   for (GameObject* door : GameObject::FindGameObjectsWithTag("Door")) {
     const Transform* parent = door->transform().parent();
     if (!door->activeInHierarchy() || (parent && parent->gameObject().CompareTag("Door"))) continue;
-    if (parent && parent->gameObject().CompareTag("Board Barrier")) continue;  // behind the planks
-    Doorway way;
-    way.door = Handle<GameObject>(door);
-    way.centre = door->transform().position();
-    glm::vec3 across = door->transform().forward();
-    across.y = 0;
-    if (glm::length(across) < 0.01f) continue;
-    across = glm::normalize(across);
-    bool ok = true;
-    for (int s = 0; s < 2; ++s) {
-      NavigationHit hit;
-      const glm::vec3 at = way.centre + across * (s == 0 ? GRAPH_SIDE_DISTANCE : -GRAPH_SIDE_DISTANCE);
-      ok = ok && nav->SamplePosition(at, GRAPH_SIDE_SNAP, NavigationQuery::ALL_AREAS, hit);
-      way.side[s] = hit.position;
-    }
-    if (!ok) continue;
-    _doorways.push_back(way);
-    _nodes.push_back(way.side[0]);
-    _nodes.push_back(way.side[1]);
+    AddDoorway(*door, door->transform().position(), door->transform().forward(), false);
   }
   _edges.assign(_nodes.size(), {});
   for (size_t i = 0; i < _nodes.size(); ++i)
@@ -131,7 +152,7 @@ void DoorGraph::Spread(const glm::vec3& from, float now, std::vector<float>& cos
     };
     for (const Edge& e : _edges[b])
       if (!CrossesBarrier(e.corners)) relax(e.to, e.cost);
-    if (_doorways[b / 2].blockedUntil <= now) relax(best ^ 1, GRAPH_DOOR_COST);
+    if (Passable(_doorways[b / 2], now)) relax(best ^ 1, GRAPH_DOOR_COST);
   }
 }
 

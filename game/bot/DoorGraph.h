@@ -28,6 +28,7 @@ class DoorGraph {
     glm::vec3 centre{0};
     glm::vec3 side[2];
     float blockedUntil = 0;  // a door that did not open is left out of routes until then
+    bool boards = false;     // nailed shut: passable once its planks are off (or with a crowbar to take them off)
   };
 
   // The doorways (root objects tagged "Door") and the mesh paths between their sides.
@@ -42,6 +43,10 @@ class DoorGraph {
   Doorway& doorway(int index) { return _doorways[static_cast<size_t>(index)]; }
   const std::vector<Doorway>& doorways() const { return _doorways; }
   void Unblock();
+  // Whether routes may go through boarded doorways (the crowbar is at hand).
+  void SetPrying(bool prying) { _prying = prying; }
+  // A boarded doorway whose planks are all off: its leaf is a door like any other.
+  static bool Cleared(const Doorway& way);
   // A place the body could not get past although the mesh goes on: routes keep off it.
   void AddBlockedSpot(const glm::vec3& at) { _barriers.push_back(at); }
   // Forgets those places (a door that was swinging may have been all there was).
@@ -61,8 +66,13 @@ class DoorGraph {
   bool CrossesBarrier(const std::vector<glm::vec3>& corners) const;
 
   std::vector<Doorway> _doorways;
+  bool Passable(const Doorway& way, float now) const;
+  bool AddDoorway(GameObject& door, const glm::vec3& centre, glm::vec3 across, bool boards);
+
   std::vector<glm::vec3> _barriers;  // boarded doorways, then spots found blocked: the mesh goes on, a body does not
+  std::vector<int> _barrierDoor;     // the doorway of each boarded one
   size_t _boards = 0;
+  bool _prying = false;
   std::vector<glm::vec3> _nodes;               // two per doorway: side 0, side 1
   std::vector<std::vector<Edge>> _edges;
   bool _built = false;

@@ -17,8 +17,14 @@
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
 #include "game/death/DeathAnimation.h"
+#include "game/items/FlashlightController.h"
+#include "game/items/HospitalPlayerHand.h"
+#include "game/levels/LightController.h"
 #include "game/levels/LevelBuilder.h"
+#include "game/monster/Badass.h"
 #include "game/monster/DuzadArizevBase.h"
+#include "game/world/Computer.h"
+#include "game/world/MovableDoor.h"
 
 namespace lurk {
 
@@ -39,7 +45,10 @@ constexpr float BOT_SCAN_TIME = 3.0f;        // a slow turn round in each room
 constexpr float BOT_START_DELAY = 2.0f;      // waking up
 constexpr float BOT_ROOM_REACHED = 1.5f;
 constexpr int BOT_MAX_TRIES = 6;
-constexpr int BOT_MAX_DOOR_TRIES = 3;
+constexpr int BOT_MAX_DOOR_TRIES = 7;
+constexpr float BOT_SIDESTEP = 0.6f;  // seconds of stepping back and aside before a door is tried again
+constexpr float BOT_DOOR_CLEAR = 1.25f;  // metres from a doorway's middle, clear of a leaf's swing
+constexpr float BOT_UNTIL_NEW_KEY = 1e9f;  // a locked door waits for a new key, not for the time  // metres from a doorway's middle to the middle of a double door's leaf
 constexpr float BOT_BLOCKED_TIME = 30;       // a room or door that did not let it through waits this long
 constexpr float BOT_DOORWAY_HEIGHT = 1.1f;
 constexpr float BOT_DOOR_REACH = 3.0f;
@@ -56,10 +65,34 @@ constexpr float BOT_STAND_SEARCH = 2.0f;
 constexpr float BOT_TURN_TIME = 1.5f;
 constexpr float BOT_STOREY_COST = 15;  // metres of walking each metre of height counts for
 constexpr float BOT_MONSTER_CHEST = 1.2f;
+constexpr float BOT_CREATURE_MIDDLE = 0.35f;  // the creature crawls
 constexpr float BOT_MONSTER_VIEW = 20;
 constexpr float BOT_FLEE_TIME = 8;     // seconds it keeps running before it looks back
 constexpr float BOT_FLEE_REACH = 40;   // metres: the rooms it can reach soon
+constexpr float BOT_FLEE_CLEARANCE = 5;  // metres a way to flee by keeps from the monster
 constexpr float BOT_CHOICE_WAIT = 2;   // seconds before it looks for a goal again when there was none
+constexpr float BOT_HEAR_DISTANCE = 9;  // metres: the monster's steps and breath through a wall
+constexpr float BOT_HIDE_TIME = 30;     // seconds it keeps still after getting away
+constexpr float BOT_USE_WAIT = 2.5f;    // seconds between two presses on the safe, the computer or an exit
+constexpr float BOT_FIXTURE_REACH = 1.5f;
+constexpr float BOT_FIXTURE_STAND = 1.0f;  // metres in front of a fixture where it stands
+constexpr float BOT_FIXTURE_HEIGHT = 0.9f;  // metres from what it aims at down to the floor
+constexpr float BOT_PRY_WAIT = 1.6f;    // a blow of the crowbar takes about this long
+constexpr int BOT_MAX_PRY_TRIES = 12;
+constexpr float BOT_LIGHT_PRESS_WAIT = 2;
+constexpr float BOT_DRAWER_SLIDE = 0.8f;  // seconds a drawer takes to slide open
+
+const char* const BOT_FIXTURE_TAGS[] = {"Final Door", "Door Computer", "Safe Box", "Computer"};
+
+// The middle of the first enabled collider of `object` or its parts that carries its tag.
+bool BotAimPoint(const GameObject& object, glm::vec3& at) {
+  for (const Collider* shape : object.GetComponentsInChildren<Collider>()) {
+    if (!shape->enabled() || !shape->gameObject().CompareTag(object.tag)) continue;
+    at = shape->bounds().center();
+    return true;
+  }
+  return false;
+}
 
 float BotYaw(const glm::vec3& v) { return std::atan2(v.x, v.z) * BOT_DEGREES; }
 float BotSigned(float a) {
@@ -76,7 +109,7 @@ glm::vec3 BotFlat(glm::vec3 v) {
 
 const std::vector<std::string>& LevelBot::WantedTags() {
   static const std::vector<std::string> tags = {"Flashlight", "Battery", "Key", "Paper", "Crow Bar", "Info Collector",
-                                                "Security Card"};
+                                                "Security Card", "Drawer"};
   return tags;
 }
 
@@ -131,15 +164,28 @@ void LevelBot::TurnTowards(const glm::vec3& head, const glm::vec3& target, bool 
   if (std::fabs(look.x) > 0.01f || std::fabs(look.y) > 0.01f) InputSystem::Post(look);
 }
 
+// Whether `at` on `object` is inside the view with nothing between it and the eye.
+bool LevelBot::InSight(const glm::vec3& eye, const glm::vec3& forward, const GameObject& object, const glm::vec3& at) const {
+  const glm::vec3 to = at - eye;
+  const float distance = glm::length(to);
+  if (distance > BOT_VIEW_DISTANCE || distance < 0.01f) return false;
+  if (glm::dot(to / distance, forward) < std::cos(BOT_VIEW_HALF_ANGLE / BOT_DEGREES)) return false;
+  RaycastHit hit;
+  if (!Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) return true;
+  const GameObject* blocker = hit.gameObject();
+  const bool itself = blocker && (blocker == &object || blocker->transform().IsChildOf(object.transform()));
+  return itself || hit.distance >= distance - 0.15f;
+}
+
 // What the camera shows: wanted objects inside the view whose line from the eye is clear.
 void LevelBot::Look() {
   const Camera* camera = Camera::main();
   if (!camera) return;
   const glm::vec3 eye = camera->transform().position();
   const glm::vec3 forward = camera->transform().forward();
-  // The monster, when it stands in view with nothing between.
-  for (DuzadArizevBase* monster : gameObject().scene().FindObjectsOfType<DuzadArizevBase>()) {
-    const glm::vec3 at = monster->transform().position() + glm::vec3(0, BOT_MONSTER_CHEST, 0);
+  // The monster or the crawling creature, when it is in view with nothing between.
+  for (const Hunter& hunter : Hunters()) {
+    const glm::vec3 at = hunter.body->transform().position() + glm::vec3(0, hunter.chest, 0);
     const glm::vec3 to = at - eye;
     const float distance = glm::length(to);
     if (distance > BOT_MONSTER_VIEW || distance < 0.01f || glm::dot(to / distance, forward) < std::cos(BOT_VIEW_HALF_ANGLE / BOT_DEGREES))
@@ -147,30 +193,24 @@ void LevelBot::Look() {
     RaycastHit hit;
     if (Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) {
       const GameObject* blocker = hit.gameObject();
-      if (!(blocker && blocker->transform().IsChildOf(monster->transform())) && hit.distance < distance - 0.3f) continue;
+      if (!(blocker && blocker->transform().IsChildOf(hunter.body->transform())) && hit.distance < distance - 0.3f) continue;
     }
-    _monsterSeenAt = monster->transform().position();
+    _monsterSeenAt = hunter.body->transform().position();
     _monsterSeenTime = Time::time();
   }
+  LookForFixtures(eye, forward);
   for (const std::string& tag : WantedTags()) {
     for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
       if (!object->activeInHierarchy()) continue;
       // Only an item's root counts (its parts carry the tag too).
       if (object->transform().parent() && object->transform().parent()->gameObject().CompareTag(tag)) continue;
       // Its middle, not its origin: an item on the floor has its origin on the floor's surface,
-      // where a ray from the eye grazes the floor instead.
+      // where a ray from the eye grazes the floor instead. Nothing to take shows no shape (the
+      // card slot until the card comes back out).
       const Collider* shape = object->GetComponentInChildren<Collider>();
+      if (shape && !shape->enabled()) continue;
       const glm::vec3 at = shape ? shape->bounds().center() : object->transform().position();
-      const glm::vec3 to = at - eye;
-      const float distance = glm::length(to);
-      if (distance > BOT_VIEW_DISTANCE || distance < 0.01f) continue;
-      if (glm::dot(to / distance, forward) < std::cos(BOT_VIEW_HALF_ANGLE / BOT_DEGREES)) continue;
-      RaycastHit hit;
-      if (Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) {
-        const GameObject* blocker = hit.gameObject();
-        const bool itself = blocker && (blocker == object || blocker->transform().IsChildOf(object->transform()));
-        if (!itself && hit.distance < distance - 0.15f) continue;
-      }
+      if (!InSight(eye, forward, *object, at)) continue;
       const bool known = std::any_of(_seen.begin(), _seen.end(), [&](const Seen& s) { return s.object.Get() == object; });
       if (known) continue;
       // Where to stand to reach it: the nearest floor the mesh covers.
@@ -182,8 +222,104 @@ void LevelBot::Look() {
   }
 }
 
+void LevelBot::LookForFixtures(const glm::vec3& eye, const glm::vec3& forward) {
+  for (const char* tag : BOT_FIXTURE_TAGS)
+    for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
+      const Transform* parent = object->transform().parent();
+      if (!object->activeInHierarchy() || (parent && parent->gameObject().CompareTag(tag))) continue;
+      if (std::any_of(_fixtures.begin(), _fixtures.end(), [&](const Fixture& f) { return f.object.Get() == object; })) continue;
+      glm::vec3 at;
+      if (!BotAimPoint(*object, at) || !InSight(eye, forward, *object, at)) continue;
+      _fixtures.push_back({Handle<GameObject>(object), tag, at, at});
+    }
+}
+
+// The monster's steps and breath carry through walls: near enough, a person knows where it is.
+void LevelBot::Listen(const glm::vec3& feet) {
+  for (const Hunter& hunter : Hunters()) {
+    const glm::vec3 at = hunter.body->transform().position();
+    if (std::fabs(at.y - feet.y) < 2 && glm::length(BotFlat(at - feet)) < BOT_HEAR_DISTANCE) {
+      _monsterSeenAt = at;
+      _monsterSeenTime = Time::time();
+    }
+  }
+}
+
+// What hunts the player and is about: the monster and the creature, with the height of their middle.
+std::vector<LevelBot::Hunter> LevelBot::Hunters() const {
+  std::vector<Hunter> out;
+  for (const DuzadArizevBase* monster : gameObject().scene().FindObjectsOfType<DuzadArizevBase>())
+    out.push_back({&monster->gameObject(), BOT_MONSTER_CHEST});
+  for (const Badass* creature : gameObject().scene().FindObjectsOfType<Badass>())
+    out.push_back({&creature->gameObject(), BOT_CREATURE_MIDDLE});
+  return out;
+}
+
+// Whether an item is worth fetching now, by what the inventory and the screens show.
+bool LevelBot::Wanted(const Seen& item) const {
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
+  if (!hand) return true;
+  if (item.tag == "Paper") return route != "card" && _papers < hand->maxDigits;
+  if (item.tag == "Security Card") return route != "safe";
+  if (item.tag == "Info Collector") {
+    // The booklets teach nothing until the computer has read the card.
+    const Computer* pc = gameObject().scene().FindObjectOfType<Computer>();
+    return route != "safe" && pc && pc->CardInserted() && !hand->CardReady();
+  }
+  if (item.tag == "Battery") {
+    const FlashlightController* light = hand->flashlightController.Get();
+    return hand->HoldingFlashlight() && !(light && light->IsFull());
+  }
+  return true;
+}
+
+// The fixture its route needs next, or -1: an exit it can open, the safe once the code is
+// complete, the computer while the card is to be read or its facts validated.
+int LevelBot::NeededFixture() const {
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
+  if (!hand) return -1;
+  const Computer* pc = gameObject().scene().FindObjectOfType<Computer>();
+  std::string wanted;
+  if (route != "card" && hand->IsHoldingKey(hand->masterKeyLockID)) wanted = "Final Door";
+  else if (route != "safe" && hand->CardReady()) wanted = "Door Computer";
+  else if (route != "card" && _papers >= hand->maxDigits && !_safeOpened) wanted = "Safe Box";
+  else if (route != "safe" && hand->GotCard() && pc && (!pc->CardInserted() || _infos >= 4)) wanted = "Computer";
+  for (size_t i = 0; i < _fixtures.size(); ++i)
+    if (_fixtures[i].tag == wanted && _fixtures[i].object.Get()) return static_cast<int>(i);
+  return -1;
+}
+
 glm::vec3 LevelBot::GoalPoint() const {
+  if (_goal == Goal::Use) return _fixtures[_goalIndex].standAt;
   return _goal == Goal::Item ? _seen[_goalIndex].standAt : _rooms[_goalIndex].centre;
+}
+
+// Goes to work a fixture: it stands in front of it, on whichever side it can reach soonest.
+bool LevelBot::ChooseFixture(const glm::vec3& feet, int fixture) {
+  Fixture& f = _fixtures[static_cast<size_t>(fixture)];
+  const NavigationQuery* nav = NavigationQuery::Current();
+  if (!nav) return false;
+  std::vector<glm::vec3> stands;
+  const glm::vec3 sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const glm::vec3& side : sides) {
+    NavigationHit hit;
+    // The floor in front of it: a desk top or a door handle is about a metre above it.
+    const glm::vec3 at = f.position - glm::vec3(0, BOT_FIXTURE_HEIGHT, 0) + side * BOT_FIXTURE_STAND;
+    if (nav->SamplePosition(at, BOT_FIXTURE_STAND * 0.6f, NavigationQuery::ALL_AREAS, hit) &&
+        std::fabs(hit.position.y - at.y) < BOT_FIXTURE_STAND)
+      stands.push_back(hit.position);
+  }
+  const std::vector<float> costs = _graph.Costs(feet, stands, Time::time());
+  float best = -1;
+  for (size_t k = 0; k < stands.size(); ++k)
+    if (costs[k] >= 0 && (best < 0 || costs[k] < best)) {
+      best = costs[k];
+      f.standAt = stands[k];
+    }
+  if (best < 0) return false;
+  _goal = Goal::Use;
+  _goalIndex = static_cast<size_t>(fixture);
+  return true;
 }
 
 // The nearest item seen and not taken comes first; otherwise the nearest room not searched.
@@ -194,17 +330,27 @@ void LevelBot::Choose(const glm::vec3& feet) {
   _leg = 0;
   _path.clear();
   _doorTries = _stuckCount = _backOffs = 0;
-  _backOffUntil = 0;
+  _backOffUntil = _scanUntil = 0;
   _leastLeft = 1e9f;
   _aimSince = -1;
   std::vector<glm::vec3> items, rooms;
   std::vector<size_t> itemIndex, roomIndex;
-  for (size_t i = 0; i < _seen.size(); ++i)
-    if (_seen[i].tries >= 0 && _seen[i].tries < BOT_MAX_TRIES) {
-      _seen[i].weighed = true;
+  // An exit it can open comes before anything else; then what it has seen and wants; then the
+  // safe or the computer its route needs; then the rooms it has not searched.
+  const int fixture = NeededFixture();
+  const bool exit = fixture >= 0 && _fixtures[static_cast<size_t>(fixture)].tag.find("Door") != std::string::npos;
+  if (exit && ChooseFixture(feet, fixture)) {
+    _graph.Route(feet, GoalPoint(), now, &_legs);
+    _doing = "opening " + _fixtures[_goalIndex].tag;
+    return;
+  }
+  for (size_t i = 0; i < _seen.size(); ++i) {
+    _seen[i].weighed = true;
+    if (_seen[i].tries >= 0 && _seen[i].tries < BOT_MAX_TRIES && Wanted(_seen[i])) {
       items.push_back(_seen[i].standAt);
       itemIndex.push_back(i);
     }
+  }
   float best = -1;
   const std::vector<float> itemCosts = _graph.Costs(feet, items, now);
   for (size_t k = 0; k < items.size(); ++k)
@@ -213,6 +359,14 @@ void LevelBot::Choose(const glm::vec3& feet) {
       _goal = Goal::Item;
       _goalIndex = itemIndex[k];
     }
+  if (_goal == Goal::None && fixture >= 0 && ChooseFixture(feet, fixture)) {
+    _graph.Route(feet, GoalPoint(), now, &_legs);
+    _doing = "using " + _fixtures[_goalIndex].tag;
+    return;
+  }
+  // Everything searched and the way out still shut: things may have been missed; search again.
+  if (_goal == Goal::None && std::all_of(_rooms.begin(), _rooms.end(), [](const Room& r) { return r.searched; }))
+    for (Room& room : _rooms) room.searched = false;
   if (_goal == Goal::None) {
     for (size_t i = 0; i < _rooms.size(); ++i)
       if (!_rooms[i].searched && now >= _rooms[i].blockedUntil) {
@@ -256,18 +410,31 @@ void LevelBot::Flee(const glm::vec3& feet) {
     }
   }
   const std::vector<float> costs = _graph.Costs(feet, rooms, now);
-  float best = -1;
-  size_t chosen = 0;
-  for (size_t k = 0; k < rooms.size(); ++k) {
-    const float gain = glm::length(BotFlat(rooms[k] - _monsterSeenAt));
-    if (costs[k] >= 0 && costs[k] < BOT_FLEE_REACH && gain > best) {
-      best = gain;
+  // The furthest rooms first; the first whose way does not pass the monster is taken (a room on the
+  // far side can lie behind a corridor that leads past it).
+  std::vector<size_t> order;
+  for (size_t k = 0; k < rooms.size(); ++k)
+    if (costs[k] >= 0 && costs[k] < BOT_FLEE_REACH) order.push_back(k);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return glm::length(BotFlat(rooms[a] - _monsterSeenAt)) > glm::length(BotFlat(rooms[b] - _monsterSeenAt));
+  });
+  if (order.empty()) return;
+  size_t chosen = roomIndex[order[0]];
+  std::vector<DoorGraph::Leg> legs;
+  for (size_t k : order) {
+    _graph.Route(feet, rooms[k], now, &legs);
+    const bool passes = std::any_of(legs.begin(), legs.end(), [&](const DoorGraph::Leg& leg) {
+      return glm::length(BotFlat(leg.point - _monsterSeenAt)) < BOT_FLEE_CLEARANCE;
+    });
+    if (!passes && PathTo(feet, legs.empty() ? rooms[k] : legs[0].point) && _corner < _path.size() &&
+        glm::dot(BotFlat(_path[_corner] - feet), away) > 0) {
       chosen = roomIndex[k];
+      break;
     }
   }
-  if (best < 0) return;
   _goal = Goal::Room;
   _goalIndex = chosen;
+  _scanUntil = 0;
   _legs.clear();
   _leg = 0;
   _path.clear();
@@ -278,7 +445,9 @@ void LevelBot::Flee(const glm::vec3& feet) {
 }
 
 void LevelBot::Plan(const glm::vec3& feet) {
-  if (Time::time() - _monsterSeenTime < BOT_LOOK_PERIOD && Time::time() >= _fleeUntil) {
+  const float now = Time::time();
+  if (const HospitalPlayerHand* hand = HospitalPlayerHand::Current()) _graph.SetPrying(hand->HoldingCrowbar());
+  if (now - _monsterSeenTime < BOT_LOOK_PERIOD && now >= _fleeUntil) {
     Flee(feet);
     return;
   }
@@ -287,24 +456,47 @@ void LevelBot::Plan(const glm::vec3& feet) {
     if (s.tries < 0 || (o && o->activeInHierarchy())) continue;
     _taken.push_back(s.tag);
     s.tries = -1;
-    if (s.tag == "Flashlight") Press("Use");  // switched on at once
-    // A new item (a key) may open the way to rooms and doors it could not pass.
-    for (Room& room : _rooms) room.blockedUntil = 0;
-    _graph.Unblock();
-    _graph.ForgetBlockedSpots();
+    if (s.tag == "Paper") ++_papers;
+    if (s.tag == "Info Collector") ++_infos;
+    // A new key (or the crowbar, or light) may open the way to rooms and doors it could not pass.
+    if (s.tag == "Key" || s.tag == "Crow Bar" || s.tag == "Flashlight") {
+      for (Room& room : _rooms) room.blockedUntil = 0;
+      _graph.Unblock();
+      _graph.ForgetBlockedSpots();
+    }
     if (_goal == Goal::Item && &s == &_seen[_goalIndex]) _goal = Goal::None;
   }
+  if (now < _hideUntil) return;
   // An item seen on the way is worth a detour: the choice is made again.
   const bool newItem = _goal == Goal::Room && std::any_of(_seen.begin(), _seen.end(), [](const Seen& s) { return !s.weighed; });
-  if ((_goal == Goal::None && Time::time() >= _nextClick && Time::time() >= _nextChoice) ||
-      (newItem && Time::time() >= _fleeUntil))
-    Choose(feet);
+  if ((_goal == Goal::None && now >= _nextClick && now >= _nextChoice) || (newItem && now >= _fleeUntil)) Choose(feet);
+}
+
+// The flashlight stays on: in the dark it shows the way, and the monster leaves only a lit player.
+void LevelBot::KeepLightOn() {
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
+  const FlashlightController* light = hand ? hand->flashlightController.Get() : nullptr;
+  if (!light || !hand->HoldingFlashlight() || light->IsLightOn() || Time::time() < _nextLightPress) return;
+  _nextLightPress = Time::time() + BOT_LIGHT_PRESS_WAIT;
+  Press("Use");
+}
+
+// Got away: keeps still (a body that does not move makes no sound) and looks away from where the
+// monster was, so that it does not stare it back into the room, until the lights come back.
+void LevelBot::Hide(const glm::vec3& head) {
+  Move(0);
+  const glm::vec3 away = BotFlat(head - _monsterSeenAt);
+  TurnTowards(head, head + (glm::length(away) > 0.01f ? away : glm::vec3(0, 0, 1)), false);
+  const LightController* lights = LightController::Instance.Get();
+  if (lights && lights->LightIntensity() == LightLevel::HIGH && Time::time() - _monsterSeenTime > BOT_FLEE_TIME) _hideUntil = 0;
+  _doing = "hiding";
 }
 
 void LevelBot::GiveUp() {
   const float now = Time::time();
   if (_goal == Goal::Room) _rooms[_goalIndex].blockedUntil = now + BOT_BLOCKED_TIME;
   if (_goal == Goal::Item) _seen[_goalIndex].tries = BOT_MAX_TRIES;
+  if (_goal == Goal::Use) _nextChoice = now + BOT_BLOCKED_TIME / 3;
   _goal = Goal::None;
   _legs.clear();
   _path.clear();
@@ -325,36 +517,136 @@ bool LevelBot::PathTo(const glm::vec3& feet, const glm::vec3& target) {
 
 // Aims at the doorway and presses "Interact" while a shut leaf is in the way; a door that
 // stays shut after a few tries (locked, no key) is left out of routes for a while.
-void LevelBot::OpenDoor(const glm::vec3& head, int door) {
+bool LevelBot::OpenDoor(const glm::vec3& head, int door) {
   const float now = Time::time();
   DoorGraph::Doorway& way = _graph.doorway(door);
-  const glm::vec3 doorway = way.centre + glm::vec3(0, BOT_DOORWAY_HEIGHT, 0);
-  Move(0);
+  if (way.boards && !DoorGraph::Cleared(way)) {
+    Pry(head, way);
+    return true;
+  }
+  MovableDoor* leaf = ShutLeaf(way);
+  if (!leaf) return false;  // all open: the way is clear
+  const Collider* panel = leaf->gameObject().GetComponent<Collider>();
+  const glm::vec3 doorway = panel ? panel->bounds().center() : way.centre + glm::vec3(0, BOT_DOORWAY_HEIGHT, 0);
+  // Out of the leaf's swing first: a leaf that meets the body stops half open.
+  const bool clear = glm::length(BotFlat(way.centre - head)) >= BOT_DOOR_CLEAR;
+  Move(clear ? 0.0f : -0.5f);
   TurnTowards(head, doorway, true);
   const Camera* camera = Camera::main();
-  if (!camera || now < _nextClick) return;
+  if (!camera || now < _nextClick) return true;
   if (_aimSince < 0) _aimSince = now;
+  if (!clear && now - _aimSince < BOT_AIM_TIME) return true;
   const bool aimed = glm::dot(glm::normalize(doorway - head), camera->transform().forward()) > 0.995f;
-  if (!aimed && now - _aimSince < BOT_AIM_TIME) return;
+  if (!aimed && now - _aimSince < BOT_AIM_TIME) return true;
   _aimSince = -1;
   if (_doorTries >= BOT_MAX_DOOR_TRIES) {
     way.blockedUntil = now + BOT_BLOCKED_TIME;
     _goal = Goal::None;  // a new route, round the door
-    return;
+    return true;
+  }
+  if (leaf->IsActuallyOpen() && _doorTries % 2 == 1) {
+    // It stopped part open against something on the floor or the body: from a step aside, it is
+    // shut and opened again.
+    _backOffUntil = now + BOT_SIDESTEP;
+    _nextPath = _backOffUntil;
+    ++_doorTries;
+    return true;
+  }
+  if (leaf->Locked() && !HoldsKeyFor(*leaf) && _doorTries > 0) {
+    // It rattled and stayed shut: locked, and none of the keys held fits. Out of routes until a new key.
+    way.blockedUntil = BOT_UNTIL_NEW_KEY;
+    _goal = Goal::None;
+    return true;
   }
   ++_doorTries;
   _nextClick = _nextPath = now + BOT_DOOR_SWING;
+  // Only a shut leaf is pressed (pressing an open one would shut it), and only the one in view.
   RaycastHit hit;
-  if (Physics::Raycast(head, camera->transform().forward(), hit, BOT_DOOR_REACH, Physics::ALL_LAYERS,
-                       QueryTriggerInteraction::Ignore) &&
-      hit.gameObject() && hit.gameObject()->CompareTag("Door")) {
+  const GameObject* hitObject = Physics::Raycast(head, camera->transform().forward(), hit, BOT_DOOR_REACH, Physics::ALL_LAYERS,
+                                                 QueryTriggerInteraction::Ignore) ? hit.gameObject() : nullptr;
+  if (hitObject && hitObject->CompareTag("Door") && hitObject->GetComponentInParent<MovableDoor>() == leaf) {
     Press("Interact");
     ++_doorsUsed;
   }
+  return true;
+}
+
+// A leaf of the doorway that is shut (or stopped half open), or none.
+MovableDoor* LevelBot::ShutLeaf(const DoorGraph::Doorway& way) const {
+  const GameObject* door = way.door.Get();
+  if (!door) return nullptr;
+  for (MovableDoor* leaf : door->GetComponentsInChildren<MovableDoor>())
+    if (leaf->gameObject().CompareTag("Door") && !leaf->IsReasonablyOpen()) return leaf;
+  return nullptr;
+}
+
+// Whether a key the inventory shows fits: a person tries them all on a locked door.
+bool LevelBot::HoldsKeyFor(const MovableDoor& door) const {
+  const PlayerHand* hand = PlayerHand::Current();
+  return hand && hand->IsHoldingKey(door.KeyID());
+}
+
+// A boarded doorway on its way and the crowbar at hand: one plank after the other comes off.
+void LevelBot::Pry(const glm::vec3& head, DoorGraph::Doorway& way) {
+  const float now = Time::time();
+  Move(0);
+  const GameObject* boards = way.door.Get();
+  while (boards && !boards->CompareTag("Board Barrier") && boards->transform().parent())
+    boards = &boards->transform().parent()->gameObject();
+  const Collider* plank = nullptr;
+  if (boards)
+    for (const Collider* shape : boards->GetComponentsInChildren<Collider>())
+      if (shape->enabled() && shape->gameObject().CompareTag("Board Barrier") &&
+          (!plank || glm::length(shape->bounds().center() - head) < glm::length(plank->bounds().center() - head)))
+        plank = shape;
+  if (!plank) return;  // the last plank is falling; the leaf turns into a door
+  const glm::vec3 at = plank->bounds().center();
+  TurnTowards(head, at, true);
+  const Camera* camera = Camera::main();
+  if (!camera || now < _nextClick) return;
+  if (glm::dot(glm::normalize(at - head), camera->transform().forward()) < 0.995f) return;
+  if (_doorTries >= BOT_MAX_PRY_TRIES) {
+    way.blockedUntil = now + BOT_BLOCKED_TIME;
+    _goal = Goal::None;
+    return;
+  }
+  ++_doorTries;
+  _nextClick = _nextPath = now + BOT_PRY_WAIT;
+  Press("Interact");
 }
 
 // Close enough to a wanted item: looks at it and takes it.
+bool LevelBot::UseFixture(const glm::vec3& head, const glm::vec3& feet) {
+  if (_goal != Goal::Use) return false;
+  Fixture& f = _fixtures[_goalIndex];
+  const GameObject* object = f.object.Get();
+  if (!object || glm::length(BotFlat(f.position - feet)) >= BOT_FIXTURE_REACH) return false;
+  const float now = Time::time();
+  Move(0);
+  TurnTowards(head, f.position, true);
+  const Camera* camera = Camera::main();
+  if (!camera || now < _nextClick) return true;
+  if (_aimSince < 0) _aimSince = now;
+  const bool aimed = glm::dot(glm::normalize(f.position - head), camera->transform().forward()) > 0.997f;
+  if (!aimed && now - _aimSince < BOT_AIM_TIME) return true;
+  _aimSince = -1;
+  RaycastHit hit;
+  const GameObject* hitObject = Physics::Raycast(head, camera->transform().forward(), hit, BOT_DOOR_REACH, Physics::ALL_LAYERS,
+                                                 QueryTriggerInteraction::Ignore) ? hit.gameObject() : nullptr;
+  _nextClick = now + BOT_USE_WAIT;
+  if (hitObject && (hitObject == object || hitObject->transform().IsChildOf(object->transform()))) {
+    Press("Interact");
+    const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
+    if (f.tag == "Safe Box" && hand && _papers >= hand->maxDigits) _safeOpened = true;
+    _goal = Goal::None;  // what the press did decides what comes next
+  } else if (++_doorTries >= BOT_MAX_TRIES) {
+    GiveUp();
+  }
+  return true;
+}
+
 bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
+  if (UseFixture(head, feet)) return true;
   if (_goal != Goal::Item) return false;
   Seen& s = _seen[_goalIndex];
   if (glm::length(BotFlat(s.position - feet)) >= BOT_REACH) return false;
@@ -368,9 +660,17 @@ bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
     const GameObject* item = s.object.Get();
     const GameObject* hitObject = Physics::Raycast(head, camera->transform().forward(), hit, BOT_DOOR_REACH, Physics::ALL_LAYERS,
                                                    QueryTriggerInteraction::Ignore) ? hit.gameObject() : nullptr;
-    if (item && hitObject && (hitObject == item || hitObject->transform().IsChildOf(item->transform()))) Press("Interact");
+    const bool onIt = item && hitObject && (hitObject == item || hitObject->transform().IsChildOf(item->transform()));
+    if (onIt) Press("Interact");
     ++s.tries;
     _nextClick = now + 0.6f;
+    if (onIt && s.tag == "Drawer") {
+      // Pulled open: what lies inside is in view now, and the drawer itself is done with.
+      s.tries = -1;
+      _goal = Goal::None;
+      _nextClick = now + BOT_DRAWER_SLIDE;
+      return true;
+    }
     if (s.tries >= BOT_MAX_TRIES) GiveUp();
   }
   return true;
@@ -404,22 +704,30 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     Move(-1, _backOffs % 2 ? 1.0f : -1.0f);
     return;
   }
-  if (now < _scanUntil) {
-    // Looking round the room: a steady turn on the spot.
-    Move(0);
-    InputEvent look;
-    look.type = InputEvent::Type::MouseMove;
-    look.x = 360.0f / BOT_SCAN_TIME * Time::deltaTime() / BOT_DEGREES_PER_PIXEL;
-    InputSystem::Post(look);
-    if (now + Time::deltaTime() >= _scanUntil) {
-      _rooms[_goalIndex].searched = true;
-      _searched.push_back(_rooms[_goalIndex].name);
-      _goal = Goal::None;
+  if (_scanUntil > 0 && _goal == Goal::Room) {
+    if (now < _scanUntil) {
+      // Looking round the room: a steady turn on the spot.
+      Move(0);
+      InputEvent look;
+      look.type = InputEvent::Type::MouseMove;
+      look.x = 360.0f / BOT_SCAN_TIME * Time::deltaTime() / BOT_DEGREES_PER_PIXEL;
+      InputSystem::Post(look);
+      return;
     }
+    _scanUntil = 0;
+    _rooms[_goalIndex].searched = true;
+    _searched.push_back(_rooms[_goalIndex].name);
+    _goal = Goal::None;
     return;
   }
   if (_goal == Goal::Room && glm::length(BotFlat(_rooms[_goalIndex].centre - feet)) < BOT_ROOM_REACHED &&
       std::fabs(_rooms[_goalIndex].centre.y - feet.y) < 1) {
+    if (now < _fleeUntil) {
+      _hideUntil = now + BOT_HIDE_TIME;
+      _fleeUntil = 0;
+      _goal = Goal::None;
+      return;
+    }
     _scanUntil = now + BOT_SCAN_TIME;
     return;
   }
@@ -443,10 +751,8 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
       _leastLeft = 1e9f;
       return;
     }
-    if (!_pathComplete) {
-      OpenDoor(head, leg.door);
-      return;
-    }
+    // A shut leaf of a double door leaves half the doorway, which a body catches on: both open.
+    if ((!_pathComplete || ShutLeaf(_graph.doorway(leg.door))) && OpenDoor(head, leg.door)) return;
   } else if (!_pathComplete && _corner >= _path.size()) {
     _goal = Goal::None;  // the mesh changed (a door shut): a new route
     return;
@@ -515,8 +821,14 @@ void LevelBot::Update() {
   if (Time::time() >= _nextLook) {
     _nextLook = Time::time() + BOT_LOOK_PERIOD;
     Look();
+    Listen(feet);
   }
+  KeepLightOn();
   Plan(feet);
+  if (Time::time() < _hideUntil && Time::time() >= _fleeUntil) {
+    Hide(head);
+    return;
+  }
   Follow(head, feet);
 }
 

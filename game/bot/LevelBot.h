@@ -4,8 +4,11 @@
 // building (the level's rooms, its doorways and its navigation mesh) and learns where things
 // are only by seeing them: objects of the tags it looks for, inside the camera's view and not
 // hidden behind anything. It walks from room to room, looks round in each, takes what it sees,
-// opens the doors on its way and unlocks the ones its keys fit; when it sees the monster it runs
-// to a room on the far side.
+// opens the doors on its way, unlocks the ones its keys fit and prises the planks off boarded
+// ones with the crowbar. It heads for the way out its route needs: the papers' code opens the
+// safe and the master key inside it the main entrance; the security card, read by the computer
+// with the owner's four facts, opens the emergency exit. When it sees or hears the monster it
+// gets away to a room on the far side and keeps still there, looking away, until it is gone.
 #include <string>
 #include <vector>
 
@@ -18,10 +21,11 @@
 namespace lurk {
 
 class GameObject;
+class MovableDoor;
 
 class LevelBot : public Behaviour {
  public:
-  // What the bot looks for and takes.
+  // What the bot looks for: what it takes, and the drawers it pulls open to look inside.
   static const std::vector<std::string>& WantedTags();
 
   std::string route = "any";  // any, safe or card: which way out it heads for
@@ -35,7 +39,7 @@ class LevelBot : public Behaviour {
   void Update() override;
 
  private:
-  enum class Goal { None, Room, Item };
+  enum class Goal { None, Room, Item, Use };
 
   struct Seen {
     Handle<GameObject> object;
@@ -44,6 +48,13 @@ class LevelBot : public Behaviour {
     glm::vec3 standAt{0};  // the floor it is reached from
     int tries = 0;  // clicks at it so far; -1 once taken
     bool weighed = false;  // whether a choice of goal has counted it yet
+  };
+  // Something it works rather than takes: the safe, the computer, the two ways out.
+  struct Fixture {
+    Handle<GameObject> object;
+    std::string tag;
+    glm::vec3 position{0};  // what it aims at
+    glm::vec3 standAt{0};
   };
   struct Room {
     std::string name;
@@ -54,12 +65,29 @@ class LevelBot : public Behaviour {
 
   void Learn();
   void Look();
+  struct Hunter {
+    const GameObject* body;
+    float chest;  // metres above its feet where it is looked for
+  };
+  std::vector<Hunter> Hunters() const;
+  void LookForFixtures(const glm::vec3& eye, const glm::vec3& forward);
+  void Listen(const glm::vec3& feet);
+  bool InSight(const glm::vec3& eye, const glm::vec3& forward, const GameObject& object, const glm::vec3& at) const;
+  bool Wanted(const Seen& item) const;
+  int NeededFixture() const;
+  bool ChooseFixture(const glm::vec3& feet, int fixture);
+  bool UseFixture(const glm::vec3& head, const glm::vec3& feet);
+  void Pry(const glm::vec3& head, DoorGraph::Doorway& way);
+  void KeepLightOn();
+  bool HoldsKeyFor(const MovableDoor& door) const;
+  MovableDoor* ShutLeaf(const DoorGraph::Doorway& way) const;
+  void Hide(const glm::vec3& head);
   void Plan(const glm::vec3& feet);
   void Flee(const glm::vec3& feet);
   void Choose(const glm::vec3& feet);
   void Follow(const glm::vec3& head, const glm::vec3& feet);
   bool Reach(const glm::vec3& head, const glm::vec3& feet);
-  void OpenDoor(const glm::vec3& head, int door);
+  bool OpenDoor(const glm::vec3& head, int door);
   void GiveUp();
   void WalkPath(const glm::vec3& head, const glm::vec3& feet);
   bool PathTo(const glm::vec3& feet, const glm::vec3& target);
@@ -72,6 +100,12 @@ class LevelBot : public Behaviour {
   DoorGraph _graph;
   std::vector<Room> _rooms;
   std::vector<Seen> _seen;
+  std::vector<Fixture> _fixtures;
+  int _papers = 0;
+  int _infos = 0;
+  bool _safeOpened = false;
+  float _nextLightPress = 0;
+  float _hideUntil = 0;  // keeps still, looking away from where the monster was, until then
   std::vector<std::string> _taken;
   std::vector<std::string> _searched;
   std::string _doing = "waking";

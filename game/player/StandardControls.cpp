@@ -1,5 +1,7 @@
 #include "game/player/StandardControls.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
@@ -224,8 +226,11 @@ void StandardControls::Update() {
   }
   if (!isPlayerTwo && Input::GetButtonDown("Crouch") && crouch) crouch->ToggleCrouch();
   glm::vec2 move(Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical"));
+  const glm::vec2 padMove(Input::GetAxisStick("Horizontal"), Input::GetAxisStick("Vertical"));
   const float length = glm::length(move);
   move = length > MIN_MOVE_LENGTH ? move / length : glm::vec2(0);
+  // Keys (and posted axis values) walk at full speed; the stick alone walks as far as it is pushed.
+  if (glm::length(move * length - padMove) <= MIN_MOVE_LENGTH) move *= std::min(glm::length(padMove), 1.0f);
   if (movement) movement->inputVector = move;
   const float sensitivity = SensitivitySlider::ValueOf(sensitivitySlider.Get());
   const GameSettings* settings = GameSettings::Instance.Get();

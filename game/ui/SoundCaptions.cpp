@@ -36,12 +36,20 @@ bool SoundCaptions::ParseRules(const std::string& text, const std::string& fileN
   std::vector<CaptionRule> rules;
   for (const JsonValue& entry : list->items) {
     const JsonValue* clip = entry.Find("clip");
+    const JsonValue* source = entry.Find("source");
     const JsonValue* key = entry.Find("text");
-    if (!clip || !clip->IsString() || clip->string.empty() || !key || !key->IsString() || key->string.empty())
-      return fail(entry.line, entry.column, "a caption needs a \"clip\" name and a \"text\" key");
+    const auto named = [](const JsonValue* v) { return v && v->IsString() && !v->string.empty(); };
+    if ((clip && !named(clip)) || (source && !named(source)) || (!clip && !source) || !named(key))
+      return fail(entry.line, entry.column, "a caption needs a \"clip\" name (or a \"source\") and a \"text\" key");
     CaptionRule rule;
-    rule.prefix = clip->string.back() == '*';
-    rule.clip = rule.prefix ? clip->string.substr(0, clip->string.size() - 1) : clip->string;
+    if (clip) {
+      rule.prefix = clip->string.back() == '*';
+      rule.clip = rule.prefix ? clip->string.substr(0, clip->string.size() - 1) : clip->string;
+    }
+    if (source) {
+      rule.sourcePrefix = source->string.back() == '*';
+      rule.source = rule.sourcePrefix ? source->string.substr(0, source->string.size() - 1) : source->string;
+    }
     rule.text = key->string;
     rules.push_back(std::move(rule));
   }
@@ -49,9 +57,21 @@ bool SoundCaptions::ParseRules(const std::string& text, const std::string& fileN
   return true;
 }
 
-std::string SoundCaptions::CaptionFor(const std::vector<CaptionRule>& rules, const std::string& clip) {
-  for (const CaptionRule& rule : rules)
-    if (rule.prefix ? clip.rfind(rule.clip, 0) == 0 : clip == rule.clip) return rule.text;
+namespace {
+bool CaptionNameMatches(const std::string& name, const std::string& pattern, bool prefix) {
+  return prefix ? name.rfind(pattern, 0) == 0 : name == pattern;
+}
+}  // namespace
+
+std::string SoundCaptions::CaptionFor(const std::vector<CaptionRule>& rules, const std::string& clip,
+                                      const std::string& source) {
+  for (const bool bySource : {true, false})
+    for (const CaptionRule& rule : rules) {
+      if (rule.source.empty() == bySource) continue;
+      if (bySource && !CaptionNameMatches(source, rule.source, rule.sourcePrefix)) continue;
+      if ((!rule.clip.empty() || !bySource) && !CaptionNameMatches(clip, rule.clip, rule.prefix)) continue;
+      return rule.text;
+    }
   return "";
 }
 
@@ -85,7 +105,7 @@ void SoundCaptions::Awake() {
 void SoundCaptions::OnDestroy() { AudioSource::SetPlayListener(nullptr); }
 
 void SoundCaptions::OnSound(const AudioSource& source, const AudioClip& clip) {
-  const std::string key = CaptionFor(_rules, clip.name());
+  const std::string key = CaptionFor(_rules, clip.name(), source.gameObject().name);
   if (key.empty()) return;
   const Handle<AudioSource> from(const_cast<AudioSource*>(&source));
   for (auto it = _heard.begin(); it != _heard.end(); ++it)

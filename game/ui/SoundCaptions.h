@@ -8,7 +8,10 @@
 // Which clips have a caption is data (content/captions.json), so a level that brings new
 // sounds brings their captions with it:
 //   { "captions": [ { "clip": "monster_growl_*", "text": "caption_growl" }, ... ] }
-// "clip" is a clip name, or a prefix ending in '*'; "text" a localisation key.
+// "clip" is a clip name, or a prefix ending in '*'; "text" a localisation key. A rule may also
+// name the sounding object ("source", a name or a prefix ending in '*'): a level that gives an
+// object a clip made for something else ({"source": "Lever*", "clip": "door_unlock", ...}) says
+// what that object's sound is. Rules with a source come before those without.
 #include <string>
 #include <vector>
 
@@ -24,8 +27,10 @@ class AudioSource;
 class Label;
 
 struct CaptionRule {
-  std::string clip;  // a name, or a prefix when `prefix`
+  std::string clip;  // a name, or a prefix when `prefix`; empty with a source: any clip
   bool prefix = false;
+  std::string source;  // the sounding object's name, or a prefix when `sourcePrefix`; empty: any
+  bool sourcePrefix = false;
   std::string text;  // localisation key
 };
 
@@ -41,8 +46,9 @@ class SoundCaptions : public Behaviour {
   // The table's text; false with "file:line:column: what" (and `out` untouched) for a bad one.
   static bool ParseRules(const std::string& text, const std::string& fileName, std::vector<CaptionRule>& out,
                          std::string& error);
-  // The localisation key of a clip's caption, or empty.
-  static std::string CaptionFor(const std::vector<CaptionRule>& rules, const std::string& clip);
+  // The localisation key of a clip's caption as `source` (the object's name) plays it, or empty.
+  static std::string CaptionFor(const std::vector<CaptionRule>& rules, const std::string& clip,
+                                const std::string& source = "");
   // "ahead", "behind", "left" or "right" as the keys caption_ahead and so on say them.
   static const char* DirectionKey(const glm::vec3& listenerPosition, const glm::vec3& listenerForward,
                                   const glm::vec3& soundPosition);

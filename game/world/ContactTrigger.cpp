@@ -8,7 +8,7 @@
 namespace lurk {
 
 void ContactTrigger::OnTriggerEnter(Collider* other) {
-  if (!other) return;
+  if (!other || !Counts(*other)) return;
   for (const Occupant& o : _occupants)
     if (o.raw == other && o.collider) return;
   const bool first = _occupants.empty();

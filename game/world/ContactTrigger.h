@@ -26,6 +26,8 @@ class ContactTrigger : public Behaviour {
   // the tag it had when it entered, since it may have been destroyed inside.
   virtual void OccupantEntered(Collider& other, bool first) = 0;
   virtual void OccupantLeft(const std::string& tag, bool last) = 0;
+  // Whether a collider counts at all: one that does not is never an occupant.
+  virtual bool Counts(const Collider&) const { return true; }
 
  private:
   struct Occupant {

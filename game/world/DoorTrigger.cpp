@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "game/core/GameLayers.h"
 #include "game/core/GenericManager.h"
 #include "game/player/PlayerMovement.h"
 
@@ -25,6 +26,10 @@ void DoorTrigger::ReportContact(bool value) {
     d->SetTouchingEntityByFront(value);
   else
     d->SetTouchingEntityByBack(value);
+}
+
+bool DoorTrigger::Counts(const Collider& other) const {
+  return other.gameObject().layer != GameLayers::FALL_OBJECT_INDEX;
 }
 
 void DoorTrigger::OccupantEntered(Collider& other, bool /*first*/) {

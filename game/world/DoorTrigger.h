@@ -15,6 +15,9 @@ class DoorTrigger : public ContactTrigger {
  protected:
   void OccupantEntered(Collider& other, bool first) override;
   void OccupantLeft(const std::string& tag, bool last) override;
+  // A loose thing on the floor (a prised-off plank, a dropped flashlight) is pushed aside by a
+  // swinging leaf; one lying in front of a door kept it shut for good.
+  bool Counts(const Collider& other) const override;
 
  private:
   void ReportContact(bool value);

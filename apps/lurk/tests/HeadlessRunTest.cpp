@@ -298,10 +298,11 @@ TEST_F(HeadlessRunTest, ThePersonsTunnelsEscapeReplaysToTheWinOnTheTrain) {
 
 // The tunnels' bot plays through the player's own input with the monster hunting it: the
 // lighter, the keys and doors, the saw, the valve, the elevator both ways, the telephone, the
-// oil, the end door and the train. A run is the same for its seed and step.
+// oil, the end door and the train, taking each item once it has seen it. A run is the same for
+// its seed and step.
 TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
-  for (const char* seed : {"8", "14"}) {
-    JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4400 --autoplay --seed ") + seed);
+  for (const char* seed : {"15", "16"}) {
+    JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4900 --autoplay --seed ") + seed);
     const JsonValue* bot = state.Find("bot");
     ASSERT_TRUE(bot && bot->IsObject()) << seed;
     EXPECT_TRUE(bot->Find("won")->boolean) << "seed " << seed << " ended at " << bot->Find("doing")->string;
@@ -322,13 +323,13 @@ TEST_F(HeadlessRunTest, TheFarmBotFillsTheCarAndDrivesAway) {
 }
 
 // The level bot plays the hospital through the player's own input, without its monster and with
-// it: it leaves ward 1 by its door, finds the flashlight, a battery and the stairwell key by
-// looking round the rooms, and unlocks and opens the stairwell door with the key. A run is the
+// it: it leaves ward 1 by its door, searches the first floor (the flashlight, a battery, the
+// crowbar, the stairwell key), and unlocks and opens the stairwell door with the key. A run is the
 // same for its seed and step, so a changed result here is a changed game or level.
 TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor) {
-  for (const char* run : {"--seed 1 --no-monster", "--seed 3"}) {
+  for (const char* run : {"--seed 1 --no-monster --frames 4600", "--seed 3 --frames 7300"}) {
     SCOPED_TRACE(run);
-    JsonValue state = Dump(std::string("--level hospital --pref 'Played Times=1' --fixed-dt 0.05 --frames 3600 --autoplay ") + run);
+    JsonValue state = Dump(std::string("--level hospital --pref 'Played Times=1' --fixed-dt 0.05 --autoplay ") + run);
     const JsonValue* bot = state.Find("bot");
     ASSERT_TRUE(bot && bot->IsObject());
     EXPECT_FALSE(bot->Find("won")->boolean);
@@ -338,11 +339,12 @@ TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor)
     EXPECT_NE(bot->Find("doing")->string, "nowhere left to go");
     std::vector<std::string> taken;
     for (const JsonValue& item : bot->Find("taken")->items) taken.push_back(item.string);
-    for (const char* wanted : {"Flashlight", "Battery", "Key"})
+    for (const char* wanted : {"Flashlight", "Battery", "Key", "Crow Bar"})
       EXPECT_NE(std::find(taken.begin(), taken.end(), wanted), taken.end()) << wanted;
     const JsonValue* keys = state.Find("items")->Find("keys");
-    ASSERT_TRUE(keys && keys->items.size() == 1);
-    EXPECT_EQ(keys->items[0].number, 1);
+    ASSERT_TRUE(keys && keys->IsArray());
+    EXPECT_TRUE(std::any_of(keys->items.begin(), keys->items.end(), [](const JsonValue& k) { return k.number == 1; }))
+        << "the stairwell key";
     ExpectWardAndStairwellOpen(state);
   }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/AudioClip.h"
@@ -29,12 +33,48 @@ TEST(SoundCaptionsRules, ClipsByNameOrPrefixAndBadTablesRefusedWithTheirPlace) {
       {"{", "c.json:1:"},
       {R"({"sounds": []})", "c.json:1:1: expected an object with a \"captions\" array"},
       {"{\"captions\": [\n {\"clip\": \"thunder\"}]}", "c.json:2:2: a caption needs"},
+      {R"({"captions": [{"text": "caption_thunder"}]})", "c.json:1:15: a caption needs"},
+      {R"({"captions": [{"source": "", "text": "caption_thunder"}]})", "c.json:1:15: a caption needs"},
   };
   for (const auto& [text, message] : bad) {
     std::vector<CaptionRule> kept = rules;
     EXPECT_FALSE(SoundCaptions::ParseRules(text, "c.json", kept, error)) << text;
     EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     EXPECT_EQ(kept.size(), 2u) << "a refused table changes nothing";
+  }
+}
+
+// An object that borrows a clip made for something else is captioned as itself, whichever order
+// the rules come in; the checked-in table's words are in every language.
+TEST(SoundCaptionsRules, ASourceRuleNamesWhatAnObjectsBorrowedClipIs) {
+  std::vector<CaptionRule> rules;
+  std::string error;
+  ASSERT_TRUE(SoundCaptions::ParseRules(R"({"captions": [
+      {"clip": "door_unlock", "text": "caption_door_unlocks"},
+      {"source": "Lever*", "clip": "door_unlock", "text": "caption_lever_clunks"},
+      {"source": "Radio", "text": "caption_radio"}]})",
+                                        "c.json", rules, error))
+      << error;
+  struct Case {
+    const char *clip, *source, *key;
+  };
+  const Case cases[] = {
+      {"door_unlock", "Office Door", "caption_door_unlocks"}, {"door_unlock", "Lever 2", "caption_lever_clunks"},
+      {"drawer_open", "Lever 2", ""},                          {"hum", "Radio", "caption_radio"},
+      {"hum", "Radio Mast", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SoundCaptions::CaptionFor(rules, c.clip, c.source), c.key) << c.source;
+
+  std::ifstream in("content/captions.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_TRUE(SoundCaptions::ParseRules(text.str(), "content/captions.json", rules, error)) << error;
+  EXPECT_EQ(SoundCaptions::CaptionFor(rules, "door_unlock", "Lever 1"), "caption_lever_clunks");
+  EXPECT_EQ(SoundCaptions::CaptionFor(rules, "drawer_slide", "Cut Button"), "caption_saw_rasps");
+  for (const char* code : {"en", "fr", "de", "it", "pt", "ru", "es", "zh"}) {
+    std::map<std::string, std::string> table;
+    ASSERT_TRUE(LocalizationManager::LoadTable(LocalizationManager::TableFile(code), table, error)) << error;
+    for (const CaptionRule& rule : rules) EXPECT_TRUE(table.count(rule.text)) << code << " lacks " << rule.text;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/GameComponents.h"
+#include "game/core/GameLayers.h"
 #include "game/world/tests/WorldFixture.h"
 
 namespace lurk {
@@ -266,6 +267,20 @@ TEST_F(WorldTest, EachBodyInAFaceTriggerIsReleasedWhenItLeaves) {
   Frames(3);
   EXPECT_FALSE(d->TouchingEntityByFront());
   EXPECT_FALSE(d->TouchingEntityByBack());
+}
+
+// A loose thing on the floor in front of a leaf (a plank prised off a boarded door) does not hold
+// it: the leaf still opens, as it would push the plank aside.
+TEST_F(WorldTest, ALooseObjectInFrontOfALeafDoesNotKeepItShut) {
+  BuildDoorway("door_single", 1, {0, 0, 0});
+  MovableDoor* d = Leaf();
+  intruder->layer = GameLayers::FALL_OBJECT_INDEX;
+  intruder->transform().SetPosition({0.25f, 0, WALL_Z - 0.35f});
+  Frames(3);
+  EXPECT_FALSE(d->TouchingEntityByFront());
+  d->OpenOrClose();
+  Frames(30);
+  EXPECT_TRUE(d->IsReasonablyOpen());
 }
 
 // A sound request from the network names its clip and volume: a volume out of range is refused
