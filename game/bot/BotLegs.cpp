@@ -27,9 +27,10 @@ constexpr float BOT_LEGS_CORNER_REACHED = 0.3f;
 constexpr float BOT_LEGS_AIM_ANGLE = 1.5f;
 constexpr float BOT_LEGS_REPATH = 0.5f;
 
-float BotLegsYaw(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
 float BotLegsSigned(float degrees) { return std::remainder(degrees, 360.0f); }
 }  // namespace
+
+float BotLegs::Yaw(const glm::vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
 
 float BotLegs::Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
@@ -104,7 +105,7 @@ void BotLegs::TurnTowards(const glm::vec3& target, bool pitch) {
   const glm::vec3 to = target - Head();
   InputEvent look;
   look.type = InputEvent::Type::MouseMove;
-  look.x = BotLegsSigned(BotLegsYaw(to) - BotLegsYaw(forward)) * BOT_LEGS_TURN_GAIN / BOT_LEGS_DEGREES_PER_PIXEL;
+  look.x = BotLegsSigned(Yaw(to) - Yaw(forward)) * BOT_LEGS_TURN_GAIN / BOT_LEGS_DEGREES_PER_PIXEL;
   const float wanted = pitch ? glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z)))) : 0.0f;
   const float current = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
   look.y = (wanted - current) * BOT_LEGS_TURN_GAIN / BOT_LEGS_DEGREES_PER_PIXEL;
@@ -152,7 +153,7 @@ bool BotLegs::WalkTo(const glm::vec3& target, float within) {
   const glm::vec3 next = _path.empty() ? target : _path[_corner];
   TurnTowards(glm::vec3(next.x, Head().y, next.z), false);
   const Camera* camera = Camera::main();
-  const float off = camera ? std::fabs(BotLegsSigned(BotLegsYaw(next - feet) - BotLegsYaw(camera->transform().forward()))) : 0;
+  const float off = camera ? std::fabs(BotLegsSigned(Yaw(next - feet) - Yaw(camera->transform().forward()))) : 0;
   Move(off < BOT_LEGS_WALK_ANGLE ? std::min(1.0f, 0.3f + Flat(feet, target)) : 0);
   // A shut door in the way is opened.
   RaycastHit hit;

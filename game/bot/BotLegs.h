@@ -27,6 +27,7 @@ class BotLegs {
   glm::vec3 Feet() const;
   glm::vec3 Head() const;
   static float Flat(const glm::vec3& a, const glm::vec3& b);
+  static float Yaw(const glm::vec3& direction);  // degrees about y, 0 along +z
 
  private:
   float _lastUse = -1e9f;

@@ -120,6 +120,8 @@ void TunnelsBot::Move(float forward) { _legs.Move(forward); }
 
 bool TunnelsBot::Aim(const glm::vec3& point) { return _legs.Aim(point); }
 
+void TunnelsBot::TurnTowards(const glm::vec3& target, bool pitch) { _legs.TurnTowards(target, pitch); }
+
 bool TunnelsBot::UseAt(const glm::vec3& point, float minimumGap) {
   if (!_legs.UseAt(point, minimumGap)) return false;
   ++_uses;
@@ -192,7 +194,7 @@ void TunnelsBot::LookAround() {
     if (TunnelsBotInSight(eye, forward, feet + glm::vec3(0, TUNNELS_BOT_MONSTER_CHEST, 0), range * 1.5f, monster->transform())) {
       _monsterSeen = Time::time();
     }
-    if (TunnelsBotFlat(feet, Feet()) < TUNNELS_BOT_HEARING && std::fabs(feet.y - Feet().y) < 3) _monsterHeard = Time::time();
+    if (BotLegs::Flat(feet, Feet()) < TUNNELS_BOT_HEARING && std::fabs(feet.y - Feet().y) < 3) _monsterHeard = Time::time();
   }
 }
 
@@ -280,7 +282,7 @@ void TunnelsBot::Search() {
     return;
   }
   // Ahead and a little down (tables, crates, the floor), a step further round each frame.
-  const float yaw = TunnelsBotYaw(camera->transform().forward()) + 25;
+  const float yaw = BotLegs::Yaw(camera->transform().forward()) + 25;
   TurnTowards(Head() + glm::vec3(std::sin(glm::radians(yaw)), -0.35f, std::cos(glm::radians(yaw))), true);
 }
 

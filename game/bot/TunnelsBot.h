@@ -36,6 +36,7 @@ class TunnelsBot : public Behaviour {
   // One of the run's places: a point to stand at and what to use there.
   bool WalkTo(const glm::vec3& target, float within);
   bool Aim(const glm::vec3& point);
+  void TurnTowards(const glm::vec3& target, bool pitch);
   void Move(float forward);
   void Press(const std::string& button);
   void Hold(const std::string& button, bool down);
