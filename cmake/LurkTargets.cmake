@@ -4,10 +4,13 @@
 #   lurk_test(NAME SOURCES ... [DEPS ...] [LABELS ...])
 #       a GoogleTest executable registered with ctest. Label "unit" (the default) means it
 #       also runs in the sanitizer build; use LABELS integration for tests that need a GPU,
-#       real sockets across processes or long scenarios.
+#       real sockets across processes or long scenarios. Tests declared under game/ also get
+#       the label "game", so a small machine's sanitizer pass can leave them out.
 #   lurk_bench(NAME SOURCES ... [DEPS ...])      a Google Benchmark executable run by bench/run
 
 add_custom_target(lurk_unit_tests)
+add_custom_target(lurk_engine_unit_tests)  # the unit tests outside game/
+add_dependencies(lurk_unit_tests lurk_engine_unit_tests)
 add_custom_target(lurk_benchmarks)
 
 function(lurk_library name)
@@ -22,6 +25,12 @@ function(lurk_test name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
+  file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(in_game FALSE)
+  if(where MATCHES "^game(/|$)")
+    set(in_game TRUE)
+    list(APPEND ARG_LABELS game)
+  endif()
   if(LURK_SANITIZE AND NOT "unit" IN_LIST ARG_LABELS)
     return()
   endif()
@@ -31,8 +40,10 @@ function(lurk_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
     ENVIRONMENT "LURK_SOURCE_DIR=${PROJECT_SOURCE_DIR};ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp")
-  if("unit" IN_LIST ARG_LABELS)
+  if("unit" IN_LIST ARG_LABELS AND in_game)
     add_dependencies(lurk_unit_tests ${name})
+  elseif("unit" IN_LIST ARG_LABELS)
+    add_dependencies(lurk_engine_unit_tests ${name})
   endif()
 endfunction()
 
