@@ -1,6 +1,8 @@
-// Frame cost of the real hospital, drawn offscreen at 1280 x 720 on whatever GL the machine
-// has, over a fixed camera path: the player's waking view and the level's named views, each
-// walked for a few frames, with the free camera's flashlight (a spot light with its shadow).
+// Frame cost of the real hospital (or of the level named as the argument: tunnels), drawn
+// offscreen at 1280 x 720 on whatever GL the machine has, over a fixed camera path: the player's
+// waking view and the level's named views, each walked for a few frames, with the free camera's
+// flashlight (a spot light with its shadow). The figures of another level carry its name in
+// place of "hospital" (tunnels_frame_ms, ...).
 // Run once with "Advanced Graphics" on (the high tier) and once off (the low tier).
 //   hospital_frame_ms / hospital_frame_p95_ms: wall time of the render phase until the
 //     picture is finished (median, 95th percentile);
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,14 @@ const Leg PATH[] = {
     {{2.5f, 1.6f, -11}, {30, 1.4f, -11}},         {{15.5f, 1.6f, -25.5f}, {13.8f, 2.4f, -17}},
     {{37.5f, 5.0f, -7.5f}, {33, 4.2f, -3}},
 };
+// The tunnels: the waking view in the pump room, the service corridor, the flooded stretch, the
+// workshop, the valve room, the platform along the track, the control room and the office.
+const Leg TUNNELS_PATH[] = {
+    {{38.5f, 1.6f, -20.5f}, {38.5f, 1.4f, -15}},   {{41, 1.6f, -13.5f}, {12, 1.4f, -13.5f}},
+    {{15.5f, 1.6f, -16}, {15.5f, 1.0f, -31}},      {{27.5f, 1.6f, -11}, {28.5f, 1.0f, -4.5f}},
+    {{15.5f, 1.6f, -33.5f}, {15.5f, 0.8f, -38}},   {{6.5f, 1.6f, -12}, {4, 1.2f, -38}},
+    {{32.5f, 10.6f, -10}, {32.5f, 10, -3.5f}},     {{32.5f, 10.6f, -14.5f}, {30.5f, 10, -18.5f}},
+};
 constexpr int FRAMES_PER_LEG = 8;
 
 double ThreadCpuMs() {
@@ -78,7 +89,15 @@ double Percentile(std::vector<double> v, double p) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string level = argc > 1 ? argv[1] : "hospital";
+  if (level != "hospital" && level != "tunnels") {
+    std::fprintf(stderr, "hospital frame bench: no camera path for the level '%s' (hospital, tunnels)\n", level.c_str());
+    return 2;
+  }
+  const bool tunnels = level == "tunnels";
+  const Leg* const legs = tunnels ? TUNNELS_PATH : PATH;
+  const std::size_t legCount = tunnels ? std::size(TUNNELS_PATH) : std::size(PATH);
   if (const char* root = std::getenv("LURK_SOURCE_DIR")) std::filesystem::current_path(root);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const std::filesystem::path prefsDir = std::filesystem::temp_directory_path() / "lurk-hospital-frame-bench";
@@ -97,7 +116,7 @@ int main() {
     std::fprintf(stderr, "hospital frame bench: %s\n", error.c_str());
     return 1;
   }
-  if (!SceneManager::LoadNow("hospital", error)) {
+  if (!SceneManager::LoadNow(level, error)) {
     std::fprintf(stderr, "hospital frame bench: %s\n", error.c_str());
     return 1;
   }
@@ -117,7 +136,8 @@ int main() {
       render->OnAnimate(1.0f / 60);
       render->OnRender();
     }
-    for (const Leg& leg : PATH) {
+    for (std::size_t l = 0; l < legCount; ++l) {
+      const Leg& leg = legs[l];
       for (int f = 0; f < FRAMES_PER_LEG; ++f) {
         // A slow walk towards the target, the way a player looks round a room.
         const float t = 0.05f * static_cast<float>(f);
@@ -138,13 +158,14 @@ int main() {
       }
     }
     const char* tier = high ? "" : "_low";
-    std::printf("hospital_frame%s_ms: %.2f ms\n", tier, Percentile(frameMs, 0.5));
-    std::printf("hospital_frame_p95%s_ms: %.2f ms\n", tier, Percentile(frameMs, 0.95));
-    std::printf("hospital_submit%s_ms: %.3f ms\n", tier, Percentile(submitMs, 0.5));
-    std::printf("hospital_prepare%s_ms: %.3f ms\n", tier, Percentile(prepareMs, 0.5));
-    std::printf("hospital_frame_cpu%s_ms: %.2f ms\n", tier, Percentile(cpuMs, 0.5));
-    std::printf("hospital_draw_calls%s: %d count\n", tier, render->stats().drawCalls);
-    std::printf("hospital_triangles%s: %lld count\n", tier, static_cast<long long>(render->stats().triangles));
+    const char* name = level.c_str();
+    std::printf("%s_frame%s_ms: %.2f ms\n", name, tier, Percentile(frameMs, 0.5));
+    std::printf("%s_frame_p95%s_ms: %.2f ms\n", name, tier, Percentile(frameMs, 0.95));
+    std::printf("%s_submit%s_ms: %.3f ms\n", name, tier, Percentile(submitMs, 0.5));
+    std::printf("%s_prepare%s_ms: %.3f ms\n", name, tier, Percentile(prepareMs, 0.5));
+    std::printf("%s_frame_cpu%s_ms: %.2f ms\n", name, tier, Percentile(cpuMs, 0.5));
+    std::printf("%s_draw_calls%s: %d count\n", name, tier, render->stats().drawCalls);
+    std::printf("%s_triangles%s: %lld count\n", name, tier, static_cast<long long>(render->stats().triangles));
   }
   // The hospital's static light baked again, without a cache and then from one.
   const LevelBuilder* builder = GameObject::Find("Hospital") ? GameObject::Find("Hospital")->GetComponent<LevelBuilder>() : nullptr;

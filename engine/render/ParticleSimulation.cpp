@@ -162,10 +162,15 @@ std::vector<glm::vec3> ParticleSimulation::TakeCollisions() {
 
 ParticleBatch ParticleSimulation::Batch() const {
   ParticleBatch batch;
+  BatchInto(batch);
+  return batch;
+}
+
+void ParticleSimulation::BatchInto(ParticleBatch& batch) const {
   batch.shape = settings.shape;
   batch.additive = settings.additive;
   batch.streakLength = settings.streakLength;
-  batch.particles.reserve(_particles.size());
+  batch.particles.clear();
   const Color& a = settings.startColor;
   const Color& b = settings.endColor;
   for (const Live& p : _particles) {
@@ -173,7 +178,6 @@ ParticleBatch ParticleSimulation::Batch() const {
     Color c{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
     batch.particles.push_back({p.position, p.velocity, p.size, c});
   }
-  return batch;
 }
 
 }  // namespace lurk

@@ -63,6 +63,8 @@ class ParticleSimulation {
   std::vector<glm::vec3> TakeCollisions();
   // The living particles as the renderer draws them.
   ParticleBatch Batch() const;
+  // The same into `batch`, whose storage is reused (the render path calls it every frame).
+  void BatchInto(ParticleBatch& batch) const;
 
  private:
   struct Live {

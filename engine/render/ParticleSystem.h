@@ -38,7 +38,7 @@ class ParticleSystem : public Behaviour {
   void SetCollisionTest(std::function<bool(const glm::vec3&, const glm::vec3&)> test);
 
   void Simulate(float deltaTime);
-  ParticleBatch Batch() const { return _sim.Batch(); }
+  void BatchInto(ParticleBatch& batch) const { _sim.BatchInto(batch); }
 
   void Awake() override;
   void OnEnable() override;

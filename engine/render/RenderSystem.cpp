@@ -117,8 +117,6 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   frame.lights.clear();
   frame.lightGroups.clear();
   _groupBaked.clear();
-  frame.particles.clear();
-  frame.texts.clear();
   if (camera != nullptr) frame.camera = camera->View();
   frame.camera.pixelWidth = std::max(frame.camera.pixelWidth, 1);
   frame.camera.pixelHeight = std::max(frame.camera.pixelHeight, 1);
@@ -181,13 +179,22 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
     frame.lightGroups[g].light = _groupBaked[g] > 0.0f ? frame.lightGroups[g].light / _groupBaked[g] : glm::vec3(0.0f);
   }
   EnabledList<ParticleSystem>::Shared().ItemsInto(_particleSystems);
+  // The frame's batches keep their storage: the ones left over this frame are only emptied.
+  std::size_t batches = 0;
   for (ParticleSystem* p : _particleSystems) {
-    if (p->particleCount() > 0) frame.particles.push_back(p->Batch());
+    if (p->particleCount() == 0) continue;
+    if (batches == frame.particles.size()) frame.particles.emplace_back();
+    p->BatchInto(frame.particles[batches++]);
   }
+  for (std::size_t i = batches; i < frame.particles.size(); ++i) frame.particles[i].particles.clear();
   EnabledList<TextMesh>::Shared().ItemsInto(_texts);
+  std::size_t texts = 0;  // the same for the texts
   for (TextMesh* t : _texts) {
-    if (!t->text.empty()) frame.texts.push_back(t->Item());
+    if (t->text.empty()) continue;
+    if (texts == frame.texts.size()) frame.texts.emplace_back();
+    t->ItemInto(frame.texts[texts++]);
   }
+  for (std::size_t i = texts; i < frame.texts.size(); ++i) frame.texts[i].glyphs.clear();
   frame.ambient = RenderSettings::ambientLight;
   frame.fog = {RenderSettings::fog, RenderSettings::fogColor, RenderSettings::fogStartDistance,
                RenderSettings::fogEndDistance};

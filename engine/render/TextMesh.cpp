@@ -8,7 +8,7 @@ std::vector<TextMesh*> TextMesh::enabledTexts() { return EnabledList<TextMesh>::
 void TextMesh::OnEnable() { EnabledList<TextMesh>::Shared().Add(this); }
 void TextMesh::OnDisable() { EnabledList<TextMesh>::Shared().Remove(this); }
 
-TextItem TextMesh::Item() {
+void TextMesh::ItemInto(TextItem& item) {
   if (!_atlas) _atlas = FontAtlas::Default();
   TextMeshStyle style{characterSize, fontSize, lineSpacing, anchor, alignment};
   if (_atlas && (!_laidOut || text != _laidOutText || style != _laidOutStyle)) {
@@ -17,12 +17,10 @@ TextItem TextMesh::Item() {
     _laidOutStyle = style;
     _laidOut = true;
   }
-  TextItem item;
   item.model = transform().localToWorldMatrix();
-  item.glyphs = _glyphs;
+  item.glyphs.assign(_glyphs.begin(), _glyphs.end());
   item.color = color;
   item.atlas = _atlas ? _atlas->texture().get() : nullptr;
-  return item;
 }
 
 }  // namespace lurk

@@ -22,8 +22,9 @@ class TextMesh : public Behaviour {
   TextAlignment alignment = TextAlignment::Left;
 
   static std::vector<TextMesh*> enabledTexts();
-  // The glyphs as drawn this frame (laid out again only when the text or style changed).
-  TextItem Item();
+  // The glyphs as drawn this frame (laid out again only when the text or style changed), into
+  // `item`, whose storage is reused from frame to frame.
+  void ItemInto(TextItem& item);
 
   void OnEnable() override;
   void OnDisable() override;

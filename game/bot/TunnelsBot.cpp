@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
@@ -18,6 +19,10 @@
 #include "game/core/NavigationQuery.h"
 #include "game/items/Lighter.h"
 #include "game/items/TunnelsPlayerHand.h"
+#include "game/monster/DuzadArizevBase.h"
+#include "game/player/Crouch.h"
+#include "game/player/PlayerRig.h"
+#include "game/player/SimplePlayerMovement.h"
 #include "game/monster/THTunnelsManager.h"
 #include "game/world/BarCutter.h"
 #include "game/world/ElevatorSwitch.h"
@@ -34,6 +39,53 @@ constexpr float TUNNELS_BOT_AIM_ANGLE = 1.5f;
 constexpr float TUNNELS_BOT_REPATH = 0.5f;
 constexpr float TUNNELS_BOT_UPPER = 8;
 constexpr const char* TUNNELS_BOT_PLACES = "Tunnels/Placements/";
+constexpr float TUNNELS_BOT_VIEW_HALF_ANGLE = 35;  // degrees either side of the view's centre
+constexpr float TUNNELS_BOT_SIGHT_LIT = 15;        // metres seen with the tunnel lights on
+constexpr float TUNNELS_BOT_SIGHT_LIGHTER = 6;     // by the lighter's flame
+constexpr float TUNNELS_BOT_SIGHT_DARK = 4;        // in the dark
+constexpr float TUNNELS_BOT_LOOK_ROUND = 4;        // seconds of one turn round at a room's point
+constexpr float TUNNELS_BOT_SEARCH_CHECK = 4;      // seconds between two checks that it moves on
+constexpr float TUNNELS_BOT_MONSTER_CHEST = 1.2f;
+constexpr float TUNNELS_BOT_HEARING = 10;          // metres within which the monster's steps are heard
+
+// The points of the rooms where a person would stand and look round (the platform, the track and the
+// landings hold nothing to find), on both floors (the upper one at 9 m), with what closes each room off
+// until the run opens it: a locked door, the bars (sawn in step 5).
+struct TunnelsBotRoomPoint {
+  glm::vec3 at;
+  const char* lockedDoor;
+  int fromStep;
+};
+const TunnelsBotRoomPoint TUNNELS_BOT_ROOM_POINTS[] = {
+    {{38.5f, 0, -19.5f}, nullptr, 0},  // pump room
+    {{40.5f, 0, -13.5f}, nullptr, 0}, {{30.5f, 0, -13.5f}, nullptr, 0},  // service corridor
+    {{20.5f, 0, -13.5f}, nullptr, 0}, {{12.5f, 0, -13.5f}, nullptr, 0},
+    {{15.5f, 0, -17.5f}, nullptr, 0}, {{15.5f, 0, -23.5f}, nullptr, 0}, {{15.5f, 0, -29.5f}, nullptr, 0},  // flooded stretch
+    {{27.5f, 0, -7.5f}, "Workshop Door", 0},
+    {{15.5f, 0, -35.5f}, nullptr, 6},   // valve room
+    {{32.5f, 9, -6.5f}, nullptr, 0},    // control room
+    {{34.5f, 9, -13.5f}, nullptr, 0},   // upper corridor
+    {{32.5f, 9, -18.5f}, "Office Door", 0},
+};
+constexpr size_t TUNNELS_BOT_ROOM_POINT_COUNT = sizeof(TUNNELS_BOT_ROOM_POINTS) / sizeof(TUNNELS_BOT_ROOM_POINTS[0]);
+// What it looks for.
+const char* const TUNNELS_BOT_ITEMS[] = {"Items/Lighter", "Items/Key Workshop", "Items/Saw", "Tunnels/Placements/Valve",
+                                         "Tunnels/Placements/Key Office", "Items/Oil"};
+
+// Clear from the eye to the point, but for the object itself.
+bool TunnelsBotInSight(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& at, float range,
+                       const Transform& object) {
+  const glm::vec3 to = at - eye;
+  const float distance = glm::length(to);
+  if (distance > range || distance < 0.01f ||
+      glm::dot(to / distance, forward) < std::cos(glm::radians(TUNNELS_BOT_VIEW_HALF_ANGLE)))
+    return false;
+  RaycastHit hit;
+  if (!Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) return true;
+  const GameObject* blocker = hit.gameObject();
+  const bool itself = blocker && (&blocker->transform() == &object || blocker->transform().IsChildOf(object));
+  return itself || hit.distance >= distance - 0.15f;
+}
 
 float TunnelsBotYaw(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
 float TunnelsBotSigned(float degrees) { return std::remainder(degrees, 360.0f); }
@@ -52,6 +104,12 @@ bool TunnelsBotGone(const std::string& path) {
 MovableDoor* TunnelsBotDoor(const std::string& name) {
   GameObject* panel = TunnelsBotFind(std::string(TUNNELS_BOT_PLACES) + name + "/Leaf/Panel");
   return panel ? panel->GetComponent<MovableDoor>() : nullptr;
+}
+// On the floor of the feet and opened by the run so far.
+bool TunnelsBotOpen(const TunnelsBotRoomPoint& room, int step, const glm::vec3& feet) {
+  if (std::fabs(room.at.y - feet.y) > 2 || step < room.fromStep) return false;
+  const MovableDoor* door = room.lockedDoor ? TunnelsBotDoor(room.lockedDoor) : nullptr;
+  return !door || !door->Locked();
 }
 }  // namespace
 
@@ -184,7 +242,7 @@ bool TunnelsBot::OpenDoor(const char* name, const glm::vec3& standAt) {
   return false;
 }
 
-bool TunnelsBot::NeedsLight() {
+bool TunnelsBot::NeedsLight() const {
   const THTunnelsManager* tension = THTunnelsManager::Current();
   return tension && !tension->IsLightEnabled();
 }
@@ -197,7 +255,156 @@ void TunnelsBot::Next(const char* doing) {
   _path.clear();
 }
 
-void TunnelsBot::Start() { _stepSince = Time::time(); }
+void TunnelsBot::Start() {
+  _stepSince = Time::time();
+  _searched.assign(TUNNELS_BOT_ROOM_POINT_COUNT, false);
+}
+
+float TunnelsBot::SightRange() const {
+  if (!NeedsLight()) return TUNNELS_BOT_SIGHT_LIT;
+  const TunnelsPlayerHand* hand = TunnelsPlayerHand::Current();
+  const Lighter* lighter = hand ? hand->lighterObj.Get() : nullptr;
+  return lighter && lighter->IsLit() ? TUNNELS_BOT_SIGHT_LIGHTER : TUNNELS_BOT_SIGHT_DARK;
+}
+
+// What the camera shows and what can be heard: the items in view, the monster in view or near.
+void TunnelsBot::LookAround() {
+  const Camera* camera = Camera::main();
+  if (!camera) return;
+  const glm::vec3 eye = camera->transform().position();
+  const glm::vec3 forward = camera->transform().forward();
+  const float range = SightRange();
+  for (const char* path : TUNNELS_BOT_ITEMS) {
+    const GameObject* item = TunnelsBotFind(path);
+    if (!item || !item->activeInHierarchy() ||
+        std::any_of(_seen.begin(), _seen.end(), [&](const auto& s) { return s.first == path; }))
+      continue;
+    // Its middle, not its origin, which lies on the surface it rests on.
+    const Collider* shape = item->GetComponentInChildren<Collider>();
+    const glm::vec3 at = shape ? shape->bounds().center() : item->transform().position();
+    if (TunnelsBotInSight(eye, forward, at, range, item->transform())) _seen.emplace_back(path, item->transform().position());
+  }
+  const GenericManager* hub = GenericManager::Instance.Get();
+  if (!hub) return;
+  for (DuzadArizevBase* monster : hub->gameObject().scene().FindObjectsOfType<DuzadArizevBase>()) {
+    if (!monster->gameObject().activeInHierarchy()) continue;
+    const glm::vec3 feet = monster->transform().position();
+    // Its size shows it further than an item in the same light.
+    if (TunnelsBotInSight(eye, forward, feet + glm::vec3(0, TUNNELS_BOT_MONSTER_CHEST, 0), range * 1.5f, monster->transform())) {
+      _monsterSeen = Time::time();
+    }
+    if (TunnelsBotFlat(feet, Feet()) < TUNNELS_BOT_HEARING && std::fabs(feet.y - Feet().y) < 3) _monsterHeard = Time::time();
+  }
+}
+
+// The walking length of the way to a point: along the mesh where it has a way, else straight.
+float TunnelsBot::WayLength(const glm::vec3& to) const {
+  const NavigationQuery* nav = NavigationQuery::Current();
+  NavigationHit from, end;
+  NavigationPath path;
+  if (!nav || !nav->SamplePosition(Feet(), 2, NavigationQuery::ALL_AREAS, from) ||
+      !nav->SamplePosition(to, 2, NavigationQuery::ALL_AREAS, end) ||
+      !nav->CalculatePath(from.position, end.position, NavigationQuery::ALL_AREAS, path) || path.corners.empty() ||
+      glm::length(path.corners.back() - end.position) > 1)
+    return glm::length(to - Feet());
+  float length = 0;
+  glm::vec3 last = Feet();
+  for (const glm::vec3& corner : path.corners) {
+    length += glm::length(corner - last);
+    last = corner;
+  }
+  return length;
+}
+
+// Takes the item once it has been seen; searches for it until then. True once it is gone.
+bool TunnelsBot::Take(const std::string& path) {
+  if (TunnelsBotGone(path)) {
+    _searchPoint = -1;
+    return true;
+  }
+  const auto seen = std::find_if(_seen.begin(), _seen.end(), [&](const auto& s) { return s.first == path; });
+  if (seen == _seen.end()) {
+    Search();
+  } else {
+    _doing = "taking " + path.substr(path.rfind('/') + 1);
+    if (WalkTo(seen->second, 1.3f)) UseAt(seen->second + glm::vec3(0, 0.02f, 0));
+  }
+  return false;
+}
+
+// To the nearest point of a room it can reach and has not looked round at; there it turns round
+// once. When every reachable point has been looked at, it begins again.
+void TunnelsBot::Search() {
+  if (_searchPoint < 0) {
+    float best = 1e9f;
+    for (int pass = 0; pass < 2 && _searchPoint < 0; ++pass) {
+      for (size_t i = 0; i < TUNNELS_BOT_ROOM_POINT_COUNT; ++i) {
+        if (_searched[i] || !TunnelsBotOpen(TUNNELS_BOT_ROOM_POINTS[i], _step, Feet())) continue;
+        const float length = WayLength(TUNNELS_BOT_ROOM_POINTS[i].at);
+        if (length < best) {
+          best = length;
+          _searchPoint = static_cast<int>(i);
+        }
+      }
+      if (_searchPoint < 0) _searched.assign(TUNNELS_BOT_ROOM_POINT_COUNT, false);
+    }
+    _lookRoundSince = -1;
+    _searchCheckSince = Time::time();
+    _searchCheckAt = Feet();
+    if (_searchPoint < 0) {
+      Move(0);
+      return;
+    }
+  }
+  const glm::vec3 point = TUNNELS_BOT_ROOM_POINTS[_searchPoint].at;
+  _doing = "searching";
+  if (_lookRoundSince < 0) {
+    if (WalkTo(point, 1.0f)) {
+      _lookRoundSince = Time::time();
+    } else if (Time::time() - _searchCheckSince > TUNNELS_BOT_SEARCH_CHECK) {
+      // Held (a door's leaf, a shut door it cannot see): that room waits for the next round.
+      if (glm::length(Feet() - _searchCheckAt) < 0.5f) {
+        _searched[_searchPoint] = true;
+        _searchPoint = -1;
+      }
+      _searchCheckSince = Time::time();
+      _searchCheckAt = Feet();
+    }
+    return;
+  }
+  Move(0);
+  const float turned = (Time::time() - _lookRoundSince) / TUNNELS_BOT_LOOK_ROUND;
+  const Camera* camera = Camera::main();
+  if (turned >= 1 || !camera) {
+    _searched[_searchPoint] = true;
+    _searchPoint = -1;
+    return;
+  }
+  // Ahead and a little down (tables, crates, the floor), a step further round each frame.
+  const float yaw = TunnelsBotYaw(camera->transform().forward()) + 25;
+  TurnTowards(Head() + glm::vec3(std::sin(glm::radians(yaw)), -0.35f, std::cos(glm::radians(yaw))), true);
+}
+
+// By the body's own state: a press while it moves between the two is not taken.
+void TunnelsBot::SetCrouched(bool crouched) {
+  if (!crouched && !_crouched) return;
+  _crouched = crouched;
+  SimplePlayerMovement* movement = PlayerRig::Movement();
+  const Crouch* body = movement ? movement->gameObject().GetComponent<Crouch>() : nullptr;
+  if (!body || body->animating() || body->ActuallyCrouched() == crouched) return;
+  Press("Crouch");
+}
+
+// Crouched it walks without a sound the monster hears: so it goes on while the monster is near.
+void TunnelsBot::Quieten() {
+  const float now = Time::time();
+  const TunnelsPlayerHand* hand = TunnelsPlayerHand::Current();
+  const ElevatorSwitch* ride = hand ? hand->elevatorSwitch.Get() : nullptr;
+  // Not before it is awake, in the cabin, or on the way into the train.
+  const bool free = _step >= 1 && _step != 9 && _step < 16 && !(ride && ride->Animating());
+  const bool near = now - _monsterHeard < 2 || now - _monsterSeen < 4;
+  SetCrouched(free && near);
+}
 
 void TunnelsBot::Update() {
   for (const std::string& button : _releases) {
@@ -217,6 +424,8 @@ void TunnelsBot::Update() {
     return;
   }
   const std::string places = TUNNELS_BOT_PLACES;
+  LookAround();
+  Quieten();
   // In the dark where the lights are needed: to this floor's lever first.
   const bool up = Feet().y > TUNNELS_BOT_UPPER;
   // Never while the cabin moves: it would leave without the bot, or shut it in the shaft.
@@ -236,26 +445,21 @@ void TunnelsBot::Update() {
       if (Wait(2.5f)) Next("the lighter");
       break;
     case 1: {
-      const std::string lighter = "Items/Lighter";
-      if (TunnelsBotGone(lighter)) {
+      if (Take("Items/Lighter")) {
         Press("Use");
         Next("the workshop's key");
-      } else if (WalkTo(At(lighter.c_str()), 1.4f)) {
-        UseAt(At(lighter.c_str()) + glm::vec3(0, 0.02f, 0));
       }
       break;
     }
     case 2:
       if (!OpenDoor("Pump Room Door", glm::vec3(38.5f, 0, -17.3f))) break;
-      if (TunnelsBotGone("Items/Key Workshop")) Next("the workshop");
-      else if (WalkTo(At("Items/Key Workshop"), 1.4f)) UseAt(At("Items/Key Workshop") + glm::vec3(0, 0.02f, 0));
+      if (Take("Items/Key Workshop")) Next("the workshop");
       break;
     case 3:
       if (OpenDoor("Workshop Door", glm::vec3(27.5f, 0, -13.4f))) Next("the saw");
       break;
     case 4:
-      if (TunnelsBotGone("Items/Saw")) Next("the bars");
-      else if (WalkTo(At("Items/Saw"), 1.4f)) UseAt(At("Items/Saw") + glm::vec3(0, 0.02f, 0));
+      if (Take("Items/Saw")) Next("the bars");
       break;
     case 5: {
       const BarCutter* cutter = hand->barCutter.Get();
@@ -269,12 +473,10 @@ void TunnelsBot::Update() {
       break;
     }
     case 6:
-      if (TunnelsBotGone(places + "Valve")) Next("the office's key");
-      else if (WalkTo(At((places + "Valve").c_str()), 1.2f)) UseAt(At((places + "Valve").c_str()) + glm::vec3(0, 0.02f, 0));
+      if (Take(places + "Valve")) Next("the office's key");
       break;
     case 7:
-      if (TunnelsBotGone(places + "Key Office")) Next("the elevator");
-      else if (WalkTo(At((places + "Key Office").c_str()), 1.2f)) UseAt(At((places + "Key Office").c_str()) + glm::vec3(0, 0.02f, 0));
+      if (Take(places + "Key Office")) Next("the elevator");
       break;
     case 8: {
       const ElevatorSwitch* lift = hand->elevatorSwitch.Get();
@@ -297,8 +499,7 @@ void TunnelsBot::Update() {
       if (OpenDoor("Office Door", glm::vec3(32.5f, TUNNELS_BOT_UPPER + 1, -13.4f))) Next("the oil");
       break;
     case 12:
-      if (TunnelsBotGone("Items/Oil")) Next("back to the cabin");
-      else if (WalkTo(At("Items/Oil"), 1.4f)) UseAt(At("Items/Oil") + glm::vec3(0, 0.02f, 0));
+      if (Take("Items/Oil")) Next("back to the cabin");
       break;
     case 13: {
       const ElevatorSwitch* lift = hand->elevatorSwitch.Get();

@@ -1,13 +1,17 @@
 #pragma once
 // Plays the tunnels to the train through the player's own input (the look, the movement axes,
-// the buttons), as a player who knows the way would: it walks the navigation mesh from one of
-// the run's objects to the next (the lighter, the workshop's key and door, the saw, the bars,
-// the valve and the office's key, the elevator, the telephone, the office and its oil, the end
-// door, the platform), aims at each and uses it, saws by holding "Interact", rides the elevator
+// the buttons), as a player who has read the level's rooms and machines but must find its items:
+// it walks the navigation mesh through the run (the lighter, the workshop's key and door, the
+// saw, the bars, the valve and the office's key, the elevator, the telephone, the office and its
+// oil, the end door, the platform). An item is taken only once the camera has shown it (within
+// what the light lets it see, nothing in between); until then the bot searches the rooms it can
+// reach, nearest first, looking round in each. It saws by holding "Interact", rides the elevator
 // both ways, pulls the light lever when the lights are out and it needs them, and boards the
-// train once it stands at the platform. It does not run from the monster: each life lost
-// costs it only the way back.
+// train once it stands at the platform. While it sees the monster or hears its steps near, it
+// goes on crouched, which the monster cannot hear. (Running from the monster and waiting it out
+// in hiding both lost more runs than they saved.)
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -37,12 +41,19 @@ class TunnelsBot : public Behaviour {
   void Hold(const std::string& button, bool down);
   bool UseAt(const glm::vec3& point, float minimumGap = 0.6f);
   bool Wait(float seconds);
-  bool NeedsLight();
+  bool NeedsLight() const;
   bool OpenDoor(const char* name, const glm::vec3& standAt);
   void Next(const char* doing);
   glm::vec3 Feet() const;
   glm::vec3 Head() const;
   glm::vec3 At(const char* path) const;
+  float SightRange() const;
+  void LookAround();
+  bool Take(const std::string& path);
+  void Search();
+  float WayLength(const glm::vec3& to) const;
+  void Quieten();
+  void SetCrouched(bool crouched);
 
   int _step = 0;
   std::string _doing = "waking";
@@ -56,6 +67,17 @@ class TunnelsBot : public Behaviour {
   bool _holding = false;
   std::vector<std::string> _releases;
   bool _lighting = false;  // on its way to the lever
+  // What it has seen: items (their path and where) and the rooms' points it has looked round at.
+  std::vector<std::pair<std::string, glm::vec3>> _seen;
+  std::vector<bool> _searched;
+  int _searchPoint = -1;
+  float _lookRoundSince = -1;
+  float _searchCheckSince = 0;
+  glm::vec3 _searchCheckAt{0};
+  // The monster: when it was last seen or heard.
+  float _monsterSeen = -1e9f;
+  float _monsterHeard = -1e9f;
+  bool _crouched = false;  // crouched by itself, to be quiet
 };
 
 }  // namespace lurk

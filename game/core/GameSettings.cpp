@@ -188,6 +188,9 @@ void GameSettings::RefreshAA() {
   // (UpdateResolutionByTier).
   QualitySettings::renderScale = _advancedGraphics || IsHandheld() ? 1.0f : LOW_TIER_RENDER_SCALE;
   QualitySettings::shadowResolution = _advancedGraphics ? HIGH_TIER_SHADOW_RESOLUTION : LOW_TIER_SHADOW_RESOLUTION;
+  // The shadow pass fills every texel of the map, as many as the 720p frame itself at 1024:
+  // a processor drawing it pays for each one.
+  if (GraphicsDevice::softwareRasterizer) QualitySettings::shadowResolution /= 2;
   QualitySettings::bloom = _advancedGraphics;
   QualitySettings::blendMipLevels = _advancedGraphics;
   // Anisotropic filtering costs a phone GPU or a software rasteriser more than anything else

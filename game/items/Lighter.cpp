@@ -13,6 +13,8 @@
 #include "engine/ui/Image.h"
 #include "game/core/GenericManager.h"
 #include "game/items/LighterBatteryIndicator.h"
+#include "game/net/GameNetworking.h"
+#include "game/net/TunnelsMultiplayerEnemyManager.h"
 #include "game/player/PlayerMovement.h"
 
 namespace lurk {
@@ -53,8 +55,8 @@ void Lighter::ToggleLighter() {
       SetEnabled(true);
     }
   }
-  // The monster player's side learns of the light through the tunnels' two-player manager,
-  // which comes with the two-player tunnels.
+  // The monster player's side learns of the light from the host's two-player manager.
+  if (TunnelsMultiplayerEnemyManager* two = TwoPlayerTunnels()) two->PlayerHasLight.Set(enabled());
   _targetIntensity = 0;
 }
 

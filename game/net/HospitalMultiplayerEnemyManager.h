@@ -20,17 +20,12 @@ class HospitalMultiplayerEnemyManager : public MultiplayerEnemyManager {
   HospitalMultiplayerEnemyManager();
 
   void NotifyFuseBroke();
-  void ReceiveTensionStart();
-  void ReceiveTensionFinish();
-  Routine Client_SetLightsEnabled(bool lightsActive);
-  Routine WaitToBlinkTimer();
   void DisableEnemyManager() override;
 
  protected:
-  Routine TensionRoutine() override;
-
- private:
-  float BlinkDuration() const;
+  float TimeToBlink() const override { return timeToBlink; }
+  float BlinkDuration() const override;
+  void SwitchLevelLights(bool lightsActive) override;
 };
 
 }  // namespace lurk

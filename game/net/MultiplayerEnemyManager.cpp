@@ -33,6 +33,58 @@ MultiplayerEnemyManager::MultiplayerEnemyManager(std::string componentName) : Ne
     return false;
   };
   DeclareClientRpc("HorrificDisappear", NetChannel::Reliable, &MultiplayerEnemyManager::HorrificDisappear);
+  DeclareClientRpc("ReceiveTensionStart", NetChannel::Reliable, &MultiplayerEnemyManager::ReceiveTensionStart);
+  DeclareClientRpc("ReceiveTensionFinish", NetChannel::Reliable, &MultiplayerEnemyManager::ReceiveTensionFinish);
+}
+
+Routine MultiplayerEnemyManager::TensionRoutine() {
+  for (;;) {
+    co_await WaitToBlinkTimer();
+    SendClientRpc("ReceiveTensionStart");
+    co_await Seconds(BlinkDuration());
+    co_await WaitToTurnOnTimer();
+    SendClientRpc("ReceiveTensionFinish");
+  }
+}
+
+Routine MultiplayerEnemyManager::WaitToBlinkTimer() {
+  float remaining = TimeToBlink();
+  float updateTimer = 0;
+  for (;;) {
+    remaining -= Time::deltaTime();
+    if (remaining <= 0) co_return;
+    TimerNetworked.Set(static_cast<int32_t>(std::nearbyint(remaining)));
+    updateTimer += Time::deltaTime();
+    if (updateTimer > UPDATE_SPAWN_POSITION_DELAY) {
+      UpdateSpawnLocation(remaining);
+      updateTimer = 0;
+    }
+    co_await NextFrame();
+  }
+}
+
+void MultiplayerEnemyManager::ReceiveTensionStart() {
+  ++_appearances;
+  StartRoutine(Client_SetLightsEnabled(false));
+}
+
+void MultiplayerEnemyManager::ReceiveTensionFinish() { StartRoutine(Client_SetLightsEnabled(true)); }
+
+Routine MultiplayerEnemyManager::Client_SetLightsEnabled(bool lightsActive) {
+  const bool second = GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_2;
+  if (second) {
+    Client_FadeIn();
+    co_await Seconds(DELAY_BETWEEN_FADES);
+  }
+  SwitchLevelLights(lightsActive);
+  if (second) {
+    Client_SetCounterEnabled(!lightsActive);
+    Client_SetSpawnedInLevel(!lightsActive);
+    // The countdown to the next appearance says nothing while this one lasts.
+    if (Label* next = textMesh.Get(); next && !lightsActive) next->text.clear();
+  }
+  co_await Seconds(lightsActive ? DELAY_BETWEEN_FADES : BlinkDuration());
+  if (second) Client_FadeOut();
 }
 
 void MultiplayerEnemyManager::Start() {

@@ -73,6 +73,12 @@ class MultiplayerEnemyManager : public NetworkBehaviour, public HorrorMeterLink 
   Routine WaitToTurnOnTimer();
   void OnTimerChangedDelegate(int old, int newValue);
   void OnScreenTimerChangedDelegate(int old, int newValue);
+  // The lights' cycle of a classic game: the host counts down, sends the start, waits the
+  // blink and the appearance, sends the finish; each instance switches its level's lights.
+  Routine WaitToBlinkTimer();
+  void ReceiveTensionStart();
+  void ReceiveTensionFinish();
+  Routine Client_SetLightsEnabled(bool lightsActive);
   // Host, in a Horrific game: the survivor lost a life.
   void SendHorrificDisappear();
   void HorrificDisappear();
@@ -94,7 +100,12 @@ class MultiplayerEnemyManager : public NetworkBehaviour, public HorrorMeterLink 
 
  protected:
   // The level's endless appearance cycle (host, classic games).
-  virtual Routine TensionRoutine() = 0;
+  virtual Routine TensionRoutine();
+  // What the cycle asks of the level: the countdown's length, how long the lights blink out,
+  // and the switch of its lights (off: `lightsActive` false).
+  virtual float TimeToBlink() const = 0;
+  virtual float BlinkDuration() const = 0;
+  virtual void SwitchLevelLights(bool lightsActive) = 0;
   glm::vec3 DefaultSpot() const;
   const Remote_OtherPlayerAnimatorBase* Avatars() const;
 

@@ -13,6 +13,7 @@
 #include "game/monster/MinMaxRangeCodec.h"
 #include "game/levels/LightController.h"
 #include "game/net/HospitalMultiplayerEnemyManager.h"
+#include "game/net/TunnelsMultiplayerEnemyManager.h"
 #include "game/net/Local_OtherPlayerMarker.h"
 #include "game/net/Local_SecondPlayerMouthAnimation.h"
 #include "game/net/Remote_NetworkedTransform.h"
@@ -101,6 +102,12 @@ void RegisterNetComponents(ComponentRegistry& registry) {
         f.Field("lightController", &HospitalMultiplayerEnemyManager::lightController);
         f.Field("timeToBlink", &HospitalMultiplayerEnemyManager::timeToBlink);
       });
+  registry.Add<TunnelsMultiplayerEnemyManager, MultiplayerEnemyManager>(
+      "TunnelsMultiplayerEnemyManager", [](FieldSet<TunnelsMultiplayerEnemyManager>& f) {
+        using T = TunnelsMultiplayerEnemyManager;
+        f.Field("enemyManager", &T::enemyManager).Field("timeToBlink", &T::timeToBlink);
+        f.Field("timeToBlinkFinished", &T::timeToBlinkFinished);
+      });
   registry.Add<Remote_WinScreens>("Remote_WinScreens", [](FieldSet<Remote_WinScreens>& f) {
     using W = Remote_WinScreens;
     f.Field("backButtonGroup", &W::backButtonGroup).Field("posDeathDisplayCanvas", &W::posDeathDisplayCanvas);
@@ -135,6 +142,9 @@ void AppendNetworkState(std::string& out) {
     const Remote_OtherPlayerAnimatorBase* animator = hub->otherPlayerAnimator.Get();
     out += ", \"killsTaken\": " + std::to_string(animator ? animator->kills() : 0);
     out += ", \"livesLost\": " + std::to_string(animator ? animator->survivorFalls() : 0);
+    // The monster player's form as this instance shows it (Horrific: the meter's big form).
+    if (horrific && animator)
+      out += ", \"secondPlayerForm\": " + std::string(animator->SecondPlayerIsDuzadArizev.Value() ? "\"big\"" : "\"small\"");
     const SyncedItemDisabler* disabler = hub->syncedItemDisabler.Get();
     out += ", \"objectsSwitched\": " + std::to_string(disabler ? disabler->switchedObjects() : 0);
   }

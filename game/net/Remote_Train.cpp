@@ -8,6 +8,7 @@
 #include "game/core/UiController.h"
 #include "game/items/TunnelsPlayerHand.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/TunnelsMultiplayerEnemyManager.h"
 
 namespace lurk {
 
@@ -28,8 +29,7 @@ void Remote_Train::TogglePanel() {
 
 void Remote_Train::CallTrain(float delay) {
   TogglePanel();
-  // The monster player's manager learns that the train is called (its `Finished`) once the
-  // tunnels' two-player manager exists.
+  if (TunnelsMultiplayerEnemyManager* two = TwoPlayerTunnels()) two->Finished.Set(true);
   _remaining = delay;
   _counting = true;
 }

@@ -2,5 +2,6 @@ list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp net/MultiplayerPingScreen.c
   net/NetRefusals.cpp net/MatchOutcome.cpp net/Remote_WinScreens.cpp net/Remote_NetworkedTransform.cpp
   net/Local_OtherPlayerMarker.cpp net/Remote_OtherPlayerController.cpp net/Remote_OtherPlayerDataReceiver.cpp
   net/Remote_OtherPlayerAnimatorBase.cpp net/Remote_SecondPlayerHeadSender.cpp net/Local_SecondPlayerMouthAnimation.cpp
-  net/MultiplayerEnemyManager.cpp net/HospitalMultiplayerEnemyManager.cpp)
+  net/MultiplayerEnemyManager.cpp net/HospitalMultiplayerEnemyManager.cpp
+  net/TunnelsMultiplayerEnemyManager.cpp)
 list(APPEND LURK_GAME_SOURCES net/Remote_Train.cpp)

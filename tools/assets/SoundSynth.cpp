@@ -426,14 +426,30 @@ PcmClip CreatureScreech(std::uint64_t seed) {
   return c;
 }
 
+// A level that wanders: a new random aim every `every` samples, approached by `rate` a sample.
+class Wander {
+ public:
+  Wander(float start, size_t every, float low, float high, float rate)
+      : _value(start), _target(start), _every(every), _low(low), _high(high), _rate(rate) {}
+  float operator()(SynthRandom& r, size_t i) {
+    if (i % _every == 0) _target = r.Range(_low, _high);
+    _value += (_target - _value) * _rate;
+    return _value;
+  }
+
+ private:
+  float _value, _target;
+  size_t _every;
+  float _low, _high, _rate;
+};
+
 PcmClip Wind(float seconds, std::uint64_t seed) {
   SynthRandom r(seed + 1212);
   PcmClip c = Blank(seconds + 1);
   Biquad f(BQ::BandPass, 400, 1.2f), low(BQ::LowPass, 1200, 0.7f);
-  float gust = 0.5f, target = 0.5f;
+  Wander wander(0.5f, 4410, 0.2f, 1.0f, 0.00005f);
   for (size_t i = 0; i < c.samples.size(); ++i) {
-    if (i % 4410 == 0) target = r.Range(0.2f, 1.0f);
-    gust += (target - gust) * 0.00005f;
+    const float gust = wander(r, i);
     if (i % 64 == 0) f.Set(BQ::BandPass, 200 + 700 * gust, 1.2f);
     c.samples[i] = low(f(r.Signed())) * gust;
   }
@@ -461,11 +477,10 @@ PcmClip Thunder(std::uint64_t seed) {
   PcmClip c = Blank(length);
   NoiseBurst(c, r, 0, 2500, 0.5f, 0.002f, 0.25f, 1.0f);  // the crack
   Biquad low(BQ::LowPass, 140, 0.8f), low2(BQ::LowPass, 90, 0.8f);
-  float rumble = 1, target = 1;
+  Wander wander(1, 2205, 0.3f, 1.0f, 0.0008f);
   for (size_t i = 0; i < c.samples.size(); ++i) {
     const float t = static_cast<float>(i) / RATE;
-    if (i % 2205 == 0) target = r.Range(0.3f, 1.0f);
-    rumble += (target - rumble) * 0.0008f;
+    const float rumble = wander(r, i);
     c.samples[i] += low2(low(r.Signed())) * 9 * rumble * Envelope(t, 0.15f, length);
   }
   Normalise(c, 0.95f);
@@ -523,6 +538,60 @@ PcmClip Drone(float seconds, std::uint64_t seed) {
   }
   MakeLoop(c, 2);
   Normalise(c, 0.35f);
+  return c;
+}
+
+// Far walls answering: delayed, darker, quieter copies fed back into the clip.
+void Echo(PcmClip& c, float delay, float feedback, float darkness) {
+  const size_t d = static_cast<size_t>(delay * RATE);
+  Biquad low(BQ::LowPass, darkness, 0.7f);
+  for (size_t i = d; i < c.samples.size(); ++i) c.samples[i] += low(c.samples[i - d]) * feedback;
+}
+
+PcmClip TunnelEcho(float seconds, std::uint64_t seed) {
+  SynthRandom r(seed + 2525);
+  PcmClip c = Blank(seconds + 2);
+  // The air of long concrete tubes: a low rumble that swells and ebbs.
+  Biquad low(BQ::LowPass, 110, 0.7f);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    c.samples[i] = low(r.Signed()) * 1.6f * (0.7f + 0.3f * std::sin(TAU * 0.13f * t));
+  }
+  // Far off, now and then: a drip, a knock on a pipe, a pipe's groan.
+  for (float at = r.Range(0.2f, 0.8f); at < seconds; at += r.Range(0.9f, 2.2f)) {
+    const int kind = static_cast<int>(r.Range(0, 3));
+    if (kind == 0) Tone(c, at, r.Range(700, 1100), 0.002f, 0.12f, 0.12f);
+    else if (kind == 1) NoiseBurst(c, r, at, r.Range(1400, 2400), 9, 0.002f, 0.3f, 0.5f);
+    else Tone(c, at, r.Range(70, 110), 0.4f, 1.6f, 0.08f);
+  }
+  Echo(c, 0.31f, 0.5f, 1800);
+  Echo(c, 0.57f, 0.35f, 900);
+  MakeLoop(c, 2);
+  Normalise(c, 0.4f);
+  return c;
+}
+
+PcmClip TrainRumble(float seconds, std::uint64_t seed) {
+  SynthRandom r(seed + 2626);
+  PcmClip c = Blank(seconds + 1);
+  // The heavy rumble of the cars and the motor's hum under it.
+  Biquad low(BQ::LowPass, 90, 0.8f), low2(BQ::LowPass, 160, 0.7f);
+  Wander wander(1, 2205, 0.7f, 1.0f, 0.001f);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float sway = wander(r, i);
+    float hum = 0;
+    for (int h = 1; h <= 4; ++h) hum += std::sin(TAU * 55 * static_cast<float>(h) * t) / static_cast<float>(h * h);
+    c.samples[i] = low2(low(r.Signed())) * 7 * sway + hum * 0.12f;
+  }
+  // The wheels over the rail joints: a pair of clacks every 0.75 s, so the loop keeps the beat.
+  for (float at = 0.1f; at < seconds + 1; at += 0.75f) {
+    NoiseBurst(c, r, at, 650, 3, 0.002f, 0.09f, 1.2f);
+    NoiseBurst(c, r, at + 0.13f, 600, 3, 0.002f, 0.09f, 1.0f);
+  }
+  Echo(c, 0.27f, 0.3f, 1200);
+  MakeLoop(c, 1);
+  Normalise(c, 0.6f);
   return c;
 }
 
@@ -745,6 +814,8 @@ const std::map<std::string, std::function<PcmClip()>>& Table() {
     t["room_tone"] = [] { return RoomTone(5, 0); };
     t["heartbeat"] = [] { return Heartbeat(0); };
     t["drone"] = [] { return Drone(12, 0); };
+    t["tunnel_echo"] = [] { return TunnelEcho(12, 0); };
+    t["train_rumble"] = [] { return TrainRumble(6, 0); };
     t["menu_click"] = [] { return MenuClick(0); };
     t["body_thump"] = [] { return BodyThump(0); };
     t["get_up_0"] = [] { return GetUp(0); };

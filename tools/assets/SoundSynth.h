@@ -47,6 +47,8 @@ PcmClip Hum(float seconds, std::uint64_t seed);
 PcmClip RoomTone(float seconds, std::uint64_t seed);
 PcmClip Heartbeat(std::uint64_t seed);
 PcmClip Drone(float seconds, std::uint64_t seed);
+PcmClip TunnelEcho(float seconds, std::uint64_t seed);
+PcmClip TrainRumble(float seconds, std::uint64_t seed);
 PcmClip MenuClick(std::uint64_t seed);
 PcmClip BodyThump(std::uint64_t seed);
 PcmClip GetUp(std::uint64_t seed);

@@ -298,10 +298,11 @@ TEST_F(HeadlessRunTest, ThePersonsTunnelsEscapeReplaysToTheWinOnTheTrain) {
 
 // The tunnels' bot plays through the player's own input with the monster hunting it: the
 // lighter, the keys and doors, the saw, the valve, the elevator both ways, the telephone, the
-// oil, the end door and the train. A run is the same for its seed and step.
+// oil, the end door and the train, taking each item once it has seen it. A run is the same for
+// its seed and step.
 TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
-  for (const char* seed : {"8", "14"}) {
-    JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4400 --autoplay --seed ") + seed);
+  for (const char* seed : {"15", "16"}) {
+    JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4900 --autoplay --seed ") + seed);
     const JsonValue* bot = state.Find("bot");
     ASSERT_TRUE(bot && bot->IsObject()) << seed;
     EXPECT_TRUE(bot->Find("won")->boolean) << "seed " << seed << " ended at " << bot->Find("doing")->string;

@@ -40,6 +40,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The runs end on their own, by game time (--frames) or by the game's result; the wall-clock
+// limit only ends a run that hangs. A busy two-core machine stretches a run's wall time
+// several-fold (it keeps its game time), so this is far above any run's length.
+constexpr std::chrono::seconds HANG_GUARD = 600s;
+
 // A child process, killed if still running when the test ends.
 class Child {
  public:
@@ -163,8 +168,8 @@ TEST_F(TwoPlayerRunTest, ClassicGameByNameThroughALossyRelayEndsTheSameOnBothSid
   Child& host = Start("a", {"--host", "ward7", "--autoplay", "--pref", "Hard Mode=1", "--seed", "3"});
   std::this_thread::sleep_for(300ms);
   Child& join = Start("b", {"--join", "WARD7", "--autoplay", "--seed", "4"});
-  ASSERT_EQ(join.Wait(150s), 0) << Logs();
-  ASSERT_EQ(host.Wait(20s), 0) << Logs();
+  ASSERT_EQ(join.Wait(HANG_GUARD), 0) << Logs();
+  ASSERT_EQ(host.Wait(60s), 0) << Logs();
   const JsonValue a = Network("a"), b = Network("b");
   EXPECT_EQ(Text(a, "role"), "host");
   EXPECT_EQ(Text(b, "role"), "client");
@@ -183,13 +188,21 @@ TEST_F(TwoPlayerRunTest, ClassicGameByNameThroughALossyRelayEndsTheSameOnBothSid
 }
 
 // A player who prefers the monster announces the name; the one who joins it becomes the host
-// and takes the announced Horrific mode, and the announcer joins back as the monster player.
+// and takes the announced Horrific mode, and the announcer joins back as the monster player,
+// whose horror meter turns it into the big form on both instances.
 TEST_F(TwoPlayerRunTest, ReversedRoleMakesTheJoinerTheHostOfAHorrificGame) {
   StartServices();
-  Start("a", {"--host", "ROOF", "--horrific", "--pref", "Preferred Side=2", "--frames", "300"});
+  // The monster player keeps pressing Run: once in the level its meter is full and turns the
+  // small creature into the big form next to the survivor (presses before that do nothing).
+  std::ofstream input(_dir / "run.txt");
+  for (int tenths = 40; tenths <= 140; tenths += 5)
+    input << "at " << tenths / 10.0 << " key down LeftShift\nat " << tenths / 10.0 + 0.2 << " key up LeftShift\n";
+  input.close();
+  Start("a", {"--host", "ROOF", "--horrific", "--pref", "Preferred Side=2", "--frames", "300", "--input",
+              (_dir / "run.txt").string()});
   std::this_thread::sleep_for(300ms);
   Start("b", {"--join", "ROOF", "--frames", "300"});
-  for (auto& p : _players) ASSERT_EQ(p->Wait(40s), 0) << Logs();
+  for (auto& p : _players) ASSERT_EQ(p->Wait(HANG_GUARD), 0) << Logs();
   const JsonValue a = Network("a"), b = Network("b");
   EXPECT_EQ(Text(a, "role"), "client") << Logs();
   EXPECT_EQ(Text(b, "role"), "host");
@@ -197,6 +210,10 @@ TEST_F(TwoPlayerRunTest, ReversedRoleMakesTheJoinerTheHostOfAHorrificGame) {
   EXPECT_EQ(Text(b, "mode"), "horrific");
   EXPECT_EQ(Number(b, "secondPlayerId"), Number(a, "secondPlayerId"));
   EXPECT_EQ(Text(b, "result"), "playing");
+  EXPECT_EQ(Text(a, "secondPlayerForm"), "big") << Logs();
+  EXPECT_EQ(Text(b, "secondPlayerForm"), "big") << "the form reaches the survivor's instance";
+  EXPECT_EQ(Number(a, "layerRefused"), 0) << "the host sends nothing the second player cannot place";
+  EXPECT_EQ(Number(b, "layerRefused"), 0);
 }
 
 // Two random players meet: one hosts an unnamed match, the other draws it; random games are
@@ -207,7 +224,7 @@ TEST_F(TwoPlayerRunTest, RandomPlayersMeetInAHorrificGame) {
   Start("a", {"--random", "--seed", "1", "--frames", "300"});
   std::this_thread::sleep_for(300ms);
   Start("b", {"--random", "--seed", "2", "--frames", "300"});
-  for (auto& p : _players) ASSERT_EQ(p->Wait(40s), 0) << Logs();
+  for (auto& p : _players) ASSERT_EQ(p->Wait(HANG_GUARD), 0) << Logs();
   const JsonValue a = Network("a"), b = Network("b");
   EXPECT_NE(Text(a, "role"), Text(b, "role")) << Logs();
   EXPECT_TRUE(Text(a, "role") == "host" || Text(a, "role") == "client") << Logs();
@@ -284,8 +301,16 @@ TEST_F(TwoPlayerRunTest, AForgedSecondPlayerIsRefusedAndCountedAndTheGameGoesOn)
   ASSERT_TRUE(mouthClip.Bind(forged, OTHER_PLAYER, "Remote_OtherPlayerDataReceiver.mouthClipIndexPlayer2", error)) << error;
   ASSERT_TRUE(move.Bind(forged, OTHER_PLAYER, "Remote_OtherPlayerAnimatorBase._player2MoveDirection", error)) << error;
 
-  // The host loads the level a few seconds after the connection.
-  pumpFor(forged, 8s);
+  // The host loads the level a few seconds after the connection; its watchdog's first ping
+  // says the level is in, however long the load took on this machine.
+  const uint64_t PING_SCREEN = 14;
+  bool pinged = false;
+  ASSERT_TRUE(forged.RegisterObject(PING_SCREEN, nullptr, error)) << error;
+  ASSERT_TRUE(forged.RegisterRpc(PING_SCREEN, "MultiplayerPingScreen.ReceivePingFromServer", RpcKind::Client,
+                                 NetChannel::Reliable, {}, [&](const RpcContext&, const std::vector<NetValue>&) {
+                                   pinged = true;
+                                 }, error)) << error;
+  ASSERT_TRUE(pumpFor(forged, HANG_GUARD, [&] { return pinged; })) << Logs();
   forged.SendServerRpc(OTHER_PLAYER, "Local_OtherPlayerMarker.RequestAvatarOwnershipRPC", {});
   pumpFor(forged, 1s);
   const float nan = std::nanf("");
@@ -310,7 +335,7 @@ TEST_F(TwoPlayerRunTest, AForgedSecondPlayerIsRefusedAndCountedAndTheGameGoesOn)
     mouthClip.Set(0);
     pumpFor(forged, 300ms);
   }
-  ASSERT_EQ(_players.front()->Wait(40s), 0) << Logs();
+  ASSERT_EQ(_players.front()->Wait(HANG_GUARD), 0) << Logs();
   JsonValue dump;
   JsonError e;
   ASSERT_TRUE(ParseJson(Read(_dir / "a.json"), dump, e)) << e.message;

@@ -146,6 +146,31 @@ TEST_F(RenderComponents, FrameCarriesLightsFogGlobalsAndParticles) {
   engine.Tick(0.05f);
   EXPECT_LE(rain->particleCount(), before);
   EXPECT_TRUE(rain->isPlaying());
+  // The batch keeps its storage from frame to frame; a system with nothing left draws nothing.
+  const Particle* storage = f.particles[0].particles.data();
+  engine.Tick(0.05f);
+  ASSERT_EQ(f.particles.size(), 1u);
+  EXPECT_EQ(f.particles[0].particles.data(), storage);
+  EXPECT_EQ(f.particles[0].particles.size(), rain->particleCount());
+  rain->Clear();
+  engine.Tick(0.02f);
+  ASSERT_EQ(f.particles.size(), 1u) << "kept, empty, for the next frame";
+  EXPECT_TRUE(f.particles[0].particles.empty());
+  EXPECT_GT(f.particles[0].particles.capacity(), 0u);
+  // So do the texts' glyph lists.
+  auto* sign = engine.ActiveScene().CreateObject("Sign")->AddComponent<TextMesh>();
+  sign->text = "EXIT";
+  engine.Tick(0.02f);
+  ASSERT_EQ(f.texts.size(), 1u);
+  ASSERT_EQ(f.texts[0].glyphs.size(), 4u);
+  const GlyphQuad* glyphs = f.texts[0].glyphs.data();
+  sign->text = "WAY";
+  engine.Tick(0.02f);
+  EXPECT_EQ(f.texts[0].glyphs.data(), glyphs);
+  EXPECT_EQ(f.texts[0].glyphs.size(), 3u);
+  sign->text.clear();
+  engine.Tick(0.02f);
+  for (const TextItem& t : f.texts) EXPECT_TRUE(t.glyphs.empty());
 
   beam->shadows = false;
   beam->type = LightType::Point;

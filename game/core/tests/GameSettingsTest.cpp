@@ -157,7 +157,7 @@ TEST_F(GameSettingsTest, FrameRatePolicy) {
   }
 }
 
-TEST_F(GameSettingsTest, ASoftwareRasterizerDrawsTheHighTierWithoutMultisamplingOrAnisotropy) {
+TEST_F(GameSettingsTest, ASoftwareRasterizerDrawsWithoutMultisamplingOrAnisotropyAndWithHalfTheShadowMap) {
   GraphicsDevice::softwareRasterizer = true;
   GameSettings* s = MakeSettings();
   EXPECT_TRUE(s->AdvancedGraphics());
@@ -165,6 +165,9 @@ TEST_F(GameSettingsTest, ASoftwareRasterizerDrawsTheHighTierWithoutMultisampling
   EXPECT_EQ(QualitySettings::anisotropicFiltering, AnisotropicFiltering::Disable);
   EXPECT_FLOAT_EQ(QualitySettings::renderScale, 1.0f) << "the rest of the high tier stays";
   EXPECT_TRUE(QualitySettings::bloom);
+  EXPECT_EQ(QualitySettings::shadowResolution, GameSettings::HIGH_TIER_SHADOW_RESOLUTION / 2);
+  s->SetAdvancedGraphics(false);
+  EXPECT_EQ(QualitySettings::shadowResolution, GameSettings::LOW_TIER_SHADOW_RESOLUTION / 2);
 }
 
 TEST_F(GameSettingsTest, ResolutionScalesOnHandheldsOnly) {

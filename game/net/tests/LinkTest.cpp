@@ -12,12 +12,14 @@
 #include "engine/net/NetworkLayer.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkObject.h"
+#include "engine/net/NetworkVariable.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/GenericManager.h"
 #include "game/core/UiController.h"
 #include "game/core/tests/GameTestSupport.h"
 #include "game/net/GameNetworking.h"
 #include "game/net/MultiplayerPingScreen.h"
+#include "game/net/TunnelsMultiplayerEnemyManager.h"
 
 namespace lurk {
 namespace {
@@ -277,6 +279,46 @@ TEST_F(LinkTest, ClientWatchdogPingsTheHostAndAOnePlayerWatchdogSwitchesOff) {
       host.layer.SendClientRpc(WATCHDOG_ID, "MultiplayerPingScreen.ReceivePingFromServer", {}, host.connected[0]));
   ASSERT_TRUE(PumpUntil([&] { return hub->SafeSecondPlayerConnected; }));
   EXPECT_EQ(watchdog->timerTimeout(), 0);
+}
+
+// What the host alone knows in the tunnels (the survivor's light, the train called) is written
+// by the host only: a forged second player's writes are refused and counted, the host's own
+// writes reach the second player.
+TEST_F(LinkTest, OnlyTheHostWritesTheTunnelsLightAndTrain) {
+  constexpr uint64_t MANAGER_ID = 4243;
+  MakeLink();
+  std::string error;
+  ASSERT_TRUE(link->StartHost(error)) << error;
+  GameObject* o = scene().CreateObject("Multiplayer Enemy Manager");
+  o->SetActive(false);
+  auto* manager = o->AddComponent<TunnelsMultiplayerEnemyManager>();
+  o->AddComponent<NetworkObject>()->sceneId = MANAGER_ID;
+  o->SetActive(true);
+
+  OtherInstance& forged = Other();
+  ASSERT_TRUE(forged.layer.RegisterObject(MANAGER_ID, [](ClientId) {}, error)) << error;
+  // The forged side claims both values are anybody's to write.
+  NetworkVariable<bool> light{{NetWritePermission::Everyone, NetChannel::Reliable}, false};
+  NetworkVariable<bool> train{{NetWritePermission::Everyone, NetChannel::Reliable}, false};
+  ASSERT_TRUE(light.Bind(forged.layer, MANAGER_ID, "TunnelsMultiplayerEnemyManager.PlayerHasLight", error)) << error;
+  ASSERT_TRUE(train.Bind(forged.layer, MANAGER_ID, "TunnelsMultiplayerEnemyManager.Finished", error)) << error;
+  ASSERT_TRUE(forged.Join(HostPort(), "1.97"));
+  ASSERT_TRUE(PumpUntil([&] { return forged.connected.size() == 1; }));
+
+  const uint64_t refusedBefore = link->networkManager()->layer().Stats().refused;
+  light.Set(true);
+  train.Set(true);
+  Settle();
+  EXPECT_FALSE(manager->PlayerHasLight.Value());
+  EXPECT_FALSE(manager->Finished.Value());
+  EXPECT_EQ(link->networkManager()->layer().Stats().refused, refusedBefore + 2);
+
+  light.Set(false);
+  train.Set(false);
+  Settle();
+  manager->PlayerHasLight.Set(true);
+  manager->Finished.Set(true);
+  EXPECT_TRUE(PumpUntil([&] { return light.Value() && train.Value(); })) << "the host's writes reach the second player";
 }
 
 }  // namespace
