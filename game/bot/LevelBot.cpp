@@ -81,6 +81,16 @@ constexpr float BOT_PRY_WAIT = 1.6f;    // a blow of the crowbar takes about thi
 constexpr int BOT_MAX_PRY_TRIES = 12;
 constexpr float BOT_LIGHT_PRESS_WAIT = 2;
 constexpr float BOT_DRAWER_SLIDE = 0.8f;  // seconds a drawer takes to slide open
+constexpr float BOT_SHELTER_REACH = 25;   // metres: a room further than this is no shelter from a flicker
+constexpr int BOT_SHELTER_DOORS = 2;      // a room with more doorways than this takes too long to shut
+constexpr float BOT_SHUT_FROM = 2.4f;     // metres from a doorway's middle from which a leaf is pushed shut
+constexpr float BOT_SHUT_WAIT = 1.2f;     // seconds a leaf takes to swing shut
+constexpr int BOT_MAX_SHUT_TRIES = 6;
+// The longest it keeps still behind a shut door; the monster that the flicker foretold waits for the
+// door to open, so it flickers again and again: after a wait this long it goes on and flickers are
+// let be for as long again.
+constexpr float BOT_SHELTER_TIME = 60;
+constexpr float BOT_STEADY_TIME = 3;      // seconds the lights stay steady before it goes on
 
 const char* const BOT_FIXTURE_TAGS[] = {"Final Door", "Door Computer", "Safe Box", "Computer"};
 
@@ -122,7 +132,8 @@ void LevelBot::Learn() {
       glm::vec3 centre = space.TransformPoint(glm::vec3((r.min.x + r.max.x) / 2, r.min.y, (r.min.z + r.max.z) / 2));
       NavigationHit hit;
       if (nav && nav->SamplePosition(centre, 3, NavigationQuery::ALL_AREAS, hit)) centre = hit.position;
-      _rooms.push_back({r.name, centre, false, 0});
+      const glm::vec3 a = space.TransformPoint(r.min), b = space.TransformPoint(r.max);
+      _rooms.push_back({r.name, centre, false, 0, glm::min(a, b), glm::max(a, b)});
     }
   }
   _graph.Build();
@@ -399,6 +410,7 @@ void LevelBot::Choose(const glm::vec3& feet) {
 void LevelBot::Flee(const glm::vec3& feet) {
   const float now = Time::time();
   _fleeUntil = now + BOT_FLEE_TIME;
+  _shelter = Shelter::None;
   std::vector<glm::vec3> rooms;
   std::vector<size_t> roomIndex;
   const glm::vec3 away = BotFlat(feet - _monsterSeenAt);
@@ -432,16 +444,90 @@ void LevelBot::Flee(const glm::vec3& feet) {
       break;
     }
   }
+  HeadFor(feet, chosen);
+  _doing = "fleeing to " + _rooms[chosen].name;
+  Press("Run");
+}
+
+void LevelBot::HeadFor(const glm::vec3& feet, size_t room) {
   _goal = Goal::Room;
-  _goalIndex = chosen;
+  _goalIndex = room;
   _scanUntil = 0;
   _legs.clear();
   _leg = 0;
   _path.clear();
   _nextPath = 0;
-  _graph.Route(feet, _rooms[chosen].centre, now, &_legs);
-  _doing = "fleeing to " + _rooms[chosen].name;
-  Press("Run");
+  _graph.Route(feet, _rooms[room].centre, Time::time(), &_legs);
+}
+
+bool LevelBot::InRoom(const Room& room, const glm::vec3& at) {
+  return at.x >= room.min.x && at.x <= room.max.x && at.z >= room.min.z && at.z <= room.max.z && std::fabs(at.y - room.centre.y) < 1;
+}
+
+// The lights flicker before the monster comes, and it never comes into a room shut round the
+// player: the nearest room whose every doorway has a door to shut is where it waits.
+void LevelBot::TakeShelter(const glm::vec3& feet) {
+  std::vector<glm::vec3> targets;
+  std::vector<size_t> index;
+  for (size_t i = 0; i < _rooms.size(); ++i) {
+    const Room& room = _rooms[i];
+    int doors = 0;
+    bool open = false;
+    for (const DoorGraph::Doorway& way : _graph.doorways()) {
+      if (InRoom(room, way.side[0]) == InRoom(room, way.side[1])) continue;
+      ++doors;
+      const GameObject* door = way.door.Get();
+      if (way.boards || !door || door->GetComponentsInChildren<MovableDoor>().empty()) open = true;
+    }
+    if (doors == 0 || doors > BOT_SHELTER_DOORS || open) continue;
+    targets.push_back(room.centre);
+    index.push_back(i);
+  }
+  const std::vector<float> costs = _graph.Costs(feet, targets, Time::time());
+  size_t best = targets.size();
+  for (size_t k = 0; k < targets.size(); ++k)
+    if (costs[k] >= 0 && costs[k] < BOT_SHELTER_REACH && (best == targets.size() || costs[k] < costs[best])) best = k;
+  if (best == targets.size()) return;
+  HeadFor(feet, index[best]);
+  _shelter = Shelter::Going;
+  _doing = "taking shelter in " + _rooms[index[best]].name;
+}
+
+MovableDoor* LevelBot::OpenLeaf(const DoorGraph::Doorway& way) const {
+  const GameObject* door = way.door.Get();
+  if (!door) return nullptr;
+  for (MovableDoor* leaf : door->GetComponentsInChildren<MovableDoor>())
+    if (leaf->gameObject().CompareTag("Door") && leaf->IsReasonablyOpen()) return leaf;
+  return nullptr;
+}
+
+// In the shelter: each open leaf of its doorways is pushed shut from inside, clear of its swing.
+// False once they are all shut (or will not shut).
+bool LevelBot::ShutBehind(const glm::vec3& head) {
+  const float now = Time::time();
+  const Room& room = _rooms[_goalIndex];
+  for (const DoorGraph::Doorway& way : _graph.doorways()) {
+    if (InRoom(room, way.side[0]) == InRoom(room, way.side[1])) continue;
+    _hideFrom = way.centre;
+    MovableDoor* leaf = OpenLeaf(way);
+    if (!leaf) continue;
+    if (_doorTries >= BOT_MAX_SHUT_TRIES) return false;
+    const Collider* panel = leaf->gameObject().GetComponent<Collider>();
+    const glm::vec3 at = panel ? panel->bounds().center() : way.centre + glm::vec3(0, BOT_DOORWAY_HEIGHT, 0);
+    const float apart = glm::length(BotFlat(way.centre - head));
+    TurnTowards(head, at, true);
+    Move(apart > BOT_SHUT_FROM ? 0.6f : apart < BOT_DOOR_CLEAR ? -0.5f : 0.0f);
+    const Camera* camera = Camera::main();
+    if (camera && apart <= BOT_SHUT_FROM && apart >= BOT_DOOR_CLEAR && now >= _nextClick &&
+        glm::dot(glm::normalize(at - head), camera->transform().forward()) > 0.995f) {
+      Press("Interact");
+      ++_doorTries;
+      _nextClick = now + BOT_SHUT_WAIT;
+    }
+    _doing = "shutting the door of " + room.name;
+    return true;
+  }
+  return false;
 }
 
 void LevelBot::Plan(const glm::vec3& feet) {
@@ -466,17 +552,24 @@ void LevelBot::Plan(const glm::vec3& feet) {
     }
     if (_goal == Goal::Item && &s == &_seen[_goalIndex]) _goal = Goal::None;
   }
-  if (now < _hideUntil) return;
+  const LightController* lights = LightController::Instance.Get();
+  const bool flicker = lights && lights->Blinking();
+  if (flicker && !_flickerSeen && now >= _hideUntil && now >= _nextShelter) TakeShelter(feet);
+  _flickerSeen = flicker;
+  if (_shelter == Shelter::Going && _goal != Goal::Room) _shelter = Shelter::None;  // no way there
+  if (now < _hideUntil || _shelter != Shelter::None) return;
   // An item seen on the way is worth a detour: the choice is made again.
   const bool newItem = _goal == Goal::Room && std::any_of(_seen.begin(), _seen.end(), [](const Seen& s) { return !s.weighed; });
   if ((_goal == Goal::None && now >= _nextClick && now >= _nextChoice) || (newItem && now >= _fleeUntil)) Choose(feet);
 }
 
 // The flashlight stays on: in the dark it shows the way, and the monster leaves only a lit player.
+// Behind a shut door it is off: the battery would be flat by the time the lights come back.
 void LevelBot::KeepLightOn() {
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   const FlashlightController* light = hand ? hand->flashlightController.Get() : nullptr;
-  if (!light || !hand->HoldingFlashlight() || light->IsLightOn() || Time::time() < _nextLightPress) return;
+  const bool wanted = !_sheltered || Time::time() >= _hideUntil;
+  if (!light || !hand->HoldingFlashlight() || light->IsLightOn() == wanted || Time::time() < _nextLightPress) return;
   _nextLightPress = Time::time() + BOT_LIGHT_PRESS_WAIT;
   Press("Use");
 }
@@ -485,10 +578,17 @@ void LevelBot::KeepLightOn() {
 // monster was, so that it does not stare it back into the room, until the lights come back.
 void LevelBot::Hide(const glm::vec3& head) {
   Move(0);
-  const glm::vec3 away = BotFlat(head - _monsterSeenAt);
+  const glm::vec3 away = BotFlat(head - _hideFrom);
   TurnTowards(head, head + (glm::length(away) > 0.01f ? away : glm::vec3(0, 0, 1)), false);
+  const float now = Time::time();
   const LightController* lights = LightController::Instance.Get();
-  if (lights && lights->LightIntensity() == LightLevel::HIGH && Time::time() - _monsterSeenTime > BOT_FLEE_TIME) _hideUntil = 0;
+  const bool steady = lights && lights->LightIntensity() == LightLevel::HIGH && !lights->Blinking();
+  if (!steady) _steadySince = -1;
+  else if (_steadySince < 0) _steadySince = now;
+  if (steady && now - _steadySince > BOT_STEADY_TIME && now - _monsterSeenTime > BOT_FLEE_TIME) {
+    _hideUntil = 0;
+    _nextShelter = 0;
+  }
   _doing = "hiding";
 }
 
@@ -720,9 +820,26 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     _goal = Goal::None;
     return;
   }
+  if (_shelter == Shelter::Shutting) {
+    if (ShutBehind(head)) return;
+    _shelter = Shelter::None;
+    _sheltered = true;
+    _hideUntil = now + BOT_SHELTER_TIME;
+    _nextShelter = _hideUntil + BOT_SHELTER_TIME;
+    _steadySince = -1;
+    _goal = Goal::None;
+    return;
+  }
   if (_goal == Goal::Room && glm::length(BotFlat(_rooms[_goalIndex].centre - feet)) < BOT_ROOM_REACHED &&
       std::fabs(_rooms[_goalIndex].centre.y - feet.y) < 1) {
+    if (_shelter == Shelter::Going) {
+      _shelter = Shelter::Shutting;
+      _doorTries = 0;
+      return;
+    }
     if (now < _fleeUntil) {
+      _sheltered = false;
+      _hideFrom = _monsterSeenAt;
       _hideUntil = now + BOT_HIDE_TIME;
       _fleeUntil = 0;
       _goal = Goal::None;
@@ -813,6 +930,7 @@ void LevelBot::Update() {
     Move(0);
     _goal = Goal::None;
     _scanUntil = 0;
+    _shelter = Shelter::None;
     _doing = "caught";
     return;
   }

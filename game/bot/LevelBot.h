@@ -61,7 +61,10 @@ class LevelBot : public Behaviour {
     glm::vec3 centre{0};
     bool searched = false;
     float blockedUntil = 0;  // no way there lately: tried again after this time
+    glm::vec3 min{0}, max{0};  // its floor's corners
   };
+  // Taking shelter from a flicker of the lights: on the way to a room, then shutting its doors.
+  enum class Shelter { None, Going, Shutting };
 
   void Learn();
   void Look();
@@ -84,6 +87,11 @@ class LevelBot : public Behaviour {
   void Hide(const glm::vec3& head);
   void Plan(const glm::vec3& feet);
   void Flee(const glm::vec3& feet);
+  void TakeShelter(const glm::vec3& feet);
+  bool ShutBehind(const glm::vec3& head);
+  void HeadFor(const glm::vec3& feet, size_t room);
+  static bool InRoom(const Room& room, const glm::vec3& at);
+  MovableDoor* OpenLeaf(const DoorGraph::Doorway& way) const;
   void Choose(const glm::vec3& feet);
   void Follow(const glm::vec3& head, const glm::vec3& feet);
   bool Reach(const glm::vec3& head, const glm::vec3& feet);
@@ -106,6 +114,12 @@ class LevelBot : public Behaviour {
   bool _safeOpened = false;
   float _nextLightPress = 0;
   float _hideUntil = 0;  // keeps still, looking away from where the monster was, until then
+  glm::vec3 _hideFrom{0};  // where it looks away from while it keeps still
+  float _steadySince = -1;  // since when the lights have been steady while it keeps still
+  Shelter _shelter = Shelter::None;
+  bool _sheltered = false;  // keeps still behind a shut door rather than after getting away
+  bool _flickerSeen = false;  // the flicker now going on has been answered
+  float _nextShelter = 0;      // flickers before this are let be
   std::vector<std::string> _taken;
   std::vector<std::string> _searched;
   std::string _doing = "waking";

@@ -327,7 +327,7 @@ TEST_F(HeadlessRunTest, TheFarmBotFillsTheCarAndDrivesAway) {
 // crowbar, the stairwell key), and unlocks and opens the stairwell door with the key. A run is the
 // same for its seed and step, so a changed result here is a changed game or level.
 TEST_F(HeadlessRunTest, TheLevelBotFindsTheStairwellKeyAndOpensTheStairwellDoor) {
-  for (const char* run : {"--seed 1 --no-monster --frames 4600", "--seed 3 --frames 7300"}) {
+  for (const char* run : {"--seed 1 --no-monster --frames 4600", "--seed 2 --frames 7300"}) {
     SCOPED_TRACE(run);
     JsonValue state = Dump(std::string("--level hospital --pref 'Played Times=1' --fixed-dt 0.05 --autoplay ") + run);
     const JsonValue* bot = state.Find("bot");
