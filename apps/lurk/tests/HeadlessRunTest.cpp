@@ -380,6 +380,8 @@ TEST_F(HeadlessRunTest, RecordedTimelinesReplayFrameForFrame) {
   const std::string runs[] = {
       "--level hospital --frames 300 --fixed-dt 0.02 --input content/input/hospital_items.txt",
       "--fixed-dt 0.02 --input content/input/menu_to_hospital.txt",
+      "--level tunnels --no-monster --pref 'Played Times=1' --frames 12000 --fixed-dt 0.02 "
+      "--input content/input/tunnels_escape.txt",
   };
   for (const std::string& run : runs) {
     SCOPED_TRACE(run);
