@@ -271,7 +271,7 @@ TEST_F(HeadlessRunTest, ScriptedHospitalWalkTakesTheItemsAndUnlocksTheStairwell)
   ExpectWardAndStairwellOpen(state);
 }
 
-// A person's escape from the tunnels by the real input path (content/input/tunnels_escape.txt):
+// An escape from the tunnels by a person's input through the real input path (content/input/tunnels_escape.txt):
 // the lighter, the lever, both keys and their doors, the saw through the bars, the valve, the
 // elevator up and down, the telephone's call, the oil, the end door, and the train boarded once
 // it has stopped, which plays the cut-scene and wins.
