@@ -22,4 +22,17 @@ inline std::uint16_t UnusedLoopbackPort(int socketType = SOCK_STREAM) {
   return ntohs(address.sin_port);
 }
 
+// Whether something accepts TCP connections on the loopback port: a server started in another
+// process is ready once it does.
+inline bool LoopbackPortAnswers(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return answers;
+}
+
 }  // namespace lurk

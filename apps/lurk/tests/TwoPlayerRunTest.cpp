@@ -121,7 +121,12 @@ class TwoPlayerRunTest : public ::testing::Test {
                                      std::to_string(_statusPort), "--status-file", (_dir / "status.json").string()};
     args.insert(args.end(), relayTestMode.begin(), relayTestMode.end());
     _server = std::make_unique<Child>(args, _dir / "server.log");
-    std::this_thread::sleep_for(300ms);
+    // A loaded machine can take seconds to start it; players started before it listens give up.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!(LoopbackPortAnswers(_lobbyPort) && LoopbackPortAnswers(_statusPort)) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(100ms);  // the relay's socket is bound in the same start-up
   }
 
   // A lurk process of player `who` ("a" or "b"): its dump, log and preferences are its own.
