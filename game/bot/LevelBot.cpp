@@ -139,13 +139,7 @@ void LevelBot::Learn() {
   _graph.Build();
 }
 
-void LevelBot::Press(const std::string& button) {
-  InputEvent down;
-  down.type = InputEvent::Type::ButtonDown;
-  down.name = button;
-  InputSystem::Post(down);
-  _releases.push_back(button);
-}
+void LevelBot::Press(const std::string& button) { _presses.Press(button); }
 
 // Held like a stick: the values are sent every frame, so nothing the game resets stays lost.
 void LevelBot::Move(float forward, float sideways) {
@@ -906,13 +900,7 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
 }
 
 void LevelBot::Update() {
-  for (const std::string& button : _releases) {
-    InputEvent up;
-    up.type = InputEvent::Type::ButtonUp;
-    up.name = button;
-    InputSystem::Post(up);
-  }
-  _releases.clear();
+  _presses.ReleasePresses();
   const GenericManager* hub = GenericManager::Instance.Get();
   const Camera* camera = Camera::main();
   const CharacterController* body = hub ? hub->CharacterController().Get() : nullptr;

@@ -16,6 +16,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "game/bot/BotLegs.h"
 #include "game/bot/DoorGraph.h"
 
 namespace lurk {
@@ -147,7 +148,7 @@ class LevelBot : public Behaviour {
   float _backOffUntil = 0;
   float _moving = 0;
   float _turnSince = -1;  // since when the view has been turning without walking
-  std::vector<std::string> _releases;  // buttons pressed last frame, released this one
+  BotLegs _presses;  // presses buttons for a frame; the walking here is the bot's own
   int _doorsUsed = 0;
 };
 
