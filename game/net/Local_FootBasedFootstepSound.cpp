@@ -21,11 +21,10 @@ void Local_FootBasedFootstepSound::Update() {
 }
 
 void Local_FootBasedFootstepSound::PlayStepAudio() {
+  ++_stepsTaken;
   AudioSource* source = stepAudioSource.Get();
   const AudioClipRef clip = CommonUtils::RandomItem(stepSounds);
-  if (!source || !clip) return;
-  source->PlayOneShot(clip);
-  ++_stepsPlayed;
+  if (source && clip) source->PlayOneShot(clip);
 }
 
 }  // namespace lurk

@@ -22,7 +22,8 @@ class Local_FootBasedFootstepSound : public Behaviour {
   Handle<AudioSource> stepAudioSource;
   Handle<GameObject> leftFoot, rightFoot;
 
-  int stepsPlayed() const { return _stepsPlayed; }
+  // Steps the feet took (each one sounds when there is a clip and a source).
+  int stepsTaken() const { return _stepsTaken; }
 
   void Update() override;
 
@@ -33,7 +34,7 @@ class Local_FootBasedFootstepSound : public Behaviour {
  private:
   bool _playedThisTimeLeft = false;
   bool _playedThisTimeRight = false;
-  int _stepsPlayed = 0;
+  int _stepsTaken = 0;
 };
 
 }  // namespace lurk
