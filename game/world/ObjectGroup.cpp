@@ -1,6 +1,11 @@
 #include "game/world/ObjectGroup.h"
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "game/core/CommonUtils.h"
 #include "game/net/GameNetworking.h"
 
@@ -28,6 +33,13 @@ void ObjectGroup::Start() {
   }
 }
 
-void ObjectGroup::Init() { CommonUtils::SelectOnlyOne(objects); }
+void ObjectGroup::Init() {
+  if (objects.empty()) return;
+  // A scene detail must not shift the level's own random draws (where the keys lie, what the
+  // monster does): the pick reads the generator's state without drawing from it, mixed with
+  // the group's name so that groups deciding on the same frame differ.
+  const std::uint64_t mixed = Random::StateFingerprint() ^ std::hash<std::string>{}(gameObject().name);
+  CommonUtils::SelectOnlyThisObject(objects, objects[mixed % objects.size()].Get());
+}
 
 }  // namespace lurk

@@ -1,6 +1,6 @@
 #pragma once
 // One of several variants of a scene detail, picked at level start: a one-player game keeps
-// one at random; in a two-player game the host picks once the second player is connected and
+// one at random (without drawing from the level's random sequence); in a two-player game the host picks once the second player is connected and
 // the synced item disabler switches the others off on both instances (the second player's
 // instance waits for the host's choice). A group can instead be removed altogether in
 // Horrific two-player games or in every two-player game.
