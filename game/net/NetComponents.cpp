@@ -23,6 +23,7 @@
 #include "game/net/Remote_SecondPlayerHeadSender.h"
 #include "game/net/Remote_SecondPlayerHeadController.h"
 #include "game/net/Local_FirstPlayerFlashlightHolder.h"
+#include "game/net/Local_PlayerCanNotSeeHint.h"
 #include "game/net/Local_PlayerFootBasedFootstepSound.h"
 #include "game/net/Remote_WinScreens.h"
 #include "game/net/Remote_Train.h"
@@ -78,7 +79,11 @@ void RegisterNetComponents(ComponentRegistry& registry) {
     f.Field("player2AvatarReceiver", &A::player2AvatarReceiver);
     f.Field("player2SmallAvatarReceiver", &A::player2SmallAvatarReceiver).Field("crouch", &A::crouch);
     f.Field("deathAnimation", &A::deathAnimation).Field("secondPlayerMouthAnimation", &A::secondPlayerMouthAnimation);
-    f.Field("otherPlayerController", &A::otherPlayerController);
+    f.Field("otherPlayerController", &A::otherPlayerController).Field("horrorLoader", &A::horrorLoader);
+    f.Field("shitAudioSource", &A::shitAudioSource).Field("playerHeadTransform", &A::playerHeadTransform);
+    f.Field("badassPlayerOffset", &A::badassPlayerOffset).Field("badassLerpSpeed", &A::badassLerpSpeed);
+    f.Field("badassLerpLimit", &A::badassLerpLimit);
+    f.Method("AnnoyPlayer", &A::AnnoyPlayer);
   });
   registry.Add<Remote_SecondPlayerHeadSender>("Remote_SecondPlayerHeadSender", [](FieldSet<Remote_SecondPlayerHeadSender>& f) {
     f.Field("headReceiver", &Remote_SecondPlayerHeadSender::headReceiver);
@@ -100,6 +105,13 @@ void RegisterNetComponents(ComponentRegistry& registry) {
     f.Field("aimPivot", &L::aimPivot).Field("dataReceiver", &L::dataReceiver);
     f.Field("beam", &L::beam).Field("lightState", &L::lightState);
     f.Method("OnAnimatorIK", &L::OnAnimatorIK);
+  });
+  registry.Add<Local_PlayerCanNotSeeHint>("Local_PlayerCanNotSeeHint", [](FieldSet<Local_PlayerCanNotSeeHint>& f) {
+    using P = Local_PlayerCanNotSeeHint;
+    f.Field("otherPlayerController", &P::otherPlayerController);
+    f.Field("hospitalMultiplayerEnemyManager", &P::hospitalMultiplayerEnemyManager).Field("lightController", &P::lightController);
+    f.Field("indicatorPivot", &P::indicatorPivot).Field("canvasGroup", &P::canvasGroup);
+    f.Field("lerpSpeed", &P::lerpSpeed).Field("alphaLerpSpeed", &P::alphaLerpSpeed);
   });
   registry.Add<Local_FootBasedFootstepSound>("Local_FootBasedFootstepSound", [](FieldSet<Local_FootBasedFootstepSound>& f) {
     using F = Local_FootBasedFootstepSound;
