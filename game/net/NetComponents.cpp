@@ -22,6 +22,7 @@
 #include "game/net/Remote_OtherPlayerDataReceiver.h"
 #include "game/net/Remote_SecondPlayerHeadSender.h"
 #include "game/net/Remote_SecondPlayerHeadController.h"
+#include "game/net/Remote_SecondPlayerStrafeController.h"
 #include "game/net/Local_FirstPlayerFlashlightHolder.h"
 #include "game/net/Local_PlayerCanNotSeeHint.h"
 #include "game/net/Local_PlayerFootBasedFootstepSound.h"
@@ -93,6 +94,12 @@ void RegisterNetComponents(ComponentRegistry& registry) {
                                                   [](FieldSet<Remote_SecondPlayerHeadController>& f) {
     using H = Remote_SecondPlayerHeadController;
     f.Field("receiver", &H::receiver).Field("bones", &H::bones).Field("influenceList", &H::influenceList);
+  });
+  registry.Add<Remote_SecondPlayerStrafeController>("Remote_SecondPlayerStrafeController",
+                                                    [](FieldSet<Remote_SecondPlayerStrafeController>& f) {
+    using S = Remote_SecondPlayerStrafeController;
+    f.Field("lerpSpeed", &S::lerpSpeed).Field("scale", &S::scale).Field("otherPlayerAnimator", &S::otherPlayerAnimator);
+    f.Field("pelvisRoot", &S::pelvisRoot).Field("oppositeRoot", &S::oppositeRoot).Field("survivor", &S::survivor);
   });
   registry.Add<Local_FirstPlayerFlashlightHolder>("Local_FirstPlayerFlashlightHolder",
                                                   [](FieldSet<Local_FirstPlayerFlashlightHolder>& f) {

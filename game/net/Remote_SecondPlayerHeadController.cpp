@@ -1,5 +1,6 @@
 #include "game/net/Remote_SecondPlayerHeadController.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/BoneController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Rotation.h"
@@ -13,6 +14,8 @@ void Remote_SecondPlayerHeadController::Start() {
   const NetworkStatus role = GameNetworking::CurrentNetworkStatus();
   Remote_OtherPlayerDataReceiver* data = receiver.Get();
   if (role == NetworkStatus::OFF || !data) return;
+  // The avatar's animation finds its bones by path: bind it before the controllers change them.
+  if (Animator* animation = GetComponent<Animator>()) animation->Bind();
   for (const Handle<GameObject>& bone : bones)
     if (GameObject* b = bone.Get()) _boneControllers.push_back(&CreateBoneController(b->transform()));
   NetworkVariable<float>& watched = role == NetworkStatus::PLAYER_2 ? data->yawPlayer1 : data->yawPlayer2;
