@@ -33,6 +33,9 @@ flat out uvec2 vLights;
 out vec3 vStatic;
 flat out vec4 vColor;
 flat out vec4 vEmission;  // emission and glow now, unlit
+// The shadow map's projection is linear in the world position, so it is worked out per vertex
+// and interpolated: the same value at every pixel as a multiplication there, for less work.
+out vec4 vShadowPos;
 
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -55,5 +58,6 @@ void main() {
   vec3 emission = aEmission.rgb * uGlobals.x;
   if (aGlow.w > 0.5) emission += aGlow.rgb * max(uGlobals.y - 1.0, 0.0);
   vEmission = vec4(emission, aEmission.w);
+  vShadowPos = uShadowMatrix * world;
   gl_Position = uViewProj * world;
 }
