@@ -972,7 +972,6 @@ void Renderer::Impl::PostProcess(const RenderFrame& frame, GLuint sceneTexture, 
               post.vignetteIntensity);
   const Color& c = post.colorizeColor;
   glUniform4f(composite.Uniform("uTint"), c.r, c.g, c.b, tint ? std::clamp(c.a, 0.0f, 1.0f) : 0.0f);
-  glUniform1i(composite.Uniform("uSameSize"), sceneWidth == finalWidth && sceneHeight == finalHeight ? 1 : 0);
   glBindTexture(GL_TEXTURE_2D, sceneTexture);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, bloom ? bloomB.colorTexture : whiteTexture);

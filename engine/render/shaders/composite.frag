@@ -4,14 +4,11 @@ uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform vec4 uPost;  // bloom on, bloom intensity, vignette on, vignette intensity
 uniform vec4 uTint;  // colour, amount (0: off)
-// 1 when the scene has the picture's size: each pixel reads its own texel, without the filter's
-// work (a filtered read at a texel's centre gives the same value).
-uniform int uSameSize;
 
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-  vec3 c = uSameSize == 1 ? texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb : texture(uScene, vUv).rgb;
+  vec3 c = texture(uScene, vUv).rgb;
   if (uPost.x > 0.5) c += texture(uBloom, vUv).rgb * uPost.y;
   if (uTint.a > 0.0) {
     float luminance = dot(c, vec3(0.299, 0.587, 0.114));
