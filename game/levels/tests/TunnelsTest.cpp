@@ -138,8 +138,15 @@ TEST_F(TunnelsTest, TheLeverSwitchesTheLightsAndTheElevatorRunsOnlyInTheLight) {
   ASSERT_TRUE(lever && lift);
   ASSERT_TRUE(tension->IsLightEnabled());
 
+  const Transform& handle = scene().Find("Tunnels/Placements/Lever 1/Handle")->transform();
+  const glm::quat up = handle.localRotation;
   lever->Toggle();
+  const AudioSource* clunk = lever->leverAudioSource.Get();
+  ASSERT_TRUE(clunk && clunk->clip);
+  EXPECT_TRUE(clunk->isPlaying());
+  EXPECT_EQ(clunk->clip->name(), "lever_clunk");
   Run(2);
+  EXPECT_LT(std::fabs(glm::dot(up, handle.localRotation)), 0.99f) << "the handle is thrown";
   EXPECT_FALSE(tension->IsLightEnabled());
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat(Shader::EMISSION_MULT), 0);
   lift->Toggle();
@@ -164,6 +171,37 @@ TEST_F(TunnelsTest, TheLeverSwitchesTheLightsAndTheElevatorRunsOnlyInTheLight) {
   ASSERT_TRUE(RunUntil([&] { return !lift->Animating(); }, 20));
   EXPECT_FALSE(lift->IsUp());
   EXPECT_NEAR(player->transform().position().y, UPPER_FLOOR, 0.2f) << "the player outside stays upstairs";
+}
+
+// Every machine of the tunnels sounds: each of its sources is there and has its clip.
+TEST_F(TunnelsTest, EveryMachineHasItsSound) {
+  ASSERT_TRUE(Load());
+  auto* lift = scene().Find("Elevator")->GetComponent<ElevatorSwitch>();
+  auto* level = scene().Find("Level")->GetComponent<TunnelsLevelManager>();
+  auto* cutter = hand->barCutter.Get();
+  auto* lighter = hand->lighterObj.Get();
+  ASSERT_TRUE(lift && level && cutter && lighter);
+  struct Case {
+    const char* what;
+    const Handle<AudioSource>& source;
+    const char* clip;
+  };
+  const Case cases[] = {
+      {"lever 1", scene().Find("Tunnels/Placements/Lever 1")->GetComponent<LeverTunnels>()->leverAudioSource, "lever_clunk"},
+      {"lever 2", scene().Find("Tunnels/Placements/Lever 2")->GetComponent<LeverTunnels>()->leverAudioSource, "lever_clunk"},
+      {"elevator doors", lift->openAudio, "slide_door"},
+      {"elevator cabin", lift->insideAudio, "hum"},
+      {"saw", cutter->audioSource, "saw_rasp"},
+      {"lighter", lighter->audioSource, "lighter_flick"},
+      {"end door", hand->endDoorAudioSource, "slide_door"},
+      {"train", hand->trainAudioSource, "train_rumble"},
+      {"departing train", level->trainAudio, "train_rumble"},
+  };
+  for (const Case& c : cases) {
+    const AudioSource* source = c.source.Get();
+    ASSERT_TRUE(source && source->clip) << c.what;
+    EXPECT_EQ(source->clip->name(), c.clip) << c.what;
+  }
 }
 
 // The telephone wants the light; the call starts the final phase and the countdown, which
