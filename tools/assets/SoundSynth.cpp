@@ -798,6 +798,27 @@ PcmClip LighterFlick(std::uint64_t seed) {
   return c;
 }
 
+// The old service telephone used: the handset lifted off its hook, the rotary dial's pulses for a
+// short number, and the line ringing twice far away.
+PcmClip PhoneDial(std::uint64_t seed) {
+  SynthRandom r(seed + 1901);
+  PcmClip c = Blank(3.4f);
+  NoiseBurst(c, r, 0, 1400, 2, 0.001f, 0.05f, 0.9f);  // off the hook
+  Tone(c, 0, 180, 0.002f, 0.08f, 0.4f);
+  float t = 0.35f;
+  for (int digits = 0; digits < 3; ++digits) {
+    const int pulses = 2 + static_cast<int>(r.Range(0, 5));
+    for (int k = 0; k < pulses; ++k) NoiseBurst(c, r, t + k * 0.1f, 2400, 6, 0.0005f, 0.01f, 0.5f);
+    t += pulses * 0.1f + 0.25f;
+  }
+  for (int ring = 0; ring < 2; ++ring) {  // the far ring, two tones beating
+    const float start = t + 0.2f + ring * 0.8f;
+    for (float f : {425.0f, 450.0f}) Tone(c, start, f, 0.02f, 0.4f, 0.12f);
+  }
+  Normalise(c, 0.5f);
+  return c;
+}
+
 // A hacksaw's strokes on an iron bar, forth and back (a loop while the button is held): the
 // teeth's bright rasp, louder on the cutting push, and the bar ringing faintly under it.
 PcmClip SawRasp(std::uint64_t seed) {
@@ -898,6 +919,7 @@ const std::map<std::string, std::function<PcmClip()>>& Table() {
     t["lever_clunk"] = [] { return LeverClunk(0); };
     t["saw_rasp"] = [] { return SawRasp(0); };
     t["lighter_flick"] = [] { return LighterFlick(0); };
+    t["phone_dial"] = [] { return PhoneDial(0); };
     return t;
   }();
   return table;

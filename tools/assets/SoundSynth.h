@@ -59,6 +59,7 @@ PcmClip FuseZap(std::uint64_t seed);
 PcmClip LeverClunk(std::uint64_t seed);
 PcmClip SawRasp(std::uint64_t seed);
 PcmClip LighterFlick(std::uint64_t seed);
+PcmClip PhoneDial(std::uint64_t seed);
 PcmClip BoardCrack(std::uint64_t seed);
 PcmClip BoardFall(std::uint64_t seed);
 PcmClip WaterDrop(std::uint64_t seed);

@@ -183,22 +183,23 @@ TEST_F(TunnelsTest, EveryMachineHasItsSound) {
   ASSERT_TRUE(lift && level && cutter && lighter);
   struct Case {
     const char* what;
-    const Handle<AudioSource>& source;
+    const AudioSource* source;
     const char* clip;
   };
   const Case cases[] = {
-      {"lever 1", scene().Find("Tunnels/Placements/Lever 1")->GetComponent<LeverTunnels>()->leverAudioSource, "lever_clunk"},
-      {"lever 2", scene().Find("Tunnels/Placements/Lever 2")->GetComponent<LeverTunnels>()->leverAudioSource, "lever_clunk"},
-      {"elevator doors", lift->openAudio, "slide_door"},
-      {"elevator cabin", lift->insideAudio, "hum"},
-      {"saw", cutter->audioSource, "saw_rasp"},
-      {"lighter", lighter->audioSource, "lighter_flick"},
-      {"end door", hand->endDoorAudioSource, "slide_door"},
-      {"train", hand->trainAudioSource, "train_rumble"},
-      {"departing train", level->trainAudio, "train_rumble"},
+      {"lever 1", scene().Find("Tunnels/Placements/Lever 1")->GetComponent<LeverTunnels>()->leverAudioSource.Get(), "lever_clunk"},
+      {"lever 2", scene().Find("Tunnels/Placements/Lever 2")->GetComponent<LeverTunnels>()->leverAudioSource.Get(), "lever_clunk"},
+      {"elevator doors", lift->openAudio.Get(), "slide_door"},
+      {"elevator cabin", lift->insideAudio.Get(), "hum"},
+      {"saw", cutter->audioSource.Get(), "saw_rasp"},
+      {"lighter", lighter->audioSource.Get(), "lighter_flick"},
+      {"telephone", scene().Find("Tunnels/Placements/Telephone")->GetComponent<AudioSource>(), "phone_dial"},
+      {"end door", hand->endDoorAudioSource.Get(), "slide_door"},
+      {"train", hand->trainAudioSource.Get(), "train_rumble"},
+      {"departing train", level->trainAudio.Get(), "train_rumble"},
   };
   for (const Case& c : cases) {
-    const AudioSource* source = c.source.Get();
+    const AudioSource* source = c.source;
     ASSERT_TRUE(source && source->clip) << c.what;
     EXPECT_EQ(source->clip->name(), c.clip) << c.what;
   }
@@ -224,8 +225,12 @@ TEST_F(TunnelsTest, TheTelephoneCallsTheTrainWhichArrivesAfterTheCountdown) {
   EXPECT_FALSE(hand->PhoneUsed());
   lever->Toggle();
   Run(2);
+  const AudioSource* dial = scene().Find("Tunnels/Placements/Telephone")->GetComponent<AudioSource>();
+  ASSERT_NE(dial, nullptr);
+  EXPECT_FALSE(dial->isPlaying()) << "no call without the light";
   UseAt(phone);
   EXPECT_TRUE(hand->PhoneUsed());
+  EXPECT_TRUE(dial->isPlaying());
   EXPECT_EQ(Hint(), Text("dial_story_1"));
   ASSERT_TRUE(RunUntil([&] { return tension->IsHard; }, 15));
   ASSERT_TRUE(RunUntil([&] { return UiController::IsOpen(*panel); }, 1));
