@@ -32,6 +32,7 @@
 #include "game/world/BellButton.h"
 #include "game/world/EndDoor.h"
 #include "game/world/FuelButton.h"
+#include "game/ui/SpinButton.h"
 
 namespace lurk {
 
@@ -87,6 +88,7 @@ void StandardControls::SetupFirst() {
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
   lighter = scene.FindObjectOfType<Lighter>(true);
   cutButton = scene.FindObjectOfType<BarCutter>(true);
+  spinButton = scene.FindObjectOfType<SpinButton>(true);
   lighterButton = FindOn<Image>(scene, "Lighter Button");
   if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
@@ -165,6 +167,18 @@ void StandardControls::HoldCutter() {
   }
 }
 
+void StandardControls::HoldSpinButton() {
+  SpinButton* spin = spinButton.Get();
+  if (!spin) return;
+  if (spin->enabled() && spin->gameObject().activeInHierarchy() && Input::GetButton("Interact")) {
+    spin->SetRotating(true);
+    _spinningByKey = true;
+  } else if (_spinningByKey) {
+    _spinningByKey = false;
+    spin->SetRotating(false);
+  }
+}
+
 // A carried can is put down first; otherwise the bell's remote rings when its button is up.
 bool StandardControls::UseFarmItem() {
   JerrycanBob* can = jerrycanBob.Get();
@@ -216,6 +230,7 @@ void StandardControls::Update() {
     endDoor->PlayerWin();
   UpdateFuelButton();
   HoldCutter();
+  HoldSpinButton();
   if (Input::GetButtonDown("Use")) UseItem();
   if (Input::GetButtonDown("Run")) {
     if (isPlayerTwo && GameNetworking::HorrificOnline() && horrorLoader && horrorLoader->CanHorror()) {

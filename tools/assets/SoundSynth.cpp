@@ -779,6 +779,41 @@ PcmClip ColdBreath(std::uint64_t seed) {
   return c;
 }
 
+// A wall clock's tick: a short dry click of the escapement.
+PcmClip ClockTick(std::uint64_t seed) {
+  SynthRandom r(seed + 1601);
+  PcmClip c = Blank(0.08f);
+  NoiseBurst(c, r, 0, 3200, 5, 0.0003f, 0.008f, 0.9f);
+  Tone(c, 0, 1900, 0.0003f, 0.012f, 0.25f);
+  Normalise(c, 0.3f);
+  return c;
+}
+
+// An electric fan's loop: the motor's hum under the whoosh of the blades.
+PcmClip FanHum(std::uint64_t seed) {
+  SynthRandom r(seed + 1701);
+  PcmClip c = Blank(2);
+  Biquad air(BQ::BandPass, 700, 0.8f);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float blades = 0.75f + 0.25f * std::sin(TAU * 12 * t);  // four blades at three turns a second
+    c.samples[i] = air(r.Signed()) * blades + 0.25f * std::sin(TAU * 100 * t);
+  }
+  MakeLoop(c, 0.1f);
+  Normalise(c, 0.35f);
+  return c;
+}
+
+// A rusty screw turning in wood: a loop of small creaks.
+PcmClip ScrewTurn(std::uint64_t seed) {
+  SynthRandom r(seed + 1801);
+  PcmClip c = Blank(1.2f);
+  for (int k = 0; k < 9; ++k) NoiseBurst(c, r, k * 0.13f + r.Range(0, 0.03f), r.Range(1600, 2600), 6, 0.004f, 0.05f, r.Range(0.4f, 0.8f));
+  MakeLoop(c, 0.05f);
+  Normalise(c, 0.4f);
+  return c;
+}
+
 namespace {
 const std::map<std::string, std::function<PcmClip()>>& Table() {
   static const std::map<std::string, std::function<PcmClip()>> table = [] {
@@ -834,6 +869,9 @@ const std::map<std::string, std::function<PcmClip()>>& Table() {
     t["fuel_pour"] = [] { return FuelPour(0); };
     t["padlock_click"] = [] { return PadlockClick(0); };
     t["cold_breath"] = [] { return ColdBreath(0); };
+    t["clock_tick"] = [] { return ClockTick(0); };
+    t["fan_hum"] = [] { return FanHum(0); };
+    t["screw_turn"] = [] { return ScrewTurn(0); };
     return t;
   }();
   return table;
