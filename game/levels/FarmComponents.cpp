@@ -206,7 +206,7 @@ void RegisterFarmItems(ComponentRegistry& registry) {
 
 void RegisterFarmMonster(ComponentRegistry& registry) {
   registry.Add<FarmDeathAnimation, DeathAnimation>("FarmDeathAnimation", [](FieldSet<FarmDeathAnimation>& f) {
-    f.Field("hypothermia", &FarmDeathAnimation::hypothermia).Field("ladderClimb", &FarmDeathAnimation::ladderClimb);
+    f.Field("hypothermia", &FarmDeathAnimation::hypothermia);
     f.Field("jerrycanBob", &FarmDeathAnimation::jerrycanBob);
   });
   registry.Add<DuzadArizevFarm, DuzadArizevBase>("DuzadArizevFarm", [](FieldSet<DuzadArizevFarm>& f) {

@@ -32,6 +32,14 @@ void ShedLightToggle::Awake() {
   if (GameObject* b = board.Get()) b->transform().localPosition = glm::vec3(0);
 }
 
+// The shed stands dark, its box's red lamp lit, until the cable is reconnected.
+void ShedLightToggle::Start() {
+  if (_lightsOn) return;
+  SetLightOn(internalLight, false);
+  SetLightOn(greenLight, false);
+  SetLightOn(redLight, true);
+}
+
 void ShedLightToggle::TurnOn() {
   GenericManager* hub = GenericManager::Instance.Get();
   if (_lightsOn) {

@@ -46,6 +46,7 @@ class ShedLightToggle : public NetworkBehaviour {
   void PlayerInside();
 
   void Awake() override;
+  void Start() override;
 
  private:
   void PlaySparks();
