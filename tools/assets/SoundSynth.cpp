@@ -127,7 +127,7 @@ float Fade(float t, float length, float in, float out) {
 
 }  // namespace
 
-std::vector<std::string> GroundTypes() { return {"tile", "wood", "concrete", "dirt", "grass", "metal"}; }
+std::vector<std::string> GroundTypes() { return {"tile", "wood", "concrete", "dirt", "grass", "metal", "gravel", "mud"}; }
 
 bool IsGroundType(const std::string& g) {
   for (const auto& t : GroundTypes())
@@ -156,6 +156,14 @@ PcmClip Footstep(const std::string& ground, std::uint64_t seed) {
     for (int k = 0; k < 10; ++k)  // crunch: many tiny grains
       NoiseBurst(c, r, r.Range(0, 0.12f), r.Range(2500, 5000) * pitch, 1.5f, 0.002f, 0.03f, 0.25f);
     NoiseBurst(c, r, 0, 400 * pitch, 0.7f, 0.01f, 0.15f, 0.7f);
+  } else if (ground == "gravel") {
+    for (int k = 0; k < 16; ++k)  // stones grinding under the sole: coarser and longer than grass
+      NoiseBurst(c, r, r.Range(0, 0.16f), r.Range(1200, 3200) * pitch, 2.0f, 0.002f, 0.04f, 0.35f);
+    NoiseBurst(c, r, 0, 700 * pitch, 0.8f, 0.006f, 0.12f, 0.6f);
+  } else if (ground == "mud") {
+    NoiseBurst(c, r, 0, 260 * pitch, 0.9f, 0.02f, 0.18f, 1.0f);  // the sole sinking in
+    NoiseBurst(c, r, 0.12f, 900 * pitch, 3.0f, 0.01f, 0.06f, 0.45f);  // and the suck as it lifts
+    Tone(c, 0.12f, 180 * pitch, 0.01f, 0.08f, 0.2f);
   } else if (ground == "metal") {
     NoiseBurst(c, r, 0, 3000 * pitch, 1.0f, 0.001f, 0.04f, 0.8f);
     for (float partial : {1.0f, 2.76f, 5.4f, 8.93f}) Tone(c, 0, 420 * pitch * partial, 0.001f, 0.35f / partial, 0.25f);

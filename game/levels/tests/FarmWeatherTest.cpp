@@ -181,14 +181,18 @@ TEST_F(FarmTest, ADisappointedMonsterLeavesAfterTheTimeOut) {
   EXPECT_EQ(brain->SpeedFor(DuzadArizevBase::WALK_SPEED), DuzadArizevBase::WALK_SPEED);
 }
 
-// The footsteps' ground outside: grass, and the yard's gravel (gravel, mud and dirt sound as dirt).
+// The footsteps' ground: outside the terrain's painted grass, gravel, mud and dirt; inside the
+// buildings' floors as the level names their rooms (wood, the kitchen's tiles, the barn's
+// concrete, the hay loft's boards).
 TEST_F(FarmTest, FootstepsFollowTheGroundUnderfoot) {
   ASSERT_TRUE(Load());
   struct Case {
     glm::vec3 feet;
     const char* ground;
   };
-  const Case cases[] = {{{30.5f, 0, -53.5f}, "grass"}, {{30.5f, 0, -40}, "dirt"}, {{20, 0, -50}, "grass"}};
+  const Case cases[] = {{{30.5f, 0, -53.5f}, "grass"}, {{30.5f, 0, -40}, "gravel"}, {{20, 0, -50}, "grass"},
+                        {{23, 0, -44}, "mud"},          {{7.5f, 0, -6.5f}, "wood"},   {{7.5f, 0, -14.5f}, "tile"},
+                        {{45, 0, -12}, "concrete"},     {{38, 3.4f, -10.5f}, "wood"}, {{10.5f, 0, -36}, "wood"}};
   for (const Case& c : cases)
     EXPECT_EQ(GroundTypeLookup::Sample(c.feet, hub->LayerDefault).groundType, c.ground) << c.feet.x << " " << c.feet.z;
 }
