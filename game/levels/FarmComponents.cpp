@@ -80,6 +80,7 @@ void RegisterFarmEnvironment(ComponentRegistry& registry) {
     f.Field("mistFog", &Rain::mistFog).Field("rain", &Rain::rain).Field("carDust", &Rain::carDust);
     f.Field("enemyManager", &Rain::enemyManager).Field("offset", &Rain::offset).Field("walkAreaLimit", &Rain::walkAreaLimit);
     f.Field("lightning", &Rain::lightning).Field("lightningIntensity", &Rain::lightningIntensity);
+    f.Field("splashes", &Rain::splashes).Field("drips", &Rain::drips);
     f.Method("SetPlayerInsidePlace", &Rain::SetPlayerInsidePlace);
   });
 }
