@@ -18,8 +18,12 @@
 namespace lurk {
 
 namespace {
+// A lamp's glowing parts (its light's children) go on and off with it.
 void SetLightOn(const Handle<Light>& light, bool on) {
-  if (Light* l = light.Get()) l->SetEnabled(on);
+  Light* l = light.Get();
+  if (!l) return;
+  l->SetEnabled(on);
+  for (Transform* part : l->transform().children()) part->gameObject().SetActive(on);
 }
 }  // namespace
 
