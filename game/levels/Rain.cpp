@@ -79,15 +79,16 @@ void Rain::CallStartRainSync() {
 }
 
 // A drop that reaches the open ground leaves a ring; one stopped by a roof, a wall or a slab
-// under a roof leaves none.
+// under a roof leaves none. A drop is reported where its step ended, a little way below the
+// surface it went through.
 void Rain::DropLanded(const glm::vec3& point) {
-  constexpr float ON_THE_GROUND = 0.15f;
+  constexpr float ON_THE_GROUND = 0.3f;
   ParticleSystem* rings = splashes.Get();
   const Terrain* ground = rings ? Terrain::At(point) : nullptr;
   if (!ground) return;
   const float height = ground->SampleHeight(point);
-  if (std::abs(point.y - height) > ON_THE_GROUND) return;
-  rings->EmitAt({point.x, height + 0.02f, point.z});
+  if (point.y > height + ON_THE_GROUND) return;
+  rings->EmitAt({point.x, height + 0.03f, point.z});
 }
 
 void Rain::StartRainRPC() {

@@ -15,7 +15,7 @@ void main() {
   } else if (uShape == 2) {
     coverage = (1.0 - abs(vUv.x * 2.0 - 1.0)) * (1.0 - vUv.y);
   } else if (uShape == 3) {
-    coverage = 1.0 - smoothstep(0.0, 0.12, abs(length(vUv * 2.0 - 1.0) - 0.82));
+    coverage = 1.0 - smoothstep(0.0, 0.16, abs(length(vUv * 2.0 - 1.0) - 0.8));
   } else {
     coverage = 1.0 - smoothstep(0.2, 1.0, length(vUv * 2.0 - 1.0));
   }
