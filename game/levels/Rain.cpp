@@ -1,7 +1,6 @@
 #include "game/levels/Rain.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"

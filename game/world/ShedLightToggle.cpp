@@ -8,7 +8,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/core/GenericManager.h"
-#include "game/items/FarmInventoryMenu.h"
 #include "game/items/FarmPlayerHand.h"
 #include "game/items/GlowObject.h"
 #include "game/items/ObjectOutline.h"
