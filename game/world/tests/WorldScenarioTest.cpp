@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/SceneLoader.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/monster/tests/HospitalFixture.h"
 #include "game/player/PlayerMovement.h"
+#include "game/world/BoardBarrier.h"
 #include "game/world/Drawer.h"
 #include "game/world/EndDoor.h"
 #include "game/world/MovableDoor.h"
@@ -146,6 +150,56 @@ TEST_F(HospitalTest, ThePlayerOpensAWardDoorAndWalksOutWhileShutDoorsKeepTheMons
   HoldAxis("Vertical", 0);
   EXPECT_TRUE(out) << "stopped at z " << player->transform().position().z;
   EXPECT_EQ(other->currentState, MovableDoor::State::CLOSED);
+}
+
+// Prised planks are debris: they fall and land on the floor, but however
+// they come to lie in the doorway the player's body walks through them, never onto or round
+// them. Here all three are wedged, tilted, across the records office's doorway.
+TEST_F(HospitalTest, FallenPlanksInADoorwayDoNotStopThePlayer) {
+  ASSERT_TRUE(Load());
+  tension->gameObject().SetActive(false);
+  monster->SetActive(false);
+  GameObject* boards = scene().Find("Hospital/Placements/Records Office Boards");
+  ASSERT_NE(boards, nullptr);
+  const Transform& frame = boards->transform();
+  const float floorY = frame.position().y;
+  std::vector<Rigidbody*> loose;
+  for (int n = 1; n <= 3; ++n) {
+    BoardBarrier* plank = frame.Find("Plank " + std::to_string(n))->gameObject().GetComponent<BoardBarrier>();
+    ASSERT_NE(plank, nullptr);
+    plank->Broke();
+    loose.push_back(plank->body.Get());
+  }
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (const Rigidbody* b : loose)
+          if (!b->IsSleeping()) return false;
+        return true;
+      },
+      8))
+      << "the planks never came to rest";
+  for (const Rigidbody* b : loose) EXPECT_GT(b->transform().position().y, floorY) << "a plank fell through the floor";
+
+  for (size_t k = 0; k < loose.size(); ++k) {
+    Rigidbody* b = loose[k];
+    b->SetKinematic(true);
+    b->transform().SetPosition(frame.TransformPoint({0, 0.3f, -0.05f - 0.25f * static_cast<float>(k)}));
+    b->transform().SetRotation(frame.rotation() * Rotation::Euler(0, 0, k % 2 ? 30.0f : -30.0f));
+  }
+  // The leaf swings out into the corridor: open it, then stand between its edge and the jamb.
+  MovableDoor* leaf = frame.Find("Leaf/Panel")->gameObject().GetComponent<MovableDoor>();
+  leaf->OpenOrClose();
+  ASSERT_TRUE(RunUntil([&] { return leaf->currentState == MovableDoor::State::OPEN; }, 5));
+  PutPlayer(frame.TransformPoint({0.07f, 0, -0.7f}));
+  Frames(5);
+  const glm::vec3 ahead = frame.TransformDirection({0, 0, 1});
+  LookAt(look->camTransform->transform().position() + ahead);
+  HoldAxis("Vertical", 1);
+  const bool through = RunUntil([&] { return frame.InverseTransformPoint(player->transform().position()).z > 1.0f; }, 3);
+  HoldAxis("Vertical", 0);
+  EXPECT_TRUE(through) << "stopped at " << frame.InverseTransformPoint(player->transform().position()).z
+                       << " m from the doorway";
+  EXPECT_LT(player->transform().position().y, floorY + 0.1f) << "the body climbed the planks";
 }
 
 // The level's sidecar names which key opens which door; the keys lie where the plan hides them.
