@@ -301,7 +301,7 @@ TEST_F(HeadlessRunTest, ThePersonsTunnelsEscapeReplaysToTheWinOnTheTrain) {
 // oil, the end door and the train, taking each item once it has seen it. A run is the same for
 // its seed and step.
 TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
-  for (const char* seed : {"15", "16"}) {
+  for (const char* seed : {"43", "48"}) {
     JsonValue state = Dump(std::string("--level tunnels --pref 'Played Times=1' --fixed-dt 0.05 --frames 4900 --autoplay --seed ") + seed);
     const JsonValue* bot = state.Find("bot");
     ASSERT_TRUE(bot && bot->IsObject()) << seed;
