@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/bot/LevelBot.h"
 #include "game/bot/MonsterPlayerBot.h"
+#include "game/bot/SurvivorBot.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 #include "game/lobby/HostScreen.h"
@@ -101,8 +101,7 @@ void CommandLineMatch::Update() {
 void CommandLineMatch::SeatBots() {
   Scene& level = Engine::Current().ActiveScene();
   if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1) {
-    LevelBot* bot = level.CreateObject("Level Bot")->AddComponent<LevelBot>();
-    bot->route = autoplayRoute;
+    SeatSurvivorBot(level, autoplayRoute);
   } else {
     level.CreateObject("Monster Player Bot")->AddComponent<MonsterPlayerBot>();
   }
