@@ -54,7 +54,7 @@ void RegisterFarmEnvironment(ComponentRegistry& registry) {
     f.Field("stonesKey", &M::stonesKey).Field("kitchenKey", &M::kitchenKey).Field("hammers", &M::hammers);
     f.Method("PlayBellSoundSync", &M::PlayBellSoundSync);
   });
-  registry.Add<Rain>("Rain", [](FieldSet<Rain>& f) {
+  registry.Add<Rain, MultiplayerEnemyManager>("Rain", [](FieldSet<Rain>& f) {
     f.Field("ambientSound", &Rain::ambientSound).Field("thunderClips", &Rain::thunderClips);
     f.Field("rainAudio", &Rain::rainAudio).Field("windAudio", &Rain::windAudio);
     f.Field("thunderAudioSource", &Rain::thunderAudioSource).Field("deathAnimation", &Rain::deathAnimation);

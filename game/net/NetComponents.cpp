@@ -147,6 +147,10 @@ void AppendNetworkState(std::string& out) {
       out += ", \"secondPlayerForm\": " + std::string(animator->SecondPlayerIsDuzadArizev.Value() ? "\"big\"" : "\"small\"");
     const SyncedItemDisabler* disabler = hub->syncedItemDisabler.Get();
     out += ", \"objectsSwitched\": " + std::to_string(disabler ? disabler->switchedObjects() : 0);
+    // The tunnels' facts that only the host writes: the survivor's lighter and the train call.
+    if (const auto* tunnels = dynamic_cast<const TunnelsMultiplayerEnemyManager*>(monster))
+      out += ", \"survivorLight\": " + std::string(tunnels->PlayerHasLight.Value() ? "true" : "false") +
+             ", \"trainCalled\": " + std::string(tunnels->Finished.Value() ? "true" : "false");
   }
   if (const MonsterPlayerBot* bot = hub ? hub->gameObject().scene().FindObjectOfType<MonsterPlayerBot>() : nullptr)
     out += ", \"monsterBot\": {\"seen\": " + std::to_string(bot->seen()) + ", \"heard\": " + std::to_string(bot->heard()) +
