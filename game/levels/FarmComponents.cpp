@@ -35,6 +35,7 @@
 #include "game/monster/DuzadArizevFarm.h"
 #include "game/monster/MinMaxRangeCodec.h"
 #include "game/monster/THFarmManager.h"
+#include "game/net/Remote_JerrycanHolder.h"
 #include "game/player/AllowedAreaTrigger.h"
 #include "game/player/Hypothermia.h"
 #include "game/player/WalkAreaLimit.h"
@@ -162,7 +163,7 @@ void RegisterFarmItems(ComponentRegistry& registry) {
     f.Field("pickupAnimationSmoothTime", &J::pickupAnimationSmoothTime);
     f.Field("rotAmount", &J::rotAmount).Field("rotationSpeed", &J::rotationSpeed).Field("fuelTrigger", &J::fuelTrigger);
     f.Field("jerrycans", &J::jerrycans).Field("releaseImage", &J::releaseImage).Field("ladderClimb", &J::ladderClimb);
-    f.Field("objectRenderer", &J::objectRenderer).Field("moveBob", &J::moveBob);
+    f.Field("objectRenderer", &J::objectRenderer).Field("moveBob", &J::moveBob).Field("jerrycanHolder", &J::jerrycanHolder);
     f.Field("followTransform", &J::followTransform).Field("playerTransform", &J::playerTransform);
     f.Field("dropOffset", &J::dropOffset).Field("invalidateForce", &J::invalidateForce);
     f.Field("invalidateOffset", &J::invalidateOffset).Field("invalidateTorque", &J::invalidateTorque);

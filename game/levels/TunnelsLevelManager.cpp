@@ -48,11 +48,13 @@ void TunnelsLevelManager::AnimationCutscene() {
   const THTunnelsManager* tension = thTunnelsManager.Get();
   if (_cutsceneStarted || (tension && !tension->TrainArrived)) return;
   _cutsceneStarted = true;
-  // The escape is the win: the tension cycle ends here so that no monster comes back into the
-  // cut-scene, and the run counts as won from the boarding on.
+  // The escape is the win: the tension cycle (or the monster player's appearances) ends here
+  // so that no monster comes back into the cut-scene, and the run counts as won from the
+  // boarding on, on the other player's side too.
   if (GenericManager* manager = GenericManager::Instance.Get()) {
     manager->PlayerAlreadyWon = true;
     if (THManagerBase* cycle = manager->enemyManager.Get()) cycle->SetEnabled(false);
+    manager->SendEscapeToSecondPlayer();
     if (UiController* ui = manager->uiController.Get()) ui->TogglePanel(manager->touchControlsGroup.Get());
   }
   StartRoutine(Cutscene());

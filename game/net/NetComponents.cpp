@@ -21,6 +21,7 @@
 #include "game/net/Remote_OtherPlayerController.h"
 #include "game/net/Remote_OtherPlayerDataReceiver.h"
 #include "game/net/Remote_SecondPlayerHeadSender.h"
+#include "game/net/Remote_JerrycanHolder.h"
 #include "game/net/Remote_WinScreens.h"
 #include "game/net/Remote_Train.h"
 #include "game/items/TunnelsPlayerHand.h"
@@ -108,6 +109,9 @@ void RegisterNetComponents(ComponentRegistry& registry) {
         f.Field("enemyManager", &T::enemyManager).Field("timeToBlink", &T::timeToBlink);
         f.Field("timeToBlinkFinished", &T::timeToBlinkFinished);
       });
+  registry.Add<Remote_JerrycanHolder>("Remote_JerrycanHolder", [](FieldSet<Remote_JerrycanHolder>& f) {
+    f.Field("jerrycanRenderer", &Remote_JerrycanHolder::jerrycanRenderer);
+  });
   registry.Add<Remote_WinScreens>("Remote_WinScreens", [](FieldSet<Remote_WinScreens>& f) {
     using W = Remote_WinScreens;
     f.Field("backButtonGroup", &W::backButtonGroup).Field("posDeathDisplayCanvas", &W::posDeathDisplayCanvas);
