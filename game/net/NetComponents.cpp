@@ -25,6 +25,7 @@
 #include "game/net/Remote_WinScreens.h"
 #include "game/net/Remote_Train.h"
 #include "game/items/TunnelsPlayerHand.h"
+#include "game/levels/TunnelsLevelManager.h"
 #include "game/net/SyncedItemDisabler.h"
 #include "game/player/Crouch.h"
 #include "game/player/HorrorLoader.h"
@@ -49,7 +50,7 @@ void RegisterNetComponents(ComponentRegistry& registry) {
     f.Field("uiController", &MultiplayerPingScreen::uiController);
   });
   registry.Add<Remote_Train>("Remote_Train", [](FieldSet<Remote_Train>& f) {
-    f.Field("tunnelsPlayerHand", &Remote_Train::tunnelsPlayerHand);
+    f.Field("tunnelsPlayerHand", &Remote_Train::tunnelsPlayerHand).Field("tunnelsLevelManager", &Remote_Train::tunnelsLevelManager);
     f.Field("trainArrivalCanvasGroup", &Remote_Train::trainArrivalCanvasGroup).Field("trainArrival", &Remote_Train::trainArrival);
   });
   registry.Add<SyncedItemDisabler>("SyncedItemDisabler", [](FieldSet<SyncedItemDisabler>& f) {

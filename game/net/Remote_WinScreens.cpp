@@ -40,6 +40,7 @@ void Remote_WinScreens::Show(const char* key, MatchOutcome outcome) {
 }
 
 Routine Remote_WinScreens::DisplayRoutine() {
+  if (_displayDelay > 0) co_await Seconds(_displayDelay);
   if (GenericManager* hub = GenericManager::Instance.Get()) co_await hub->FadeInCoroutine(DISPLAY_FADE_SPEED);
   if (CanvasGroup* touch = touchControlsGroup.Get()) touch->gameObject().SetActive(false);
   if (UiController* ui = uiController.Get()) ui->TogglePanel(posDeathDisplayCanvas.Get());
