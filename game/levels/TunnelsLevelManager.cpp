@@ -19,6 +19,7 @@
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/THTunnelsManager.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/MultiplayerEnemyManager.h"
 #include "game/net/Remote_Train.h"
 #include "game/net/Remote_WinScreens.h"
 #include "game/player/PlayerMovement.h"
@@ -69,6 +70,7 @@ void TunnelsLevelManager::PlaySecondPlayerCutscene() {
   _cutsceneStarted = true;
   GenericManager* manager = GenericManager::Instance.Get();
   if (Remote_WinScreens* screens = manager ? manager->remoteWinScreens.Get() : nullptr) screens->DelayDisplay(CutsceneLength());
+  if (MultiplayerEnemyManager* monster = manager ? manager->multiplayerEnemyManager.Get() : nullptr) monster->Client_HideCounters();
   StartRoutine(Cutscene());
 }
 
