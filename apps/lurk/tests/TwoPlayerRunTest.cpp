@@ -168,9 +168,9 @@ class TwoPlayerRunTest : public ::testing::Test {
   // whether the monster player caught the survivor or the time ran out first.
   void PlayClassicLevel(const std::string& level, const std::string& name) {
     StartServices();
-    Start("a", {"--host", name, "--level", level, "--autoplay", "--pref", "Hard Mode=1", "--seed", "3", "--frames", "700"});
+    Start("a", {"--host", name, "--level", level, "--autoplay", "--pref", "Hard Mode=1", "--seed", "3", "--frames", "740"});
     std::this_thread::sleep_for(300ms);
-    Start("b", {"--join", name, "--autoplay", "--seed", "4", "--frames", "760"});
+    Start("b", {"--join", name, "--autoplay", "--seed", "4", "--frames", "800"});
     for (auto& p : _players) ASSERT_EQ(p->Wait(HANG_GUARD), 0) << Logs();
     a = Network("a");
     b = Network("b");
