@@ -341,7 +341,9 @@ void TunnelsBot::Update() {
       break;
     case 1: {
       if (Take("Items/Lighter")) {
-        Press("Use");
+        // A Horrific two-player game hands the survivor a lighter already lit.
+        const Lighter* lighter = hand ? hand->lighterObj.Get() : nullptr;
+        if (!lighter || !lighter->IsLit()) Press("Use");
         Next("the workshop's key");
       }
       break;
