@@ -21,6 +21,7 @@
 #include "game/items/HospitalPlayerHand.h"
 #include "game/items/JerrycanBob.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/Remote_OtherPlayerAnimatorBase.h"
 #include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
 #include "game/player/HorrorLoader.h"
@@ -80,6 +81,7 @@ void StandardControls::SetupFirst() {
   farmReleaseButton = FindOn<Image>(scene, "Release Button");
   farmKeyCodeCanvasGroup = FindOn<CanvasGroup>(scene, "Key Code");
   horrorLoader = scene.FindObjectOfType<HorrorLoader>(true);
+  remoteController = scene.FindObjectOfType<Remote_OtherPlayerAnimatorBase>(true);
   uiController = scene.FindObjectOfType<UiController>(true);
   runLoader = scene.FindObjectOfType<RunLoader>(true);
   if (!runLoader || !runLoader->gameObject().activeInHierarchy())
@@ -139,7 +141,10 @@ bool StandardControls::HandlePanels() {
 
 void StandardControls::UseItem() {
   if (biteButton && biteButton->enabled()) return;  // the monster player's bite comes with its avatar
-  if (woundButton && woundButton->enabled()) return;
+  if (woundButton && woundButton->enabled()) {
+    if (Remote_OtherPlayerAnimatorBase* attacks = remoteController.Get(); attacks && isPlayerTwo) attacks->AnnoyPlayer();
+    return;
+  }
   if (isPlayerTwo || UseFarmItem()) return;
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   // The flashlight may join the rig after the controls woke (a level that adds it later).

@@ -17,6 +17,7 @@ class FlashlightController;
 class FuelButton;
 class GameObject;
 class HorrorLoader;
+class Remote_OtherPlayerAnimatorBase;
 class Image;
 class JerrycanBob;
 class Lighter;
@@ -43,6 +44,7 @@ class StandardControls : public Behaviour {
   Handle<CameraLook> cameraLook;
   Handle<GameObject> cameraTransform;
   Handle<HorrorLoader> horrorLoader;
+  Handle<Remote_OtherPlayerAnimatorBase> remoteController;  // the monster player's attacks
   Handle<RunLoader> runLoader;
   Handle<UiController> uiController;
   Handle<Crouch> crouch;

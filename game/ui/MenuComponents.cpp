@@ -19,6 +19,7 @@
 #include "game/ui/KeyBindingButton.h"
 #include "game/ui/MainMenuManager.h"
 #include "game/ui/MonsterMenuController.h"
+#include "game/core/PanelKeys.h"
 #include "game/ui/PanelToggle.h"
 #include "game/ui/PictureFiles.h"
 #include "game/ui/PlayMenuController.h"
