@@ -896,13 +896,17 @@ void Renderer::Impl::DrawSprites(const RenderFrame& frame, const CameraView& cam
         glm::vec3 side = glm::cross(along, forward);
         side = glm::length(side) > 1e-6f ? glm::normalize(side) * h : right * h;
         quad(p.position - side, p.position + side, tail + side, tail - side, col, {0, 0, 1, 1});
+      } else if (batch.shape == ParticleShape::Ring) {
+        const glm::vec3 x(h, 0, 0), z(0, 0, h);
+        quad(p.position - x - z, p.position + x - z, p.position + x + z, p.position - x + z, col, {0, 0, 1, 1});
       } else {
         quad(p.position - right * h - up * h, p.position + right * h - up * h, p.position + right * h + up * h,
              p.position - right * h + up * h, col, {0, 0, 1, 1});
       }
     }
     std::uint32_t count = static_cast<std::uint32_t>(spriteVertices.size() / 4) - first;
-    if (count > 0) runs.push_back({first, count, batch.shape == ParticleShape::Streak ? 2 : 0, batch.additive, nullptr});
+    const int shape = batch.shape == ParticleShape::Streak ? 2 : batch.shape == ParticleShape::Ring ? 3 : 0;
+    if (count > 0) runs.push_back({first, count, shape, batch.additive, nullptr});
   }
   for (const TextItem& text : frame.texts) {
     if (text.atlas == nullptr || text.glyphs.empty()) continue;

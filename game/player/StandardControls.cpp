@@ -33,6 +33,7 @@
 #include "game/world/BellButton.h"
 #include "game/world/EndDoor.h"
 #include "game/world/FuelButton.h"
+#include "game/ui/SpinButton.h"
 
 namespace lurk {
 
@@ -89,6 +90,7 @@ void StandardControls::SetupFirst() {
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
   lighter = scene.FindObjectOfType<Lighter>(true);
   cutButton = scene.FindObjectOfType<BarCutter>(true);
+  spinButton = scene.FindObjectOfType<SpinButton>(true);
   lighterButton = FindOn<Image>(scene, "Lighter Button");
   if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
@@ -170,6 +172,18 @@ void StandardControls::HoldCutter() {
   }
 }
 
+void StandardControls::HoldSpinButton() {
+  SpinButton* spin = spinButton.Get();
+  if (!spin) return;
+  if (spin->enabled() && spin->gameObject().activeInHierarchy() && Input::GetButton("Interact")) {
+    spin->SetRotating(true);
+    _spinningByKey = true;
+  } else if (_spinningByKey) {
+    _spinningByKey = false;
+    spin->SetRotating(false);
+  }
+}
+
 // A carried can is put down first; otherwise the bell's remote rings when its button is up.
 bool StandardControls::UseFarmItem() {
   JerrycanBob* can = jerrycanBob.Get();
@@ -221,6 +235,7 @@ void StandardControls::Update() {
     endDoor->PlayerWin();
   UpdateFuelButton();
   HoldCutter();
+  HoldSpinButton();
   if (Input::GetButtonDown("Use")) UseItem();
   if (Input::GetButtonDown("Run")) {
     if (isPlayerTwo && GameNetworking::HorrificOnline() && horrorLoader && horrorLoader->CanHorror()) {

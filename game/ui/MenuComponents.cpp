@@ -9,6 +9,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/PanelKeys.h"
 #include "game/core/Notification.h"
 #include "game/core/ProgressBar.h"
 #include "game/core/UiController.h"

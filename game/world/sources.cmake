@@ -5,4 +5,5 @@ list(APPEND LURK_GAME_SOURCES
 list(APPEND LURK_GAME_SOURCES
   world/BoardBarrier.cpp world/BoardFallSound.cpp world/CardInsert.cpp world/Computer.cpp world/FuseBox.cpp world/SecurityCard.cpp)
 list(APPEND LURK_GAME_SOURCES world/BellButton.cpp world/CombinationLocker.cpp world/FuelButton.cpp world/KeyCodeUnlockMenu.cpp)
+list(APPEND LURK_GAME_SOURCES world/Clock.cpp world/Fan.cpp world/ScrewRotator.cpp world/ShedLightToggle.cpp)
 list(APPEND LURK_GAME_SOURCES world/BarCutter.cpp world/ElevatorSwitch.cpp world/LeverTunnels.cpp)
