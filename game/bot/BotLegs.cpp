@@ -34,6 +34,19 @@ float BotLegs::Yaw(const glm::vec3& direction) { return glm::degrees(std::atan2(
 
 float BotLegs::Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
+bool BotLegs::InSight(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& at, float range, float halfAngle,
+                      const Transform& object) {
+  const glm::vec3 to = at - eye;
+  const float distance = glm::length(to);
+  if (distance > range || distance < 0.01f || glm::dot(to / distance, forward) < std::cos(glm::radians(halfAngle)))
+    return false;
+  RaycastHit hit;
+  if (!Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) return true;
+  const GameObject* blocker = hit.gameObject();
+  const bool itself = blocker && (&blocker->transform() == &object || blocker->transform().IsChildOf(object));
+  return itself || hit.distance >= distance - 0.15f;
+}
+
 void BotLegs::ReleasePresses() {
   for (const std::string& button : _releases) {
     InputEvent up;

@@ -12,6 +12,8 @@
 
 namespace lurk {
 
+class Transform;
+
 class BotLegs {
  public:
   void ReleasePresses();
@@ -28,6 +30,10 @@ class BotLegs {
   glm::vec3 Head() const;
   static float Flat(const glm::vec3& a, const glm::vec3& b);
   static float Yaw(const glm::vec3& direction);  // degrees about y, 0 along +z
+  // Whether `at` (on `object` or its children) shows from `eye` looking along `forward`: within
+  // `range` and `halfAngle` degrees of the view's centre, with nothing else in the way.
+  static bool InSight(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& at, float range, float halfAngle,
+                      const Transform& object);
 
  private:
   float _lastUse = -1e9f;
