@@ -52,6 +52,7 @@ constexpr float FARM_BOT_MONSTER_CHEST = 1.2f;
 // heard for a few seconds.
 constexpr float FARM_BOT_THUNDER_WARNING = 10;
 constexpr float FARM_BOT_QUIET = 5;
+constexpr float FARM_BOT_SHELTER_WITHIN = 15;
 
 const std::array<FarmBot::Shelter, 1>& FarmBotShelters() {
   // The farmhouse by its kitchen door. (The tool shed's door, once unlocked, would do too, but
@@ -337,7 +338,8 @@ bool FarmBot::KeepSafe() {
     if (!door || door->Locked()) continue;
     if (!nearest || BotLegs::Flat(_legs.Feet(), shelter.outside) < BotLegs::Flat(_legs.Feet(), nearest->outside)) nearest = &shelter;
   }
-  if (!nearest) return false;
+  // A shelter across the yard is no shelter: walking there only shows it to the monster for longer.
+  if (!nearest || BotLegs::Flat(_legs.Feet(), nearest->outside) > FARM_BOT_SHELTER_WITHIN) return false;
   _keptIn = nearest;
   if (OpenDoor(nearest->door, nearest->outside)) _legs.WalkTo(nearest->inside, 0.4f);
   return true;

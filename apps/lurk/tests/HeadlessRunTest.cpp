@@ -309,9 +309,10 @@ TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
   }
 }
 
-// The farm's bot plays through the player's own input: it searches the key's places (seed 2 by the
-// bricks, seed 5 under the armchair), takes the three cans (the shed's behind the door the key
-// opens, the barn's behind the padlock it turns), pours each at the car and drives away.
+// The farm's bot plays through the player's own input: it reads the note pad for the key's place
+// (seed 2 on the well's rim, seed 5 under the armchair), takes the three cans (the shed's behind
+// the door the key opens, the barn's behind the padlock it turns to the digits read off the
+// boards), pours each at the car and drives away.
 TEST_F(HeadlessRunTest, TheFarmBotFillsTheCarAndDrivesAway) {
   for (const char* seed : {"2", "5"}) {
     JsonValue state = Dump(std::string("--level farm --pref 'Played Times=1' --fixed-dt 0.05 --frames 4800 --autoplay --no-monster --seed ") + seed);
