@@ -26,6 +26,7 @@ constexpr float BOT_LEGS_WALK_ANGLE = 30;
 constexpr float BOT_LEGS_CORNER_REACHED = 0.3f;
 constexpr float BOT_LEGS_AIM_ANGLE = 1.5f;
 constexpr float BOT_LEGS_REPATH = 0.5f;
+constexpr float BOT_LEGS_KEEP_TURNING = 150;  // degrees
 
 float BotLegsSigned(float degrees) { return std::remainder(degrees, 360.0f); }
 }  // namespace
@@ -118,7 +119,11 @@ void BotLegs::TurnTowards(const glm::vec3& target, bool pitch) {
   const glm::vec3 to = target - Head();
   InputEvent look;
   look.type = InputEvent::Type::MouseMove;
-  look.x = BotLegsSigned(Yaw(to) - Yaw(forward)) * BOT_LEGS_TURN_GAIN / BOT_LEGS_DEGREES_PER_PIXEL;
+  // Nearly behind, it keeps turning the way it turned: else the sides swap from frame to frame.
+  float yaw = BotLegsSigned(Yaw(to) - Yaw(forward));
+  if (_keepTurning && std::fabs(yaw) > BOT_LEGS_KEEP_TURNING && yaw * _turning < 0) yaw += yaw < 0 ? 360.0f : -360.0f;
+  if (std::fabs(yaw) > 0.01f) _turning = yaw < 0 ? -1.0f : 1.0f;
+  look.x = yaw * BOT_LEGS_TURN_GAIN / BOT_LEGS_DEGREES_PER_PIXEL;
   const float wanted = pitch ? glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z)))) : 0.0f;
   const float current = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
   look.y = (wanted - current) * BOT_LEGS_TURN_GAIN / BOT_LEGS_DEGREES_PER_PIXEL;

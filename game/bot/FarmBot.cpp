@@ -375,7 +375,10 @@ bool FarmBot::Retaking(const char* can) {
   return true;
 }
 
-void FarmBot::Start() { _stepSince = Time::time(); }
+void FarmBot::Start() {
+  _stepSince = Time::time();
+  _legs.KeepTurningWhenBehind(true);
+}
 
 void FarmBot::Update() {
   _legs.ReleasePresses();
