@@ -36,6 +36,9 @@ constexpr std::array<const char*, 4> FARM_BOT_KEY_PLACES = {"Well Key", "Farm/Pl
                                                            "Farm/Placements/Kitchen Key"};
 constexpr std::array<bool, 4> FARM_BOT_KEY_LOW = {false, true, false, true};  // under the furniture
 constexpr int FARM_BOT_WELL = 0, FARM_BOT_ARMCHAIR = 1, FARM_BOT_KITCHEN = 3;
+// The cans by their TagID: the barn's, the kitchen's, the shed's.
+constexpr std::array<const char*, 3> FARM_BOT_CANS = {"Farm/Placements/Jerrycan 1", "Farm/Placements/Jerrycan 2",
+                                                      "Farm/Placements/Jerrycan 3"};
 constexpr float FARM_BOT_REACH = 1.2f;
 constexpr size_t FARM_BOT_OFF_ROUTE = 99;  // a step's waypoints skipped: the bot is elsewhere
 constexpr float FARM_BOT_REACH_LOW = 1.1f;  // near enough for its outline, far enough to see under the seat
@@ -54,11 +57,11 @@ constexpr float FARM_BOT_THUNDER_WARNING = 10;
 constexpr float FARM_BOT_QUIET = 5;
 constexpr float FARM_BOT_SHELTER_WITHIN = 15;
 
-const std::array<FarmBot::Shelter, 1>& FarmBotShelters() {
-  // The farmhouse by its kitchen door. (The tool shed's door, once unlocked, would do too, but
-  // from inside the bot does not get it shut reliably: its leaf swings against where it stands.)
-  static const std::array<FarmBot::Shelter, 1> shelters = {
-      FarmBot::Shelter{"Farmhouse Door", {8.5f, 0, -19.3f}, {8.5f, 0, -16.2f}, 4, 20, -17.1f, -4}};
+const std::array<FarmBot::Shelter, 2>& FarmBotShelters() {
+  // The farmhouse by its kitchen door; the tool shed once its door is unlocked.
+  static const std::array<FarmBot::Shelter, 2> shelters = {
+      FarmBot::Shelter{"Farmhouse Door", {8.5f, 0, -19.3f}, {8.5f, 0, -16.2f}, 4, 20, -17.1f, -4},
+      FarmBot::Shelter{"Shed Door", {15.3f, 0, -35.5f}, {13.3f, 0, -35.5f}, 6, 14.1f, -40, -32}};
   return shelters;
 }
 
@@ -338,8 +341,20 @@ bool FarmBot::KeepSafe() {
     if (!door || door->Locked()) continue;
     if (!nearest || BotLegs::Flat(_legs.Feet(), shelter.outside) < BotLegs::Flat(_legs.Feet(), nearest->outside)) nearest = &shelter;
   }
-  // A shelter across the yard is no shelter: walking there only shows it to the monster for longer.
-  if (!nearest || BotLegs::Flat(_legs.Feet(), nearest->outside) > FARM_BOT_SHELTER_WITHIN) return false;
+  // Chased, it puts down the can it carries (it could not run with it) and runs for the shelter.
+  const GenericManager* hub = GenericManager::Instance.Get();
+  const bool chased = hub && hub->EnemyFollowing && Time::time() - _monsterNoticed < 1;
+  if (chased) {
+    const FarmPlayerHand* hand = FarmPlayerHand::Current();
+    if (hand && hand->holdingJerrycanId != 0 && Time::time() - _lastKey > 0.5f) {
+      _legs.Press("Use");
+      _lastKey = Time::time();
+    } else if (hand && hand->holdingJerrycanId == 0) {
+      _legs.Press("Run");
+    }
+  }
+  // Else a shelter across the yard is no shelter: walking there only shows it to the monster for longer.
+  if (!nearest || (!chased && BotLegs::Flat(_legs.Feet(), nearest->outside) > FARM_BOT_SHELTER_WITHIN)) return false;
   _keptIn = nearest;
   if (OpenDoor(nearest->door, nearest->outside)) _legs.WalkTo(nearest->inside, 0.4f);
   return true;
@@ -347,8 +362,9 @@ bool FarmBot::KeepSafe() {
 
 bool FarmBot::LeaveShelter() {
   if (!_keptIn) return false;
-  // The steps that begin in the farmhouse go on from where they began.
-  const bool stepStartsHere = _step <= 5;
+  // The steps that begin in this shelter go on from where they began, unless the can lies outside.
+  const char* can = _step == 5 ? FARM_BOT_CANS[1] : _step == 8 ? FARM_BOT_CANS[2] : _step == 12 ? FARM_BOT_CANS[0] : nullptr;
+  const bool stepStartsHere = (_keptIn == &FarmBotShelters()[0] ? _step <= 5 : _step == 7 || _step == 8) && !(can && CanDropped(can));
   if (stepStartsHere) {
     _keptIn = nullptr;
     _via = 0;
@@ -364,11 +380,15 @@ bool FarmBot::LeaveShelter() {
   return false;
 }
 
-bool FarmBot::Retaking(const char* can) {
-  // A can dropped by a death is taken again where it lies, then the way goes straight to the car.
+bool FarmBot::CanDropped(const char* can) const {
   const FarmPlayerHand* hand = FarmPlayerHand::Current();
   const FuelButton* fuel = FarmBotFirst<FuelButton>();
-  if (!hand || hand->holdingJerrycanId != 0 || FarmBotGone(can) || (fuel && fuel->CurrentTargetLevel() > _fuelBefore)) return false;
+  return hand && hand->holdingJerrycanId == 0 && !FarmBotGone(can) && !(fuel && fuel->CurrentTargetLevel() > _fuelBefore);
+}
+
+bool FarmBot::Retaking(const char* can) {
+  // A can dropped by a death or put down to run is taken again where it lies, then the way goes straight to the car.
+  if (!CanDropped(can)) return false;
   _doing = "taking the dropped can";
   TakeAt(can, false);
   _via = FARM_BOT_OFF_ROUTE;
@@ -423,26 +443,26 @@ void FarmBot::Update() {
         else if (OpenDoor(house.door, house.outside)) _legs.WalkTo(house.inside, 0.5f);
         break;
       }
-      if (Via({{10.3f, -14.5f}, {9.3f, -15.3f}}, _keyPlace == FARM_BOT_ARMCHAIR ? 0 : 1) && TakeAt("Farm/Placements/Jerrycan 2", false)) {
+      if (Via({{10.3f, -14.5f}, {9.3f, -15.3f}}, _keyPlace == FARM_BOT_ARMCHAIR ? 0 : 1) && TakeAt(FARM_BOT_CANS[1], false)) {
         _fuelBefore = poured;
         Next("pouring the first can");
       }
       break;
     case 5:
-      if (Retaking("Farm/Placements/Jerrycan 2")) break;
+      if (Retaking(FARM_BOT_CANS[1])) break;
       if (Via({{8.5f, -16.4f}, {8.5f, -17.6f}, {8.5f, -19.4f}, {22, -26}, {36, -44}}) && PourAtCar()) Next("the shed's door");
       break;
     case 6:
       if (Via({{33, -40}, {22, -30}}) && OpenDoor("Shed Door", glm::vec3(15.3f, 0, -35.5f))) Next("the shed's can");
       break;
     case 7:
-      if (Via({{12.5f, -35.5f}}) && TakeAt("Farm/Placements/Jerrycan 3", false)) {
+      if (Via({{12.5f, -35.5f}}) && TakeAt(FARM_BOT_CANS[2], false)) {
         _fuelBefore = poured;
         Next("pouring the second can");
       }
       break;
     case 8:
-      if (Retaking("Farm/Placements/Jerrycan 3")) break;
+      if (Retaking(FARM_BOT_CANS[2])) break;
       if (Via({{12.5f, -35.5f}, {15.3f, -35.5f}, {24, -40}, {36, -44}}) && PourAtCar()) Next("reading the boards");
       break;
     case 9:
@@ -453,13 +473,13 @@ void FarmBot::Update() {
       break;
     case 11:
       if (Time::time() - _stepSince < 2.0f) _legs.Move(0);
-      else if (Via({{44.5f, -18.5f}, {44.5f, -14}}) && TakeAt("Farm/Placements/Jerrycan 1", false)) {
+      else if (Via({{44.5f, -18.5f}, {44.5f, -14}}) && TakeAt(FARM_BOT_CANS[0], false)) {
         _fuelBefore = poured;
         Next("pouring the third can");
       }
       break;
     case 12:
-      if (Retaking("Farm/Placements/Jerrycan 1")) break;
+      if (Retaking(FARM_BOT_CANS[0])) break;
       if (Via({{44.5f, -14}, {44.5f, -22.5f}, {33, -34}, {36, -44}}) && PourAtCar()) Next("the car's seat");
       break;
     default:

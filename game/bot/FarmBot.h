@@ -35,6 +35,7 @@ class FarmBot : public Behaviour {
   bool TakeAt(const char* path, bool crouched);
   bool PourAtCar();
   bool TurnPadlock();
+  bool CanDropped(const char* can) const;
   bool Retaking(const char* can);
   // Walks the points in turn (from the `from`th), remembering those passed; true once past all.
   bool Via(std::initializer_list<glm::vec2> points, size_t from = 0);
