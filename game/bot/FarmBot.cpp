@@ -26,7 +26,8 @@ namespace lurk {
 // A building whose door the monster cannot get through while it is shut.
 struct FarmBot::Shelter {
   const char* door;
-  glm::vec3 outside, inside;  // where to stand on either side of its door
+  // Where to stand on either side of its door; inside, clear of the leaf, which swings in.
+  glm::vec3 outside, inside;
   float minX, maxX, minZ, maxZ;  // indoors, beyond the doorway
 };
 
@@ -41,6 +42,7 @@ constexpr std::array<const char*, 3> FARM_BOT_CANS = {"Farm/Placements/Jerrycan 
                                                       "Farm/Placements/Jerrycan 3"};
 constexpr float FARM_BOT_REACH = 1.2f;
 constexpr size_t FARM_BOT_OFF_ROUTE = 99;  // a step's waypoints skipped: the bot is elsewhere
+constexpr size_t FARM_BOT_SHED_WAY_OUT = 2;  // the waypoints out of the shed's door
 constexpr float FARM_BOT_REACH_LOW = 1.1f;  // near enough for its outline, far enough to see under the seat
 // Reading a chalked board: near enough to make out its digit in the dark, in front of it.
 constexpr float FARM_BOT_READS_FROM = 7;
@@ -49,19 +51,19 @@ constexpr float FARM_BOT_VIEW_HALF_ANGLE = 35;
 constexpr float FARM_BOT_DIGIT_HEIGHT = 1.25f;
 // The monster: seen within this range, heard (its steps, its growls) within that.
 constexpr float FARM_BOT_SEES_MONSTER = 25;
-constexpr float FARM_BOT_HEARS_MONSTER = 15;
+constexpr float FARM_BOT_HEARS_MONSTER = 10;
 constexpr float FARM_BOT_MONSTER_CHEST = 1.2f;
 // A thunder brings the monster within seconds; it is taken to be away once it has not been seen or
 // heard for a few seconds.
 constexpr float FARM_BOT_THUNDER_WARNING = 10;
-constexpr float FARM_BOT_QUIET = 5;
-constexpr float FARM_BOT_SHELTER_WITHIN = 15;
+constexpr float FARM_BOT_QUIET = 3;
+constexpr float FARM_BOT_SHELTER_WITHIN = 0;
 
 const std::array<FarmBot::Shelter, 2>& FarmBotShelters() {
   // The farmhouse by its kitchen door; the tool shed once its door is unlocked.
   static const std::array<FarmBot::Shelter, 2> shelters = {
       FarmBot::Shelter{"Farmhouse Door", {8.5f, 0, -19.3f}, {8.5f, 0, -16.2f}, 4, 20, -17.1f, -4},
-      FarmBot::Shelter{"Shed Door", {15.3f, 0, -35.5f}, {13.3f, 0, -35.5f}, 6, 14.1f, -40, -32}};
+      FarmBot::Shelter{"Shed Door", {15.3f, 0, -35.5f}, {12.3f, 0, -35.8f}, 6, 13.2f, -40, -32}};
   return shelters;
 }
 
@@ -362,10 +364,13 @@ bool FarmBot::KeepSafe() {
 
 bool FarmBot::LeaveShelter() {
   if (!_keptIn) return false;
-  // The steps that begin in this shelter go on from where they began, unless the can lies outside.
-  const char* can = _step == 5 ? FARM_BOT_CANS[1] : _step == 8 ? FARM_BOT_CANS[2] : _step == 12 ? FARM_BOT_CANS[0] : nullptr;
-  const bool stepStartsHere = (_keptIn == &FarmBotShelters()[0] ? _step <= 5 : _step == 7 || _step == 8) && !(can && CanDropped(can));
-  if (stepStartsHere) {
+  const bool house = _keptIn == &FarmBotShelters()[0];
+  // The steps that begin in the shelter go on from where they began, unless their can lies outside:
+  // in the farmhouse up to its can, in the shed the taking of its can; the shed's can is carried
+  // out through the door first.
+  const bool stepStartsHere = house ? _step <= 5 && !(_step == 5 && CanDropped(FARM_BOT_CANS[1]))
+                                    : _step == 7 || (_step == 8 && !CanDropped(FARM_BOT_CANS[2]));
+  if (stepStartsHere && (house || _step == 7)) {
     _keptIn = nullptr;
     _via = 0;
     _legs.ForgetPath();
@@ -373,9 +378,15 @@ bool FarmBot::LeaveShelter() {
   }
   _doing = "leaving the shelter";
   if (!OpenDoor(_keptIn->door, _keptIn->inside)) return true;
+  // Its leaf swings in: walking into it before it is open pushes it shut again.
+  const MovableDoor* door = FarmBotDoor(_keptIn->door);
+  if (door && door->currentState != MovableDoor::State::OPEN && Indoors() == _keptIn) {
+    _legs.Move(0);
+    return true;
+  }
   if (!_legs.WalkTo(_keptIn->outside, 0.6f)) return true;
   _keptIn = nullptr;
-  _via = FARM_BOT_OFF_ROUTE;
+  _via = stepStartsHere ? FARM_BOT_SHED_WAY_OUT : FARM_BOT_OFF_ROUTE;
   _legs.ForgetPath();
   return false;
 }
