@@ -51,13 +51,13 @@ constexpr float FARM_BOT_VIEW_HALF_ANGLE = 35;
 constexpr float FARM_BOT_DIGIT_HEIGHT = 1.25f;
 // The monster: seen within this range, heard (its steps, its growls) within that.
 constexpr float FARM_BOT_SEES_MONSTER = 25;
-constexpr float FARM_BOT_HEARS_MONSTER = 10;
+constexpr float FARM_BOT_HEARS_MONSTER = 15;
 constexpr float FARM_BOT_MONSTER_CHEST = 1.2f;
 // A thunder brings the monster within seconds; it is taken to be away once it has not been seen or
 // heard for a few seconds.
 constexpr float FARM_BOT_THUNDER_WARNING = 10;
-constexpr float FARM_BOT_QUIET = 3;
-constexpr float FARM_BOT_SHELTER_WITHIN = 0;
+constexpr float FARM_BOT_QUIET = 5;
+constexpr float FARM_BOT_SHELTER_WITHIN = 15;
 
 const std::array<FarmBot::Shelter, 2>& FarmBotShelters() {
   // The farmhouse by its kitchen door; the tool shed once its door is unlocked.
@@ -380,7 +380,7 @@ bool FarmBot::LeaveShelter() {
   if (!OpenDoor(_keptIn->door, _keptIn->inside)) return true;
   // Its leaf swings in: walking into it before it is open pushes it shut again.
   const MovableDoor* door = FarmBotDoor(_keptIn->door);
-  if (door && door->currentState != MovableDoor::State::OPEN && Indoors() == _keptIn) {
+  if (door && door->currentState == MovableDoor::State::OPENING && Indoors() == _keptIn) {
     _legs.Move(0);
     return true;
   }

@@ -323,6 +323,22 @@ TEST_F(HeadlessRunTest, TheFarmBotFillsTheCarAndDrivesAway) {
   }
 }
 
+// With the monster about the farm's bot keeps to the farmhouse or the shed while it notices the
+// monster and runs for them, its can put down, when chased; it still drives away. One seed a run:
+// ctest gives each seed its own entry (lurk_farm_bot.seed_N sets LURK_FARM_BOT_SEED and the frames).
+TEST_F(HeadlessRunTest, TheFarmBotDrivesAwayWithTheMonsterAbout) {
+  const char* seed = std::getenv("LURK_FARM_BOT_SEED");
+  const char* frames = std::getenv("LURK_FARM_BOT_FRAMES");
+  if (!seed || !frames) GTEST_SKIP() << "run by ctest, one entry a seed";
+  JsonValue state = Dump(std::string("--level farm --pref 'Played Times=1' --fixed-dt 0.05 --autoplay --seed ") + seed +
+                         " --frames " + frames);
+  const JsonValue* bot = state.Find("bot");
+  ASSERT_TRUE(bot && bot->IsObject());
+  EXPECT_TRUE(bot->Find("won")->boolean) << "ended at " << bot->Find("doing")->string;
+  EXPECT_EQ(state.Find("farm")->Find("fuel")->number, 3);
+  EXPECT_GT(state.Find("farm")->Find("thunders")->number, 0);
+}
+
 // The level bot plays the hospital through the player's own input, without its monster and with
 // it: it leaves ward 1 by its door, searches the first floor (the flashlight, a battery, the
 // crowbar, the stairwell key), and unlocks and opens the stairwell door with the key. A run is the
