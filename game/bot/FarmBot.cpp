@@ -14,9 +14,10 @@
 #include "engine/ui/Label.h"
 #include "game/core/GenericManager.h"
 #include "game/core/HintView.h"
-#include "game/ui/LocalizationManager.h"
 #include "game/items/FarmPlayerHand.h"
+#include "game/levels/FarmLevelManager.h"
 #include "game/levels/Rain.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/world/FuelButton.h"
 #include "game/world/KeyCodeUnlockMenu.h"
 #include "game/world/MovableDoor.h"
@@ -53,10 +54,11 @@ constexpr float FARM_BOT_DIGIT_HEIGHT = 1.25f;
 constexpr float FARM_BOT_SEES_MONSTER = 25;
 constexpr float FARM_BOT_HEARS_MONSTER = 15;
 constexpr float FARM_BOT_MONSTER_CHEST = 1.2f;
-// A thunder brings the monster within seconds; it is taken to be away once it has not been seen or
-// heard for a few seconds.
+// A thunder brings the monster within seconds (indoors the bot waits for it that long); it is taken
+// to be away once it has not been seen or heard for a few seconds.
 constexpr float FARM_BOT_THUNDER_WARNING = 10;
 constexpr float FARM_BOT_QUIET = 5;
+// Not chased, it makes for a shelter only within this distance.
 constexpr float FARM_BOT_SHELTER_WITHIN = 15;
 
 const std::array<FarmBot::Shelter, 2>& FarmBotShelters() {
@@ -93,22 +95,7 @@ MovableDoor* FarmBotDoor(const char* name) {
   return nullptr;
 }
 
-// The parts of a localised text split at "|", as the note pad's hints are written.
-std::vector<std::string> FarmBotHintParts() {
-  std::vector<std::string> parts;
-  const LocalizationManager* texts = LocalizationManager::Instance.Get();
-  const std::optional<std::string> all = texts ? texts->GetLocalizedText("key_hints") : std::nullopt;
-  if (!all) return parts;
-  size_t from = 0;
-  for (size_t bar = all->find('|'); ; bar = all->find('|', from)) {
-    parts.push_back(all->substr(from, bar == std::string::npos ? std::string::npos : bar - from));
-    if (bar == std::string::npos) break;
-    from = bar + 1;
-  }
-  return parts;
-}
 }  // namespace
-
 
 glm::vec3 FarmBot::At(const char* path) const {
   const GameObject* object = FarmBotFind(path);
@@ -196,7 +183,10 @@ bool FarmBot::ReadNotePad() {
   const GenericManager* hub = GenericManager::Instance.Get();
   const HintView* hint = hub ? hub->hintView.Get() : nullptr;
   const std::string shown = hint ? hint->GetText() : std::string();
-  const std::vector<std::string> parts = FarmBotHintParts();
+  // The text the hints are written in, read as a player reads it.
+  const LocalizationManager* texts = LocalizationManager::Instance.Get();
+  const std::optional<std::string> all = texts ? texts->GetLocalizedText(FarmLevelManager::KEY_HINTS_TEXT) : std::nullopt;
+  const std::vector<std::string> parts = FarmLevelManager::SplitHints(all ? *all : "");
   for (size_t place = 0; place < parts.size() && place < FARM_BOT_KEY_PLACES.size(); ++place)
     if (!shown.empty() && shown == parts[place]) _keyPlace = static_cast<int>(place);
   if (_keyPlace >= 0) return true;

@@ -4,10 +4,11 @@
 // takes the kitchen's can and pours it at the car's fuel cap, opens the tool shed with the key
 // for the second can, reads the digits chalked on the boards round the yard (those it passes,
 // then the boards it has not looked at yet) and turns the barn padlock's wheels to them for the
-// third can, then sits in the car and drives. The monster comes with the storm's thunder: while
-// it sees or hears the monster (and just after a thunder, when it is indoors) the bot keeps out
-// of the yard, in the farmhouse with the door shut (the monster cannot get at it there), looking
-// at the floor so that the monster may leave.
+// third can, then sits in the car and drives. The monster comes with the storm's thunder. The
+// bot notices it in sight or near (its steps): then, near the farmhouse or the unlocked shed, it
+// goes in and shuts the door (the monster cannot get at it there) and waits looking at the floor
+// so that the monster may leave; chased, it puts its can down to run for one of them. Indoors it
+// also waits a few seconds after a thunder for the monster the thunder brings.
 #include <array>
 #include <initializer_list>
 #include <string>
