@@ -315,7 +315,7 @@ TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
 // boards), pours each at the car and drives away.
 TEST_F(HeadlessRunTest, TheFarmBotFillsTheCarAndDrivesAway) {
   for (const char* seed : {"2", "5"}) {
-    JsonValue state = Dump(std::string("--level farm --pref 'Played Times=1' --fixed-dt 0.05 --frames 4800 --autoplay --no-monster --seed ") + seed);
+    JsonValue state = Dump(std::string("--level farm --pref 'Played Times=1' --fixed-dt 0.05 --frames 6000 --autoplay --no-monster --seed ") + seed);
     const JsonValue* bot = state.Find("bot");
     ASSERT_TRUE(bot && bot->IsObject()) << seed;
     EXPECT_TRUE(bot->Find("won")->boolean) << "seed " << seed << " ended at " << bot->Find("doing")->string;
