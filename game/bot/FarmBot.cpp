@@ -65,7 +65,7 @@ const std::array<FarmBot::Shelter, 2>& FarmBotShelters() {
   // The farmhouse by its kitchen door; the tool shed once its door is unlocked.
   static const std::array<FarmBot::Shelter, 2> shelters = {
       FarmBot::Shelter{"Farmhouse Door", {8.5f, 0, -19.3f}, {8.5f, 0, -16.2f}, 4, 20, -17.1f, -4},
-      FarmBot::Shelter{"Shed Door", {15.3f, 0, -35.5f}, {12.3f, 0, -35.8f}, 6, 13.2f, -40, -32}};
+      FarmBot::Shelter{"Shed Door", {15.3f, 0, -35.5f}, {12.0f, 0, -36.0f}, 6, 13.2f, -40, -32}};
   return shelters;
 }
 
