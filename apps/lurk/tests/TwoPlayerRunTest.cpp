@@ -1,5 +1,5 @@
 // Two lurk processes and lurk-server on loopback, as two players on two devices: they meet
-// through the real lobby and relay and play the hospital headless, the survivor on the host
+// through the real lobby and relay and play headless, the survivor (its bot, or standing still) on the host
 // and the monster player's bot on the other side. Each case is its own ctest entry, so
 // they run side by side; the runs are paced to the clock (the relay lives in real time), at
 // a coarse fixed step, and a classic game in hard mode ends with the monster player's first
