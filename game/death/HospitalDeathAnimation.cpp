@@ -17,6 +17,7 @@
 #include "game/core/UiController.h"
 #include "game/items/FlashlightController.h"
 #include "game/items/HospitalPlayerHand.h"
+#include "game/net/GameNetworking.h"
 #include "game/monster/OcclusionByCabinetCrouchTrigger.h"
 #include "game/monster/THHospitalManager.h"
 #include "game/player/CameraLook.h"
@@ -38,6 +39,11 @@ void HospitalDeathAnimation::Start() {
     const Transform& model = flashlight->transform();
     if (Transform* parent = model.parent()) _flashlightParent = &parent->gameObject();
     _flashlightLocalRotation = model.localRotation;
+  }
+  // A Horrific game starts in the dark with a full battery.
+  if (FlashlightController* flashlight = Flashlight(); flashlight && GameNetworking::HorrificOnline()) {
+    flashlight->SetBatteryLevel(1);
+    flashlight->UpdateSpriteByIndex();
   }
 }
 
@@ -91,7 +97,10 @@ void HospitalDeathAnimation::GoingRespawn() {
 
 Routine HospitalDeathAnimation::EnableFlashlight() {
   co_await NextFrame();
-  if (FlashlightController* flashlight = Flashlight()) flashlight->SetEnabled(true);
+  FlashlightController* flashlight = Flashlight();
+  if (!flashlight) co_return;
+  flashlight->SetEnabled(true);
+  if (GameNetworking::HorrificOnline()) flashlight->ResetTo(true);
 }
 
 bool HospitalDeathAnimation::PlayerHasAProblem() const {
@@ -99,8 +108,12 @@ bool HospitalDeathAnimation::PlayerHasAProblem() const {
   return hospital && hospital->PlayerHavesAProblem();
 }
 
+// Two-player games lay out no flashlight to find: the survivor has it in hand from the start,
+// switched on once the wake-up is over.
 void HospitalDeathAnimation::RequestPlayer1Configurations() {
   DeathAnimation::RequestPlayer1Configurations();
+  if (FlashlightController* flashlight = Flashlight()) flashlight->SetEnabled(false);
+  if (HospitalPlayerHand* hand = HospitalPlayerHand::Current()) hand->ForceFlashlightOnStart();
   if (GenericManager* manager = GenericManager::Instance.Get()) manager->SetInitialFadeSpeed(initialFadeSpeed);
 }
 

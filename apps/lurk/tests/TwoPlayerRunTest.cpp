@@ -1,6 +1,6 @@
 // Two lurk processes and lurk-server on loopback, as two players on two devices: they meet
-// through the real lobby and relay and play the hospital headless, the survivor's bot on the
-// host and the monster player's bot on the other side. Each case is its own ctest entry, so
+// through the real lobby and relay and play headless, the survivor (its bot, or standing still) on the host
+// and the monster player's bot on the other side. Each case is its own ctest entry, so
 // they run side by side; the runs are paced to the clock (the relay lives in real time), at
 // a coarse fixed step, and a classic game in hard mode ends with the monster player's first
 // kill. A forged second player sends what an honest one never does: the host refuses and
@@ -140,14 +140,16 @@ class TwoPlayerRunTest : public ::testing::Test {
     return *_players.back();
   }
 
-  JsonValue Network(const std::string& who) {
+  // One section of player `who`'s dump.
+  JsonValue Section(const std::string& who, const char* name) {
     JsonValue v;
     JsonError e;
     const std::string text = Read(_dir / (who + ".json"));
     EXPECT_TRUE(ParseJson(text, v, e)) << who << ": " << e.message << "\n" << Read(_dir / (who + ".log"));
-    const JsonValue* network = v.Find("network");
-    return network ? *network : JsonValue();
+    const JsonValue* section = v.Find(name);
+    return section ? *section : JsonValue();
   }
+  JsonValue Network(const std::string& who) { return Section(who, "network"); }
   static std::string Text(const JsonValue& v, const char* key) {
     const JsonValue* f = v.Find(key);
     return f && f->IsString() ? f->string : std::string("?");
@@ -196,10 +198,12 @@ class TwoPlayerRunTest : public ::testing::Test {
 // The whole game by name, through a relay that loses a tenth of its packets and delays them
 // by up to 100 ms: the monster player appears, catches the survivor (one life in hard mode),
 // and both instances end the run with the same result, lives, appearances and switched
-// objects (the set-up's choices and the items taken).
+// objects (the set-up's choices). The survivor holds the flashlight from the start.
 TEST_F(TwoPlayerRunTest, ClassicGameByNameThroughALossyRelayEndsTheSameOnBothSides) {
   StartServices({"--relay-drop", "0.1", "--relay-jitter-ms", "100"});
-  Child& host = Start("a", {"--host", "ward7", "--autoplay", "--pref", "Hard Mode=1", "--seed", "3"});
+  // The survivor stands still where it wakes (a survivor bot with the flashlight in hand outlasts
+  // appearance after appearance), so the first appearance ends the game.
+  Child& host = Start("a", {"--host", "ward7", "--pref", "Hard Mode=1", "--seed", "3"});
   std::this_thread::sleep_for(300ms);
   Child& join = Start("b", {"--join", "WARD7", "--autoplay", "--seed", "4"});
   ASSERT_EQ(join.Wait(HANG_GUARD), 0) << Logs();
@@ -219,6 +223,7 @@ TEST_F(TwoPlayerRunTest, ClassicGameByNameThroughALossyRelayEndsTheSameOnBothSid
   EXPECT_GT(Number(a, "objectsSwitched"), 0) << "the level's set-up choices reach the second player";
   EXPECT_EQ(Number(b, "objectsSwitched"), Number(a, "objectsSwitched"));
   EXPECT_EQ(Number(a, "secondPlayerId"), Number(b, "secondPlayerId"));
+  EXPECT_EQ(Text(Section("a", "items"), "held"), "flashlight") << "no flashlight is laid out to find";
 }
 
 // The farm: each of the host's thunders brings the monster player next to the survivor, on
