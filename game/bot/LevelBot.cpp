@@ -13,6 +13,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
@@ -23,7 +25,9 @@
 #include "game/levels/LevelBuilder.h"
 #include "game/monster/Badass.h"
 #include "game/monster/DuzadArizevBase.h"
+#include "game/monster/EnemyOpenCabinetTrigger.h"
 #include "game/world/Computer.h"
+#include "game/world/Drawer.h"
 #include "game/world/MovableDoor.h"
 
 namespace lurk {
@@ -40,6 +44,8 @@ constexpr float BOT_LEG_REACHED = 0.6f;
 constexpr float BOT_VIEW_HALF_ANGLE = 50;    // degrees either side of the view's centre
 constexpr float BOT_VIEW_DISTANCE = 14;
 constexpr float BOT_REACH = 1.3f;            // takes an item from this close (horizontally)
+// Opens a drawer or a cabinet from this close: what lies inside shows only to an eye over it.
+constexpr float BOT_OPEN_REACH = 0.9f;
 constexpr float BOT_LOOK_PERIOD = 0.2f;
 constexpr float BOT_SCAN_TIME = 3.0f;        // a slow turn round in each room
 constexpr float BOT_START_DELAY = 2.0f;      // waking up
@@ -93,6 +99,23 @@ constexpr float BOT_SHELTER_TIME = 60;
 constexpr float BOT_STEADY_TIME = 3;      // seconds the lights stay steady before it goes on
 
 const char* const BOT_FIXTURE_TAGS[] = {"Final Door", "Door Computer", "Safe Box", "Computer"};
+const char* const CABINET_DOOR = "Cabinet Door";  // what it calls a cabinet's door among the things seen
+const char* const FURNITURE = "Furniture";         // a desk, table, shelf or bed to look over
+// The furniture that things lie on; drawers and cabinets are opened instead.
+const char* const BOT_SURFACES[] = {"Desk", "Table", "Shelf", "Bed"};
+constexpr float BOT_LOOK_OVER = 1.8f;   // metres from a piece of furniture from which it is looked over
+constexpr float BOT_LOOK_TIME = 0.5f;   // seconds it looks at one
+
+// A place to look in or over rather than a thing to take.
+bool BotIsSpot(const std::string& tag) { return tag == "Drawer" || tag == CABINET_DOOR || tag == FURNITURE; }
+
+bool BotIsSurface(const std::string& name) {
+  for (const char* kind : BOT_SURFACES) {
+    const std::string prefix = std::string(kind) + " ";
+    if (name.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
 
 // The middle of the first enabled collider of `object` or its parts that carries its tag.
 bool BotAimPoint(const GameObject& object, glm::vec3& at) {
@@ -137,6 +160,41 @@ void LevelBot::Learn() {
     }
   }
   _graph.Build();
+  LearnSpots();
+}
+
+// Where things may hide, as anyone who has been in the building knows: every drawer and cabinet
+// door to open and every desk, table, shelf and bed to look over, each visited once.
+void LevelBot::LearnSpots() {
+  const NavigationQuery* nav = NavigationQuery::Current();
+  if (!nav) return;
+  const auto add = [&](GameObject& object, const std::string& tag, const glm::vec3& at) {
+    NavigationHit stand;
+    if (nav->SamplePosition(at, BOT_STAND_SEARCH, NavigationQuery::ALL_AREAS, stand))
+      _seen.push_back({Handle<GameObject>(&object), tag, at, stand.position, 0, true, false});
+  };
+  const Scene& scene = gameObject().scene();
+  for (Drawer* drawer : scene.FindObjectsOfType<Drawer>()) {
+    const Collider* front = drawer->gameObject().GetComponent<Collider>();
+    if (front) add(drawer->gameObject(), "Drawer", front->bounds().center());
+  }
+  for (const EnemyOpenCabinetTrigger* cabinet : scene.FindObjectsOfType<EnemyOpenCabinetTrigger>())
+    for (const Handle<MovableDoor>& door : cabinet->doors)
+      if (MovableDoor* leaf = door.Get())
+        if (const Collider* panel = leaf->gameObject().GetComponent<Collider>()) add(leaf->gameObject(), CABINET_DOOR, panel->bounds().center());
+  for (NavMeshSource* source : scene.FindObjectsOfType<NavMeshSource>()) {
+    GameObject& piece = source->gameObject();
+    if (!BotIsSurface(piece.name)) continue;
+    AxisBox box;
+    bool any = false;
+    for (const Collider* shape : piece.GetComponentsInChildren<Collider>()) {
+      if (shape->isTrigger()) continue;
+      const AxisBox b = shape->bounds();
+      box = any ? AxisBox{glm::min(box.min, b.min), glm::max(box.max, b.max)} : b;
+      any = true;
+    }
+    if (any) add(piece, FURNITURE, box.center());
+  }
 }
 
 void LevelBot::Press(const std::string& button) { _presses.Press(button); }
@@ -216,8 +274,11 @@ void LevelBot::Look() {
       if (shape && !shape->enabled()) continue;
       const glm::vec3 at = shape ? shape->bounds().center() : object->transform().position();
       if (!InSight(eye, forward, *object, at)) continue;
-      const bool known = std::any_of(_seen.begin(), _seen.end(), [&](const Seen& s) { return s.object.Get() == object; });
-      if (known) continue;
+      const auto known = std::find_if(_seen.begin(), _seen.end(), [&](const Seen& s) { return s.object.Get() == object; });
+      if (known != _seen.end()) {
+        known->sighted = true;
+        continue;
+      }
       // Where to stand to reach it: the nearest floor the mesh covers.
       NavigationHit stand;
       const NavigationQuery* nav = NavigationQuery::Current();
@@ -264,6 +325,16 @@ std::vector<LevelBot::Hunter> LevelBot::Hunters() const {
 bool LevelBot::Wanted(const Seen& item) const {
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   if (!hand) return true;
+  if (item.tag == CABINET_DOOR) {
+    const GameObject* panel = item.object.Get();
+    const MovableDoor* leaf = panel ? panel->GetComponent<MovableDoor>() : nullptr;
+    return leaf && !leaf->IsReasonablyOpen();  // pressing an open one would shut it
+  }
+  if (item.tag == "Drawer") {
+    const GameObject* front = item.object.Get();
+    const Drawer* drawer = front ? front->GetComponent<Drawer>() : nullptr;
+    return drawer && drawer->CurrentState() == Drawer::State::CLOSED;
+  }
   if (item.tag == "Paper") return route != "card" && _papers < hand->maxDigits;
   if (item.tag == "Security Card") return route != "safe";
   if (item.tag == "Info Collector") {
@@ -349,29 +420,36 @@ void LevelBot::Choose(const glm::vec3& feet) {
     _doing = "opening " + _fixtures[_goalIndex].tag;
     return;
   }
-  for (size_t i = 0; i < _seen.size(); ++i) {
-    _seen[i].weighed = true;
-    if (_seen[i].tries >= 0 && _seen[i].tries < BOT_MAX_TRIES && Wanted(_seen[i])) {
-      items.push_back(_seen[i].standAt);
-      itemIndex.push_back(i);
-    }
-  }
+  // What it has seen and wants first, then the safe or the computer, then the rooms not searched,
+  // then the places where things may hide; the floor it stands on before the stairs.
   float best = -1;
-  const std::vector<float> itemCosts = _graph.Costs(feet, items, now);
-  for (size_t k = 0; k < items.size(); ++k)
-    if (itemCosts[k] >= 0 && (best < 0 || itemCosts[k] < best)) {
-      best = itemCosts[k];
-      _goal = Goal::Item;
-      _goalIndex = itemIndex[k];
+  const auto nearest = [&](bool spots) {
+    items.clear();
+    itemIndex.clear();
+    for (size_t i = 0; i < _seen.size(); ++i) {
+      _seen[i].weighed = true;
+      if ((BotIsSpot(_seen[i].tag) && !_seen[i].sighted) == spots && _seen[i].tries >= 0 && _seen[i].tries < BOT_MAX_TRIES && Wanted(_seen[i])) {
+        items.push_back(_seen[i].standAt);
+        itemIndex.push_back(i);
+      }
     }
+    const std::vector<float> itemCosts = _graph.Costs(feet, items, now);
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (itemCosts[k] < 0) continue;
+      const float cost = itemCosts[k] + (spots ? std::fabs(items[k].y - feet.y) * BOT_STOREY_COST : 0);
+      if (best < 0 || cost < best) {
+        best = cost;
+        _goal = Goal::Item;
+        _goalIndex = itemIndex[k];
+      }
+    }
+  };
+  nearest(false);
   if (_goal == Goal::None && fixture >= 0 && ChooseFixture(feet, fixture)) {
     _graph.Route(feet, GoalPoint(), now, &_legs);
     _doing = "using " + _fixtures[_goalIndex].tag;
     return;
   }
-  // Everything searched and the way out still shut: things may have been missed; search again.
-  if (_goal == Goal::None && std::all_of(_rooms.begin(), _rooms.end(), [](const Room& r) { return r.searched; }))
-    for (Room& room : _rooms) room.searched = false;
   if (_goal == Goal::None) {
     for (size_t i = 0; i < _rooms.size(); ++i)
       if (!_rooms[i].searched && now >= _rooms[i].blockedUntil) {
@@ -380,7 +458,6 @@ void LevelBot::Choose(const glm::vec3& feet) {
       }
     std::vector<float> roomCosts = _graph.Costs(feet, rooms, now);
     for (size_t k = 0; k < rooms.size(); ++k) {
-      // The floor it stands on is searched before the stairs are taken.
       if (roomCosts[k] >= 0) roomCosts[k] += std::fabs(rooms[k].y - feet.y) * BOT_STOREY_COST;
       if (roomCosts[k] < 0) _rooms[roomIndex[k]].blockedUntil = now + BOT_BLOCKED_TIME;
       else if (best < 0 || roomCosts[k] < best) {
@@ -390,6 +467,11 @@ void LevelBot::Choose(const glm::vec3& feet) {
       }
     }
   }
+  if (_goal == Goal::None) nearest(true);
+  // Every room it can reach searched, every drawer opened and the way out still shut: things may
+  // have been missed; the rooms are searched again.
+  if (_goal == Goal::None)
+    for (Room& room : _rooms) room.searched = false;
   if (_goal == Goal::None) {
     _doing = "nowhere left to go";
     _nextChoice = now + BOT_CHOICE_WAIT;
@@ -743,7 +825,9 @@ bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
   if (UseFixture(head, feet)) return true;
   if (_goal != Goal::Item) return false;
   Seen& s = _seen[_goalIndex];
-  if (glm::length(BotFlat(s.position - feet)) >= BOT_REACH) return false;
+  if (s.tag == FURNITURE) return LookOver(head, feet, s);
+  const bool opens = s.tag == "Drawer" || s.tag == CABINET_DOOR;
+  if (glm::length(BotFlat(s.position - feet)) >= (opens ? BOT_OPEN_REACH : BOT_REACH)) return false;
   const float now = Time::time();
   Move(0);
   TurnTowards(head, s.position, true);
@@ -758,14 +842,31 @@ bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
     if (onIt) Press("Interact");
     ++s.tries;
     _nextClick = now + 0.6f;
-    if (onIt && s.tag == "Drawer") {
-      // Pulled open: what lies inside is in view now, and the drawer itself is done with.
+    if (onIt && opens) {
+      // Pulled open: what lies inside is in view now, and the drawer or door itself is done with.
       s.tries = -1;
       _goal = Goal::None;
       _nextClick = now + BOT_DRAWER_SLIDE;
       return true;
     }
     if (s.tries >= BOT_MAX_TRIES) GiveUp();
+  }
+  return true;
+}
+
+// Close to a desk, table, shelf or bed: looks at it a moment, so that what lies on it is seen.
+bool LevelBot::LookOver(const glm::vec3& head, const glm::vec3& feet, Seen& piece) {
+  if (glm::length(BotFlat(piece.position - feet)) >= BOT_LOOK_OVER) return false;
+  const float now = Time::time();
+  Move(0);
+  TurnTowards(head, piece.position, true);
+  const Camera* camera = Camera::main();
+  if (_aimSince < 0) _aimSince = now;
+  const bool aimed = camera && glm::dot(glm::normalize(piece.position - head), camera->transform().forward()) > 0.97f;
+  if ((aimed && now - _aimSince > BOT_LOOK_TIME) || now - _aimSince > BOT_AIM_TIME + BOT_LOOK_TIME) {
+    piece.tries = -1;
+    _aimSince = -1;
+    _goal = Goal::None;
   }
   return true;
 }

@@ -49,6 +49,7 @@ class LevelBot : public Behaviour {
     glm::vec3 standAt{0};  // the floor it is reached from
     int tries = 0;  // clicks at it so far; -1 once taken
     bool weighed = false;  // whether a choice of goal has counted it yet
+    bool sighted = true;   // seen, not only known to be there (a drawer or a piece of furniture)
   };
   // Something it works rather than takes: the safe, the computer, the two ways out.
   struct Fixture {
@@ -68,6 +69,7 @@ class LevelBot : public Behaviour {
   enum class Shelter { None, Going, Shutting };
 
   void Learn();
+  void LearnSpots();
   void Look();
   struct Hunter {
     const GameObject* body;
@@ -96,6 +98,7 @@ class LevelBot : public Behaviour {
   void Choose(const glm::vec3& feet);
   void Follow(const glm::vec3& head, const glm::vec3& feet);
   bool Reach(const glm::vec3& head, const glm::vec3& feet);
+  bool LookOver(const glm::vec3& head, const glm::vec3& feet, Seen& piece);
   bool OpenDoor(const glm::vec3& head, int door);
   void GiveUp();
   void WalkPath(const glm::vec3& head, const glm::vec3& feet);
