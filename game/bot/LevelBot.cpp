@@ -97,6 +97,11 @@ constexpr int BOT_MAX_SHUT_TRIES = 6;
 // let be for as long again.
 constexpr float BOT_SHELTER_TIME = 60;
 constexpr float BOT_STEADY_TIME = 3;      // seconds the lights stay steady before it goes on
+constexpr float BOT_FALSE_ALARM_TIME = 20;  // seconds of steady light after a warning before it goes on
+constexpr float BOT_MONSTER_DELAY = 40;   // seconds from the lights going out to the monster's coming, at most
+constexpr float BOT_RELEASE_AGAIN = 60;   // seconds after which a door is opened again when the lights stay out
+constexpr float BOT_RELEASE_OPEN = 5;     // seconds the leaf stays open
+constexpr float BOT_WAVE_TIME = 150;      // the longest it then waits for the lights to come back
 
 const char* const BOT_FIXTURE_TAGS[] = {"Final Door", "Door Computer", "Safe Box", "Computer"};
 const char* const CABINET_DOOR = "Cabinet Door";  // what it calls a cabinet's door among the things seen
@@ -105,6 +110,8 @@ const char* const FURNITURE = "Furniture";         // a desk, table, shelf or be
 const char* const BOT_SURFACES[] = {"Desk", "Table", "Shelf", "Bed"};
 constexpr float BOT_LOOK_OVER = 1.8f;   // metres from a piece of furniture from which it is looked over
 constexpr float BOT_LOOK_TIME = 0.5f;   // seconds it looks at one
+constexpr int BOT_STAND_SIDES = 8;      // directions round a thing where it tries to stand
+constexpr float BOT_UNSTICK_RANGE = 1.6f;  // metres: a shut leaf this near may be what holds the body
 
 // A place to look in or over rather than a thing to take.
 bool BotIsSpot(const std::string& tag) { return tag == "Drawer" || tag == CABINET_DOOR || tag == FURNITURE; }
@@ -169,9 +176,8 @@ void LevelBot::LearnSpots() {
   const NavigationQuery* nav = NavigationQuery::Current();
   if (!nav) return;
   const auto add = [&](GameObject& object, const std::string& tag, const glm::vec3& at) {
-    NavigationHit stand;
-    if (nav->SamplePosition(at, BOT_STAND_SEARCH, NavigationQuery::ALL_AREAS, stand))
-      _seen.push_back({Handle<GameObject>(&object), tag, at, stand.position, 0, true, false});
+    glm::vec3 stand;
+    if (StandFor(object, at, stand)) _seen.push_back({Handle<GameObject>(&object), tag, at, stand, 0, true, false});
   };
   const Scene& scene = gameObject().scene();
   for (Drawer* drawer : scene.FindObjectsOfType<Drawer>()) {
@@ -195,6 +201,38 @@ void LevelBot::LearnSpots() {
     }
     if (any) add(piece, FURNITURE, box.center());
   }
+}
+
+// Where to stand to reach `at` on `object`: floor the mesh covers, near it, from where an eye sees
+// it with nothing between (a shelf's back or a desk's side would take the hand's ray); the nearest
+// floor when no side shows it.
+bool LevelBot::StandFor(const GameObject& object, const glm::vec3& at, glm::vec3& stand) const {
+  const NavigationQuery* nav = NavigationQuery::Current();
+  NavigationHit hit;
+  if (!nav || !nav->SamplePosition(at, BOT_STAND_SEARCH, NavigationQuery::ALL_AREAS, hit)) return false;
+  stand = hit.position;
+  float best = -1;
+  for (int k = 0; k < BOT_STAND_SIDES; ++k) {
+    const float angle = 6.2831853f * static_cast<float>(k) / BOT_STAND_SIDES;
+    const glm::vec3 side(std::sin(angle), 0, std::cos(angle));
+    for (const float distance : {0.6f, 0.9f}) {
+      NavigationHit floor;
+      const glm::vec3 probe = glm::vec3(at.x, hit.position.y, at.z) + side * distance;
+      if (!nav->SamplePosition(probe, 0.3f, NavigationQuery::ALL_AREAS, floor) || std::fabs(floor.position.y - hit.position.y) > 0.5f)
+        continue;
+      const float apart = glm::length(BotFlat(floor.position - at));
+      if (apart > BOT_REACH - 0.1f || (best >= 0 && apart >= best)) continue;
+      const glm::vec3 eye = floor.position + glm::vec3(0, _eyeHeight, 0);
+      RaycastHit blocker;
+      const bool clear = !Physics::Linecast(eye, at, blocker, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore) ||
+                         (blocker.gameObject() && blocker.gameObject()->transform().IsChildOf(object.transform())) ||
+                         blocker.distance >= glm::length(at - eye) - 0.05f;
+      if (!clear) continue;
+      best = apart;
+      stand = floor.position;
+    }
+  }
+  return true;
 }
 
 void LevelBot::Press(const std::string& button) { _presses.Press(button); }
@@ -279,11 +317,9 @@ void LevelBot::Look() {
         known->sighted = true;
         continue;
       }
-      // Where to stand to reach it: the nearest floor the mesh covers.
-      NavigationHit stand;
-      const NavigationQuery* nav = NavigationQuery::Current();
-      if (!nav || !nav->SamplePosition(at, BOT_STAND_SEARCH, NavigationQuery::ALL_AREAS, stand)) continue;
-      _seen.push_back({Handle<GameObject>(object), tag, at, stand.position, 0, false});
+      glm::vec3 stand;
+      if (!StandFor(*object, at, stand)) continue;
+      _seen.push_back({Handle<GameObject>(object), tag, at, stand, 0, false});
     }
   }
 }
@@ -302,9 +338,11 @@ void LevelBot::LookForFixtures(const glm::vec3& eye, const glm::vec3& forward) {
 
 // The monster's steps and breath carry through walls: near enough, a person knows where it is.
 void LevelBot::Listen(const glm::vec3& feet) {
+  // Shut in by ordinary doors, it lets the monster walk by: it cannot come in.
+  if (_sheltered && Time::time() < _hideUntil && (_release == Release::Waiting || _release == Release::Done)) return;
   for (const Hunter& hunter : Hunters()) {
     const glm::vec3 at = hunter.body->transform().position();
-    if (std::fabs(at.y - feet.y) < 2 && glm::length(BotFlat(at - feet)) < BOT_HEAR_DISTANCE) {
+    if (hunter.heard && std::fabs(at.y - feet.y) < 2 && glm::length(BotFlat(at - feet)) < BOT_HEAR_DISTANCE) {
       _monsterSeenAt = at;
       _monsterSeenTime = Time::time();
     }
@@ -315,9 +353,9 @@ void LevelBot::Listen(const glm::vec3& feet) {
 std::vector<LevelBot::Hunter> LevelBot::Hunters() const {
   std::vector<Hunter> out;
   for (const DuzadArizevBase* monster : gameObject().scene().FindObjectsOfType<DuzadArizevBase>())
-    out.push_back({&monster->gameObject(), BOT_MONSTER_CHEST});
+    out.push_back({&monster->gameObject(), BOT_MONSTER_CHEST, true});
   for (const Badass* creature : gameObject().scene().FindObjectsOfType<Badass>())
-    out.push_back({&creature->gameObject(), BOT_CREATURE_MIDDLE});
+    out.push_back({&creature->gameObject(), BOT_CREATURE_MIDDLE, false});
   return out;
 }
 
@@ -406,6 +444,7 @@ void LevelBot::Choose(const glm::vec3& feet) {
   _leg = 0;
   _path.clear();
   _doorTries = _stuckCount = _backOffs = 0;
+  _unstickDoor = -1;
   _backOffUntil = _scanUntil = 0;
   _leastLeft = 1e9f;
   _aimSince = -1;
@@ -547,13 +586,18 @@ void LevelBot::TakeShelter(const glm::vec3& feet) {
   std::vector<size_t> index;
   for (size_t i = 0; i < _rooms.size(); ++i) {
     const Room& room = _rooms[i];
+    // A corridor runs on into the next one without a door: no shelter.
+    if (room.name.find("corridor") != std::string::npos) continue;
     int doors = 0;
     bool open = false;
     for (const DoorGraph::Doorway& way : _graph.doorways()) {
       if (InRoom(room, way.side[0]) == InRoom(room, way.side[1])) continue;
       ++doors;
       const GameObject* door = way.door.Get();
-      if (way.boards || !door || door->GetComponentsInChildren<MovableDoor>().empty()) open = true;
+      const std::vector<MovableDoor*> leaves = door ? door->GetComponentsInChildren<MovableDoor>() : std::vector<MovableDoor*>();
+      // The monster pushes big doors open: only a room of ordinary doors keeps it out.
+      if (way.boards || leaves.empty() || std::any_of(leaves.begin(), leaves.end(), [](const MovableDoor* l) { return l->IsBigDoor(); }))
+        open = true;
     }
     if (doors == 0 || doors > BOT_SHELTER_DOORS || open) continue;
     targets.push_back(room.centre);
@@ -565,6 +609,7 @@ void LevelBot::TakeShelter(const glm::vec3& feet) {
     if (costs[k] >= 0 && costs[k] < BOT_SHELTER_REACH && (best == targets.size() || costs[k] < costs[best])) best = k;
   if (best == targets.size()) return;
   HeadFor(feet, index[best]);
+  _shelterRoom = index[best];
   _shelter = Shelter::Going;
   _doing = "taking shelter in " + _rooms[index[best]].name;
 }
@@ -581,7 +626,7 @@ MovableDoor* LevelBot::OpenLeaf(const DoorGraph::Doorway& way) const {
 // False once they are all shut (or will not shut).
 bool LevelBot::ShutBehind(const glm::vec3& head) {
   const float now = Time::time();
-  const Room& room = _rooms[_goalIndex];
+  const Room& room = _rooms[_shelterRoom];
   for (const DoorGraph::Doorway& way : _graph.doorways()) {
     if (InRoom(room, way.side[0]) == InRoom(room, way.side[1])) continue;
     _hideFrom = way.centre;
@@ -639,31 +684,105 @@ void LevelBot::Plan(const glm::vec3& feet) {
   if ((_goal == Goal::None && now >= _nextClick && now >= _nextChoice) || (newItem && now >= _fleeUntil)) Choose(feet);
 }
 
-// The flashlight stays on: in the dark it shows the way, and the monster leaves only a lit player.
-// Behind a shut door it is off: the battery would be flat by the time the lights come back.
+// The flashlight is on while the building is dark: it shows the way, no door opens in the dark
+// without it, and the monster (which comes only in the dark) leaves only a lit player. It is off
+// under the building's lights and while shut in before the monster has come: a battery lasts a
+// couple of minutes.
 void LevelBot::KeepLightOn() {
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   const FlashlightController* light = hand ? hand->flashlightController.Get() : nullptr;
-  const bool wanted = !_sheltered || Time::time() >= _hideUntil;
+  const LightController* building = LightController::Instance.Get();
+  const bool lit = building && building->LightIntensity() == LightLevel::HIGH && !building->Blinking();
+  const bool wanted = !lit && !(_sheltered && !_waveLetIn && Time::time() < _hideUntil);
   if (!light || !hand->HoldingFlashlight() || light->IsLightOn() == wanted || Time::time() < _nextLightPress) return;
   _nextLightPress = Time::time() + BOT_LIGHT_PRESS_WAIT;
   Press("Use");
 }
 
+// Shut in, the monster the lights foretold waits for a door to open. Once the lights are out the
+// bot opens one leaf for a moment and shuts it again: the monster comes into the building then,
+// finds the room shut, and leaves after its while, which the lights coming back show.
+bool LevelBot::LetTheWaveIn(const glm::vec3& head) {
+  const float now = Time::time();
+  const LightController* lights = LightController::Instance.Get();
+  const bool dark = lights && !lights->Blinking() && lights->LightIntensity() != LightLevel::HIGH;
+  switch (_release) {
+    case Release::Waiting:
+      // The monster comes a while after the lights go out; a door opened before that shows it nothing.
+      if (!dark) _darkSince = -1;
+      else if (_darkSince < 0) _darkSince = now;
+      if (!dark || now < _releaseAt || now - _darkSince < BOT_MONSTER_DELAY) return false;
+      _releaseDoor = -1;
+      for (size_t i = 0; i < _graph.doorways().size() && _releaseDoor < 0; ++i) {
+        const DoorGraph::Doorway& way = _graph.doorways()[i];
+        if (InRoom(_rooms[_shelterRoom], way.side[0]) != InRoom(_rooms[_shelterRoom], way.side[1])) _releaseDoor = static_cast<int>(i);
+      }
+      if (_releaseDoor < 0) {
+        _release = Release::Done;
+        return false;
+      }
+      _release = Release::Opening;
+      _doorTries = 0;
+      _nextClick = 0;
+      return true;
+    case Release::Opening: {
+      _doing = "letting the wave in";
+      const DoorGraph::Doorway& way = _graph.doorway(_releaseDoor);
+      if (ShutLeaf(way) && glm::length(BotFlat(way.centre - head)) > BOT_SHUT_FROM) {
+        // To the door first, from inside.
+        TurnTowards(head, glm::vec3(way.centre.x, head.y, way.centre.z), false);
+        Move(0.6f);
+        return true;
+      }
+      if (ShutLeaf(way) && _doorTries < BOT_MAX_DOOR_TRIES && OpenDoor(head, _releaseDoor)) return true;
+      _release = Release::Open;
+      _releaseAt = now + BOT_RELEASE_OPEN;
+      return true;
+    }
+    case Release::Open:
+      Move(0);
+      if (now < _releaseAt) return true;
+      _release = Release::Closing;
+      _doorTries = 0;
+      return true;
+    case Release::Closing:
+      if (ShutBehind(head)) return true;
+      // Until the lights come back; if they do not, the monster did not come, and the door is
+      // opened again after a while.
+      _waveLetIn = true;
+      _release = Release::Waiting;
+      _releaseAt = now + BOT_RELEASE_AGAIN;
+      _hideUntil = now + BOT_WAVE_TIME;
+      return false;
+    case Release::Done:
+      return false;
+  }
+  return false;
+}
+
 // Got away: keeps still (a body that does not move makes no sound) and looks away from where the
 // monster was, so that it does not stare it back into the room, until the lights come back.
 void LevelBot::Hide(const glm::vec3& head) {
+  const float now = Time::time();
+  if (_sheltered && LetTheWaveIn(head)) return;
   Move(0);
   const glm::vec3 away = BotFlat(head - _hideFrom);
-  TurnTowards(head, head + (glm::length(away) > 0.01f ? away : glm::vec3(0, 0, 1)), false);
-  const float now = Time::time();
+  const glm::vec3 ahead = glm::length(away) > 0.01f ? glm::normalize(away) : glm::vec3(0, 0, 1);
+  // Behind a shut door the light points at the floor: the monster leaves only while it is not in
+  // the beam, and it may be anywhere round the room.
+  TurnTowards(head, head + (_sheltered ? ahead * 0.15f + glm::vec3(0, -1, 0) : ahead), _sheltered);
   const LightController* lights = LightController::Instance.Get();
   const bool steady = lights && lights->LightIntensity() == LightLevel::HIGH && !lights->Blinking();
   if (!steady) _steadySince = -1;
   else if (_steadySince < 0) _steadySince = now;
-  if (steady && now - _steadySince > BOT_STEADY_TIME && now - _monsterSeenTime > BOT_FLEE_TIME) {
+  // Shut in before the lights went out, steady light is only the pause between the warning and the
+  // outage; a longer one means the warning came to nothing.
+  const float steadyFor = _sheltered && !_waveLetIn ? BOT_FALSE_ALARM_TIME : BOT_STEADY_TIME;
+  if (steady && now - _steadySince > steadyFor && now - _monsterSeenTime > BOT_FLEE_TIME) {
     _hideUntil = 0;
     _nextShelter = 0;
+    _sheltered = false;
+    _release = Release::Done;
   }
   _doing = "hiding";
 }
@@ -894,6 +1013,13 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     return;
   }
   if (Reach(head, feet)) return;
+  if (_unstickDoor >= 0) {
+    const DoorGraph::Doorway& way = _graph.doorway(_unstickDoor);
+    if (ShutLeaf(way) && _doorTries < BOT_MAX_DOOR_TRIES && OpenDoor(head, _unstickDoor)) return;
+    _unstickDoor = -1;
+    _leastLeft = 1e9f;
+    _nextPath = 0;
+  }
   if (now < _backOffUntil) {
     // Held: a step back and aside, as a person frees a shoulder caught on a leaf or a jamb.
     Move(-1, _backOffs % 2 ? 1.0f : -1.0f);
@@ -912,6 +1038,10 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     _scanUntil = 0;
     _rooms[_goalIndex].searched = true;
     _searched.push_back(_rooms[_goalIndex].name);
+    // The look round does not show into every corner: the room's drawers and cabinets are opened
+    // before it goes on.
+    for (Seen& spot : _seen)
+      if (spot.tag != FURNITURE && !spot.sighted && InRoom(_rooms[_goalIndex], spot.standAt)) spot.sighted = true;
     _goal = Goal::None;
     return;
   }
@@ -919,7 +1049,11 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     if (ShutBehind(head)) return;
     _shelter = Shelter::None;
     _sheltered = true;
-    _hideUntil = now + BOT_SHELTER_TIME;
+    _release = Release::Waiting;
+    _releaseAt = now;
+    _darkSince = -1;
+    _waveLetIn = false;
+    _hideUntil = now + BOT_WAVE_TIME;
     _nextShelter = _hideUntil + BOT_SHELTER_TIME;
     _steadySince = -1;
     _goal = Goal::None;
@@ -986,6 +1120,18 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
       _nextPath = _backOffUntil;
       return;
     }
+    if (_stuckCount >= BOT_MAX_STUCK && _unstickDoor < 0) {
+      // A leaf swung shut against the body holds it as the mesh does not know: it is opened.
+      for (size_t i = 0; i < _graph.doorways().size(); ++i) {
+        const DoorGraph::Doorway& way = _graph.doorways()[i];
+        if (glm::length(BotFlat(way.centre - feet)) < BOT_UNSTICK_RANGE && !way.boards && ShutLeaf(way)) {
+          _unstickDoor = static_cast<int>(i);
+          _doorTries = 0;
+          _stuckCount = 0;
+          return;
+        }
+      }
+    }
     if (_stuckCount >= BOT_MAX_STUCK) {
       // Something the mesh does not know stops the body here: routes go round it from now on.
       // The spot is put ahead, where the way goes on and the body did not: one under its own
@@ -1009,6 +1155,7 @@ void LevelBot::Update() {
   if (!_graph.built()) Learn();
   if (hub->PlayerAlreadyWon) {
     Move(0);
+    if (_wonAt < 0) _wonAt = Time::time();
     _doing = "won";
     return;
   }
@@ -1025,6 +1172,7 @@ void LevelBot::Update() {
   }
   const glm::vec3 head = camera->transform().position();
   const glm::vec3 feet = body->transform().position();
+  _eyeHeight = head.y - feet.y;
   if (Time::time() >= _nextLook) {
     _nextLook = Time::time() + BOT_LOOK_PERIOD;
     Look();
