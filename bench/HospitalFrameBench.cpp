@@ -1,8 +1,10 @@
-// Frame cost of the real hospital (or of the level named as the argument: tunnels), drawn
+// Frame cost of the real hospital (or of the level named as the argument: tunnels, farm), drawn
 // offscreen at 1280 x 720 on whatever GL the machine has, over a fixed camera path: the player's
 // waking view and the level's named views, each walked for a few frames, with the free camera's
 // flashlight (a spot light with its shadow). The figures of another level carry its name in
-// place of "hospital" (tunnels_frame_ms, ...).
+// place of "hospital" (tunnels_frame_ms, farm_frame_ms, ...). On the farm it rains: the storm
+// is started at once and follows the camera, and before each leg the drops fall for a while,
+// so every frame draws the rain as a player standing there sees it.
 // Run once with "Advanced Graphics" on (the high tier) and once off (the low tier).
 //   hospital_frame_ms / hospital_frame_p95_ms: wall time of the render phase until the
 //     picture is finished (median, 95th percentile);
@@ -13,7 +15,8 @@
 //     inflate the way it does the wall time;
 //   bake_ms / bake_cached_ms: baking the hospital's static light into its surfaces, without a
 //     cache and from the cache just written.
-// Run from the repository root or with LURK_SOURCE_DIR set (it reads content/).
+// Run from the repository root or with LURK_SOURCE_DIR set (it reads content/); with
+// LURK_BENCH_SHOTS=DIR it also writes the first frame of each leg there as a PNG.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -43,6 +46,7 @@
 #include "game/levels/FreeCamera.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/LevelLightBake.h"
+#include "game/levels/Rain.h"
 
 namespace {
 
@@ -68,7 +72,17 @@ const Leg TUNNELS_PATH[] = {
     {{15.5f, 1.6f, -33.5f}, {15.5f, 0.8f, -38}},   {{6.5f, 1.6f, -12}, {4, 1.2f, -38}},
     {{32.5f, 10.6f, -10}, {32.5f, 10, -3.5f}},     {{32.5f, 10.6f, -14.5f}, {30.5f, 10, -18.5f}},
 };
+// The farm: the waking view by the car, the yard towards the well and the barn, the yard towards
+// the farmhouse, the barn's door from its apron, inside the barn, the porch, the living room
+// with the fireplace, the kitchen.
+const Leg FARM_PATH[] = {
+    {{30.5f, 1.6f, -53.5f}, {30, 1.2f, -30}},       {{36, 1.6f, -42}, {28.5f, 0.8f, -28.5f}},
+    {{24, 1.6f, -28}, {10, 2.0f, -16}},             {{44.5f, 1.6f, -25}, {44.5f, 1.4f, -12}},
+    {{40, 1.6f, -17}, {50, 1.0f, -6}},              {{8.5f, 1.6f, -21.5f}, {8.5f, 1.4f, -12}},
+    {{16, 1.6f, -15}, {13.5f, 1.2f, -5.5f}},        {{8, 1.6f, -12.5f}, {6, 0.9f, -15.5f}},
+};
 constexpr int FRAMES_PER_LEG = 8;
+constexpr int RAIN_FALL_FRAMES = 75;  // the drops' lifetime: the rain round the camera is full
 
 double ThreadCpuMs() {
   timespec t{};
@@ -91,13 +105,19 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
   const std::string level = argc > 1 ? argv[1] : "hospital";
-  if (level != "hospital" && level != "tunnels") {
-    std::fprintf(stderr, "hospital frame bench: no camera path for the level '%s' (hospital, tunnels)\n", level.c_str());
+  const Leg* legs = PATH;
+  std::size_t legCount = std::size(PATH);
+  if (level == "tunnels") {
+    legs = TUNNELS_PATH;
+    legCount = std::size(TUNNELS_PATH);
+  } else if (level == "farm") {
+    legs = FARM_PATH;
+    legCount = std::size(FARM_PATH);
+  } else if (level != "hospital") {
+    std::fprintf(stderr, "hospital frame bench: no camera path for the level '%s' (hospital, tunnels, farm)\n",
+                 level.c_str());
     return 2;
   }
-  const bool tunnels = level == "tunnels";
-  const Leg* const legs = tunnels ? TUNNELS_PATH : PATH;
-  const std::size_t legCount = tunnels ? std::size(TUNNELS_PATH) : std::size(PATH);
   if (const char* root = std::getenv("LURK_SOURCE_DIR")) std::filesystem::current_path(root);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const std::filesystem::path prefsDir = std::filesystem::temp_directory_path() / "lurk-hospital-frame-bench";
@@ -127,7 +147,18 @@ int main(int argc, char** argv) {
   }
   camera->GetComponent<FreeCamera>()->SetEnabled(false);  // posed along the path, not flown
   camera->GetComponent<Camera>()->depth = 10;              // drawn instead of the player's view
+  GameObject* storm = GameObject::Find("Storm");
+  Rain* rain = storm != nullptr ? storm->GetComponent<Rain>() : nullptr;
+  if (rain != nullptr) rain->StartRainRPC();
+  // The storm hangs above the camera, where the rain follows the player.
+  auto poseCamera = [&](const glm::vec3& eye, const glm::vec3& target) {
+    camera->transform().SetPosition(eye);
+    camera->transform().LookAt(target);
+    if (rain != nullptr) storm->transform().SetPosition(eye + rain->offset);
+  };
 
+  // LURK_BENCH_SHOTS=DIR: the first frame of every leg also as a PNG there, to see what is measured.
+  const char* shots = std::getenv("LURK_BENCH_SHOTS");
   for (const bool high : {true, false}) {
     if (GameSettings::Instance) GameSettings::Instance->SetAdvancedGraphics(high);
     std::vector<double> frameMs, submitMs, prepareMs, cpuMs;
@@ -138,12 +169,17 @@ int main(int argc, char** argv) {
     }
     for (std::size_t l = 0; l < legCount; ++l) {
       const Leg& leg = legs[l];
+      for (int f = 0; rain != nullptr && f < RAIN_FALL_FRAMES; ++f) {
+        poseCamera(leg.eye, leg.target);
+        render->OnAnimate(1.0f / 60);
+      }
       for (int f = 0; f < FRAMES_PER_LEG; ++f) {
         // A slow walk towards the target, the way a player looks round a room.
         const float t = 0.05f * static_cast<float>(f);
-        camera->transform().SetPosition(leg.eye + (leg.target - leg.eye) * t);
-        camera->transform().LookAt(leg.target);
+        const glm::vec3 eye = leg.eye + (leg.target - leg.eye) * t;
+        poseCamera(eye, leg.target);
         engine.Tick(1.0f / 60);
+        poseCamera(eye, leg.target);  // where the game's own updates put the storm back over the player
         render->OnAnimate(1.0f / 60);
         const auto start = Clock::now();
         const double cpuStart = ThreadCpuMs();
@@ -155,6 +191,10 @@ int main(int argc, char** argv) {
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         submitMs.push_back(cpuEnd - cpuStart);
         prepareMs.push_back(render->stats().prepareMs);
+        if (shots != nullptr && f == 0) {
+          const std::string file = std::string(shots) + "/" + level + (high ? "" : "_low") + "_" + std::to_string(l) + ".png";
+          if (!render->Screenshot(file, error)) std::fprintf(stderr, "hospital frame bench: %s\n", error.c_str());
+        }
       }
     }
     const char* tier = high ? "" : "_low";

@@ -38,6 +38,7 @@
 #include "game/death/DeathComponents.h"
 #include "game/items/ItemsComponents.h"
 #include "game/levels/FarmComponents.h"
+#include "game/levels/LevelBuilder.h"
 #include "game/levels/LevelsComponents.h"
 #include "game/monster/MonsterComponents.h"
 #include "game/player/GroundTypeLookup.h"
@@ -182,7 +183,14 @@ void InstallGame(ComponentRegistry& registry, Preferences& preferences) {
   RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
   // Footsteps on the outdoor ground ask the terrain under the feet which ground type dominates.
-  GroundTypeLookup::SetTerrainTextureQuery([](const glm::vec3& feet) { return Terrain::DominantLayerIndex(feet); });
+  GroundTypeLookup::SetTerrainLayerQuery([](const glm::vec3& feet) {
+    const Terrain* ground = Terrain::At(feet);
+    return ground ? TerrainLayer{ground->DominantLayerAt(feet), ground->DominantLayerNameAt(feet)} : TerrainLayer{};
+  });
+  GroundTypeLookup::SetFloorGroundQuery([](const GameObject& floor, const glm::vec3& point) {
+    const LevelBuilder* level = floor.GetComponentInParent<LevelBuilder>();
+    return level ? level->GroundAt(point) : std::string();
+  });
   GameSettings::SetPreferenceStore(&preferences);
 }
 

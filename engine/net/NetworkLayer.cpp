@@ -535,6 +535,7 @@ bool NetworkLayer::SendClientRpc(uint64_t object, std::string_view name, std::ve
                                  std::optional<ClientId> target) {
   uint32_t id = MemberId(name);
   Member* m = FindMember(object, id);
+  if (_role == Role::None) return false;  // offline: nobody to send to, as above
   if (_role != Role::Host || !m || !m->isRpc || m->kind != RpcKind::Client || !Matches(m->signature, args)) {
     ++_stats.refused;
     return false;
@@ -557,7 +558,10 @@ bool NetworkLayer::SendClientRpc(uint64_t object, std::string_view name, std::ve
 bool NetworkLayer::SendServerRpc(uint64_t object, std::string_view name, std::vector<NetValue> args) {
   uint32_t id = MemberId(name);
   Member* m = FindMember(object, id);
-  if (_role == Role::None || !m || !m->isRpc || m->kind != RpcKind::Server || !Matches(m->signature, args)) {
+  // Offline (the link stopped, or the other side left and ended it) there is nobody to send
+  // to: nothing is refused, so nothing is counted.
+  if (_role == Role::None) return false;
+  if (!m || !m->isRpc || m->kind != RpcKind::Server || !Matches(m->signature, args)) {
     ++_stats.refused;
     return false;
   }

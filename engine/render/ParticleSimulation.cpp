@@ -176,7 +176,7 @@ void ParticleSimulation::BatchInto(ParticleBatch& batch) const {
   for (const Live& p : _particles) {
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
     Color c{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-    batch.particles.push_back({p.position, p.velocity, p.size, c});
+    batch.particles.push_back({p.position, p.velocity, p.size * (1.0f + (settings.endSizeScale - 1.0f) * t), c});
   }
 }
 

@@ -34,6 +34,7 @@ struct ParticleSettings {
   ParticleShape shape = ParticleShape::Soft;
   bool additive = false;
   float streakLength = 0.05f;
+  float endSizeScale = 1.0f;  // a particle's size at the end of its life over its size at birth
 
   static ParticleSettings Preset(ParticlePreset preset);
   // "Rain", "Sparks", "Dust"; false for any other name.

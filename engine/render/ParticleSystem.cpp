@@ -72,10 +72,12 @@ bool FieldCodec<ParticleSettings>::Read(const JsonValue& v, ParticleSettings& ou
     else if (k == "duration") ok = ReadBounded(x, s.duration, 0, SPAN_LIMIT, ctx, error);
     else if (k == "additive") ok = FieldCodec<bool>::Read(x, s.additive, ctx, error);
     else if (k == "streakLength") ok = ReadBounded(x, s.streakLength, 0, SPAN_LIMIT, ctx, error);
+    else if (k == "endSizeScale") ok = ReadBounded(x, s.endSizeScale, 0, SPAN_LIMIT, ctx, error);
     else if (k == "shape") {
       if (x.IsString() && x.string == "Soft") s.shape = ParticleShape::Soft;
       else if (x.IsString() && x.string == "Streak") s.shape = ParticleShape::Streak;
-      else ok = false, error = "expected \"Soft\" or \"Streak\"";
+      else if (x.IsString() && x.string == "Ring") s.shape = ParticleShape::Ring;
+      else ok = false, error = "expected \"Soft\", \"Streak\" or \"Ring\"";
     } else {
       return error = "unknown particle setting \"" + k + "\"", false;
     }
@@ -107,6 +109,13 @@ void ParticleSystem::Clear() { _sim.Clear(); }
 void ParticleSystem::Emit(int count) {
   _sim.settings = settings;
   _sim.Emit(count, transform().localToWorldMatrix());
+}
+
+void ParticleSystem::EmitAt(const glm::vec3& worldPosition, int count) {
+  _sim.settings = settings;
+  glm::mat4 at = transform().localToWorldMatrix();
+  at[3] = glm::vec4(worldPosition, 1.0f);
+  _sim.Emit(count, at);
 }
 
 void ParticleSystem::SetCollisionTest(std::function<bool(const glm::vec3&, const glm::vec3&)> test) {

@@ -29,6 +29,8 @@ class ParticleSystem : public Behaviour {
   void Stop(bool clear = false);
   void Clear();
   void Emit(int count);
+  // Emits `count` particles as if the emitter stood at a world point (its rotation kept).
+  void EmitAt(const glm::vec3& worldPosition, int count = 1);
   bool isPlaying() const { return _sim.isPlaying(); }
   // The emission switch: off keeps the system playing its living particles.
   void SetEmissionEnabled(bool on) { _sim.emissionEnabled = on; }

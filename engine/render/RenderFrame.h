@@ -96,7 +96,8 @@ struct GlobalShading {
   static GlobalShading FromShader();
 };
 
-enum class ParticleShape { Soft, Streak };
+// Ring: a ripple lying flat (in the world's horizontal plane), as rain makes on a puddle.
+enum class ParticleShape { Soft, Streak, Ring };
 
 struct Particle {
   glm::vec3 position{0.0f};

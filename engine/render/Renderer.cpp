@@ -776,20 +776,26 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
     for (std::uint32_t i : items) {
       const DrawItem& d = frame.draws[i];
       // The lights that reach the bounds; lights come sorted by importance, so when more
-      // than eight reach one object the least important ones are left out for it.
+      // than fit reach one object the least important ones are left out for it. The list
+      // holds the lights the pixels add up, then a 255, then the directional lights: those
+      // light a surface the same all over, so the vertices add them up, and an object that
+      // only they reach is drawn without the pixels' light loop.
       std::uint8_t list[LIGHTS_PER_OBJECT];
       std::fill(std::begin(list), std::end(list), std::uint8_t{255});
-      int n = 0;
-      for (std::size_t l = 0; l < lights.size() && n < LIGHTS_PER_OBJECT; ++l) {
+      std::uint8_t directional[LIGHTS_PER_OBJECT];
+      int n = 0, nd = 0;
+      for (std::size_t l = 0; l < lights.size(); ++l) {
         const LightItem& light = lights[l];
         const bool bakedIn = light.baked && light.group != NO_LIGHT_GROUP &&
                              std::count(std::begin(d.groups), std::end(d.groups), light.group) > 0;
         if (bakedIn || static_cast<int>(l) == shadowSpot) continue;
-        if (light.type == LightType::Directional ||
-            d.worldBounds.SqrDistance(light.position) <= light.range * light.range) {
-          list[n++] = static_cast<std::uint8_t>(l);
-        }
+        const bool isDirectional = light.type == LightType::Directional;
+        if (!isDirectional && d.worldBounds.SqrDistance(light.position) > light.range * light.range) continue;
+        // The slots the list takes with this light: the 255 between the two parts counts once.
+        if (n + nd + 1 + (nd > 0 || isDirectional ? 1 : 0) > LIGHTS_PER_OBJECT) break;
+        (isDirectional ? directional[nd++] : list[n++]) = static_cast<std::uint8_t>(l);
       }
+      std::copy(directional, directional + nd, list + n + 1);
       std::uint32_t index = static_cast<std::uint32_t>(instances.size());
       const Material& m = *d.material;
       instances.push_back(MakeInstance(d, list, frame.globals.glowOn || m.IsKeywordEnabled(Shader::GLOW_ON)));
@@ -890,13 +896,17 @@ void Renderer::Impl::DrawSprites(const RenderFrame& frame, const CameraView& cam
         glm::vec3 side = glm::cross(along, forward);
         side = glm::length(side) > 1e-6f ? glm::normalize(side) * h : right * h;
         quad(p.position - side, p.position + side, tail + side, tail - side, col, {0, 0, 1, 1});
+      } else if (batch.shape == ParticleShape::Ring) {
+        const glm::vec3 x(h, 0, 0), z(0, 0, h);
+        quad(p.position - x - z, p.position + x - z, p.position + x + z, p.position - x + z, col, {0, 0, 1, 1});
       } else {
         quad(p.position - right * h - up * h, p.position + right * h - up * h, p.position + right * h + up * h,
              p.position - right * h + up * h, col, {0, 0, 1, 1});
       }
     }
     std::uint32_t count = static_cast<std::uint32_t>(spriteVertices.size() / 4) - first;
-    if (count > 0) runs.push_back({first, count, batch.shape == ParticleShape::Streak ? 2 : 0, batch.additive, nullptr});
+    const int shape = batch.shape == ParticleShape::Streak ? 2 : batch.shape == ParticleShape::Ring ? 3 : 0;
+    if (count > 0) runs.push_back({first, count, shape, batch.additive, nullptr});
   }
   for (const TextItem& text : frame.texts) {
     if (text.atlas == nullptr || text.glyphs.empty()) continue;

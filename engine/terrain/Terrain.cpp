@@ -1,5 +1,9 @@
 #include "engine/terrain/Terrain.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
@@ -66,22 +70,33 @@ void Terrain::Build() {
   solid->AddComponent<MeshCollider>()->SetMesh(whole.positions, whole.indices);
   solid->SetActive(true);
 
+  // Each ground type is drawn in square pieces of about CHUNK_METRES, so that what lies behind
+  // the camera, past the fog or outside the rooms it sees is left out instead of the renderer
+  // drawing the whole field whenever any of it is in view.
+  constexpr float CHUNK_METRES = 32.0f;
+  const glm::vec2 cell = f.cellSize();
+  const int chunkX = std::max(1, static_cast<int>(std::lround(CHUNK_METRES / std::max(cell.x, 1e-3f))));
+  const int chunkZ = std::max(1, static_cast<int>(std::lround(CHUNK_METRES / std::max(cell.y, 1e-3f))));
   for (int layer = 0; layer < static_cast<int>(f.layers().size()); ++layer) {
-    TerrainMeshData part = BuildTerrainMesh(f, layer, textureTile);
-    if (part.indices.empty()) continue;
-    std::vector<Vertex> vertices(part.positions.size());
-    for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = {part.positions[i], part.normals[i], part.uvs[i]};
     const std::string& name = f.layers()[layer];
-    GameObject* child = Part("Ground " + name);
-    auto* renderer = child->AddComponent<MeshRenderer>();
-    renderer->mesh = std::make_shared<const Mesh>(std::move(vertices), std::move(part.indices));
     auto material = std::make_shared<Material>("Ground " + name);
     material->color = GroundColour(name);
     if (auto texture = RenderAssets::FindTexture(name)) {
       material->mainTexture = texture;
       material->color = Color::White();
     }
-    renderer->SetSharedMaterial(material);
+    for (int z0 = 0; z0 < f.cellsZ(); z0 += chunkZ) {
+      for (int x0 = 0; x0 < f.cellsX(); x0 += chunkX) {
+        TerrainMeshData part = BuildTerrainMesh(f, layer, textureTile, {x0, z0, x0 + chunkX, z0 + chunkZ});
+        if (part.indices.empty()) continue;
+        std::vector<Vertex> vertices(part.positions.size());
+        for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = {part.positions[i], part.normals[i], part.uvs[i]};
+        GameObject* child = Part("Ground " + name + " " + std::to_string(x0 / chunkX) + "," + std::to_string(z0 / chunkZ));
+        auto* renderer = child->AddComponent<MeshRenderer>();
+        renderer->mesh = std::make_shared<const Mesh>(std::move(vertices), std::move(part.indices));
+        renderer->SetSharedMaterial(material);
+      }
+    }
   }
 }
 

@@ -1,12 +1,14 @@
 #include "engine/terrain/TerrainMeshData.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/terrain/HeightField.h"
 
 namespace lurk {
 
-TerrainMeshData BuildTerrainMesh(const HeightField& field, int layer, float textureTile) {
+TerrainMeshData BuildTerrainMesh(const HeightField& field, int layer, float textureTile, const TerrainCells& cells) {
   TerrainMeshData mesh;
   const int stride = field.cellsX() + 1;
   const glm::vec2 cell = field.cellSize();
@@ -23,8 +25,9 @@ TerrainMeshData BuildTerrainMesh(const HeightField& field, int layer, float text
     }
     return slot;
   };
-  for (int z = 0; z < field.cellsZ(); ++z) {
-    for (int x = 0; x < field.cellsX(); ++x) {
+  const int x1 = std::min(cells.x1, field.cellsX()), z1 = std::min(cells.z1, field.cellsZ());
+  for (int z = std::max(cells.z0, 0); z < z1; ++z) {
+    for (int x = std::max(cells.x0, 0); x < x1; ++x) {
       glm::vec2 centre = field.CellCentre(x, z);
       if (layer >= 0 && field.DominantLayerAt(centre.x, centre.y) != layer) continue;
       std::uint32_t a = vertex(x, z), b = vertex(x + 1, z), c = vertex(x + 1, z + 1), d = vertex(x, z + 1);

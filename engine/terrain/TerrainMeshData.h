@@ -1,5 +1,6 @@
 #pragma once
 // The triangles of a height field, as plain arrays a renderer or a collider takes as they are.
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +18,16 @@ struct TerrainMeshData {
   std::vector<std::uint32_t> indices;  // clockwise seen from above, as the renderer draws front faces
 };
 
+// A rectangle of cells, from (x0, z0) up to but not including (x1, z1); clamped to the field.
+struct TerrainCells {
+  int x0 = 0, z0 = 0;
+  int x1 = INT_MAX, z1 = INT_MAX;
+};
+
 // The whole field (layer -1), or only the cells where `layer` dominates, so each ground type
-// can be drawn with its own material. Vertices a part does not use are left out.
-TerrainMeshData BuildTerrainMesh(const HeightField& field, int layer = -1, float textureTile = 4.0f);
+// can be drawn with its own material; only the cells inside `cells`. Vertices a part does not
+// use are left out.
+TerrainMeshData BuildTerrainMesh(const HeightField& field, int layer = -1, float textureTile = 4.0f,
+                                 const TerrainCells& cells = {});
 
 }  // namespace lurk

@@ -1,6 +1,7 @@
 #include "game/death/FarmDeathAnimation.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collision.h"
 #include "game/items/JerrycanBob.h"
 #include "game/player/Hypothermia.h"
@@ -16,7 +17,9 @@ bool FarmDeathAnimation::CarryingCan() const {
 void FarmDeathAnimation::Killed() {
   DeathAnimation::Killed();
   if (Hypothermia* cold = hypothermia.Get()) cold->PlayerDead();
-  if (LadderClimb* ladder = ladderClimb.Get()) ladder->NotifyPlayerDead();
+  // The farm has more than one ladder: whichever holds the player lets go.
+  for (LadderClimb* ladder : gameObject().scene().FindObjectsOfType<LadderClimb>())
+    ladder->NotifyPlayerDead();
   if (CarryingCan()) jerrycanBob->StartThrowAnimation();
 }
 

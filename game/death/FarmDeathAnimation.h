@@ -8,7 +8,6 @@ namespace lurk {
 
 class Hypothermia;
 class JerrycanBob;
-class LadderClimb;
 
 class FarmDeathAnimation : public DeathAnimation {
  public:
@@ -16,7 +15,6 @@ class FarmDeathAnimation : public DeathAnimation {
 
   // Editor-set.
   Handle<lurk::Hypothermia> hypothermia;
-  Handle<lurk::LadderClimb> ladderClimb;
   Handle<lurk::JerrycanBob> jerrycanBob;
 
   void OnCollisionEnter(const Collision& collision) override;

@@ -18,8 +18,11 @@
 #include "game/net/GameNetworking.h"
 #include "game/player/Crouch.h"
 #include "game/world/Drawer.h"
+#include "game/world/Fan.h"
 #include "game/world/FuelButton.h"
 #include "game/world/MovableDoor.h"
+#include "game/world/ScrewRotator.h"
+#include "game/world/ShedLightToggle.h"
 #include "game/world/SimpleDoor.h"
 #include "game/world/SlideDoor.h"
 #include "game/world/Trapdoor.h"
@@ -50,6 +53,17 @@ void FarmPlayerHand::Start() {
   if (!farmLevelManager) farmLevelManager = scene.FindObjectOfType<FarmLevelManager>(true);
   if (!rain) rain = scene.FindObjectOfType<Rain>(true);
   if (!woodLocker) woodLocker = scene.FindObjectOfType<WoodLocker>(true);
+  if (!shedLightToggle) shedLightToggle = scene.FindObjectOfType<ShedLightToggle>(true);
+}
+
+void FarmPlayerHand::DropGripper() {
+  _holdingGripper = false;
+  if (FarmInventoryMenu* inventory = FarmInventory()) inventory->SetGripperIconActive(false);
+}
+
+void FarmPlayerHand::DropScrewdriver() {
+  _holdingScrewdriver = false;
+  if (FarmInventoryMenu* inventory = FarmInventory()) inventory->SetScrewdriverIconActive(false);
 }
 
 bool FarmPlayerHand::FullyCrouched() const {
@@ -91,6 +105,9 @@ bool FarmPlayerHand::UseFixture(GameObject& hitObject) {
     if (SimpleDoor* door = hitObject.GetComponentInParent<SimpleDoor>()) door->OpenOrClose();
   } else if (tag == "Drawer") {
     if (Drawer* drawer = hitObject.GetComponentInParent<Drawer>()) drawer->OpenOrClose();
+  } else if (tag == "Fuse Box") {
+    ShedLightToggle* box = shedLightToggle ? shedLightToggle.Get() : hitObject.GetComponentInParent<ShedLightToggle>();
+    if (box) box->TurnOn();
   } else if (tag == "Heavy Door") {
     ShowHint("jammed_door");
   } else if (tag == "Wood Locker") {
@@ -127,6 +144,11 @@ void FarmPlayerHand::UseItem(GameObject& hitObject) {
     PickUp(item);
     if (inventory) inventory->SetScrewdriverIconActive(true);
     ShowHint("found_screwdriver");
+  } else if (tag == "Screw") {
+    // Standing at a screw with the screwdriver, the hand kneels to it.
+    const ScrewRotator* screw = hitObject.GetComponentInParent<ScrewRotator>();
+    Crouch* c = crouch.Get();
+    if (screw && c && screw->InTrigger() && c->CrouchStatus == Crouch::Status::UP) c->ToggleCrouch();
   } else if (tag == "Bell Control") {
     _holdingRemote = true;
     if (Image* button = controlImage.Get()) {
@@ -141,6 +163,10 @@ void FarmPlayerHand::UseItem(GameObject& hitObject) {
     const FarmLevelManager* level = farmLevelManager.Get();
     if (ids.empty() && level)
       if (GenericManager* hub = GenericManager::Instance.Get()) hub->ShowHintRaw(level->KeyPaperHint());
+  } else if (tag == "Fan") {
+    Fan* fan = hitObject.GetComponentInParent<Fan>();
+    if (!fan) fan = item.GetComponentInChildren<Fan>();
+    if (fan) fan->isRotating = !fan->isRotating;
   } else if (tag == "Jerrycan") {
     TakeJerrycan(hitObject);
   }
@@ -193,6 +219,10 @@ void FarmPlayerHand::UpdateOutlineObjects(ObjectOutline& currentOutline) {
     show = !(locker && locker->Broken()) && WithinShowDistance(currentOutline, outlineShowDistance);
   } else if (tag == "Jerrycan") {
     show = holdingJerrycanId == 0 && WithinShowDistance(currentOutline, outlineShowDistance);
+  } else if (tag == "Screw") {
+    const ScrewRotator* a = screwA.Get();
+    const ScrewRotator* screw = a && currentOutline.transform().IsChildOf(a->transform()) ? a : screwB.Get();
+    show = _holdingScrewdriver && !(screw && screw->Finished()) && WithinShowDistance(currentOutline, outlineShowDistance);
   } else if (tag == "Key" && !_foundKeyHint) {
     const FarmLevelManager* level = farmLevelManager.Get();
     show = !(level && level->KeyNeedCrouch() && !FullyCrouched()) && WithinShowDistance(currentOutline, hiddenKeyOutlineSeeDistance);

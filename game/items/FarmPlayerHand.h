@@ -16,6 +16,8 @@ class GlowObject;
 class Image;
 class JerrycanBob;
 class Rain;
+class ScrewRotator;
+class ShedLightToggle;
 class WoodLocker;
 
 class FarmPlayerHand : public PlayerHand {
@@ -35,6 +37,8 @@ class FarmPlayerHand : public PlayerHand {
   Handle<ObjectOutline> bloknotOutline, carFuelOutline;
   Handle<lurk::Rain> rain;
   Handle<lurk::WoodLocker> woodLocker;
+  Handle<ScrewRotator> screwA, screwB;
+  Handle<lurk::ShedLightToggle> shedLightToggle;
 
   static FarmPlayerHand* Current() { return dynamic_cast<FarmPlayerHand*>(PlayerHand::Current()); }
 
@@ -43,6 +47,9 @@ class FarmPlayerHand : public PlayerHand {
   bool HoldingGripper() const { return _holdingGripper; }
   bool FoundKeyHint() const { return _foundKeyHint; }
   bool HoldingRemote() const { return _holdingRemote; }
+  // Used up: the power box keeps the gripper, the trapdoor the screwdriver.
+  void DropGripper();
+  void DropScrewdriver();
 
   void UpdateInteraction(const glm::vec3& direction) override;
   float GetPercentComplete() const override;

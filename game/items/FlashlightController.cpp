@@ -18,6 +18,7 @@
 #include "game/core/GenericManager.h"
 #include "game/items/HospitalPlayerHand.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/HospitalMultiplayerEnemyManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
 #include "game/player/PlayerRig.h"
@@ -91,6 +92,8 @@ void FlashlightController::UpdateSpriteByIndex() {
 
 void FlashlightController::SetBeam(bool on) {
   if (Light* beam = lightObj.Get()) beam->SetEnabled(on);
+  // The monster player's screen shows the survivor's beam and knows when the survivor is dark.
+  if (HospitalMultiplayerEnemyManager* twoPlayer = TwoPlayerHospital()) twoPlayer->IsLightEnabled.Set(on);
 }
 
 void FlashlightController::ApplyLightState() {

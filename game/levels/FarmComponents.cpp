@@ -39,6 +39,12 @@
 #include "game/player/Hypothermia.h"
 #include "game/player/WalkAreaLimit.h"
 #include "game/world/BellButton.h"
+#include "game/world/Clock.h"
+#include "game/world/Fan.h"
+#include "game/world/ScrewRotator.h"
+#include "game/world/ShedLightToggle.h"
+#include "game/ui/SpinButton.h"
+#include "game/world/Trapdoor.h"
 #include "game/world/CombinationLocker.h"
 #include "game/world/FuelButton.h"
 #include "game/world/KeyCodeUnlockMenu.h"
@@ -74,6 +80,7 @@ void RegisterFarmEnvironment(ComponentRegistry& registry) {
     f.Field("mistFog", &Rain::mistFog).Field("rain", &Rain::rain).Field("carDust", &Rain::carDust);
     f.Field("enemyManager", &Rain::enemyManager).Field("offset", &Rain::offset).Field("walkAreaLimit", &Rain::walkAreaLimit);
     f.Field("lightning", &Rain::lightning).Field("lightningIntensity", &Rain::lightningIntensity);
+    f.Field("splashes", &Rain::splashes).Field("drips", &Rain::drips);
     f.Method("SetPlayerInsidePlace", &Rain::SetPlayerInsidePlace);
   });
 }
@@ -135,6 +142,32 @@ void RegisterFarmWorld(ComponentRegistry& registry) {
     f.Field("playerTransform", &B::playerTransform);
     f.Method("PlayBell", &B::PlayBell);
   });
+  registry.Add<ScrewRotator>("ScrewRotator", [](FieldSet<ScrewRotator>& f) {
+    using S = ScrewRotator;
+    f.Field("finishAudioSource", &S::finishAudioSource).Field("rotatingAudioSource", &S::rotatingAudioSource);
+    f.Field("trigger", &S::trigger).Field("playerCrouch", &S::playerCrouch).Field("finishDelay", &S::finishDelay);
+    f.Field("rotateSpeed", &S::rotateSpeed).Field("secondsToUnlock", &S::secondsToUnlock).Field("outline", &S::outline);
+    f.Field("spinButton", &S::spinButton).Field("screw", &S::screw).Field("futurePlace", &S::futurePlace);
+    f.Field("trapdoor", &S::trapdoor);
+  });
+  registry.Add<ShedLightToggle>("ShedLightToggle", [](FieldSet<ShedLightToggle>& f) {
+    using T = ShedLightToggle;
+    f.Field("sparkAudio", &T::sparkAudio).Field("cableOff", &T::cableOff).Field("cableOn", &T::cableOn);
+    f.Field("cableGlow", &T::cableGlow).Field("greenLight", &T::greenLight).Field("internalLight", &T::internalLight);
+    f.Field("redLight", &T::redLight).Field("sparkLight", &T::sparkLight).Field("coverDoor", &T::coverDoor);
+    f.Field("insideObjects", &T::insideObjects).Field("particles", &T::particles).Field("board", &T::board);
+    f.Field("entranceTrigger", &T::entranceTrigger);
+    f.Method("TurnOn", &T::TurnOn).Method("PlayerInside", &T::PlayerInside);
+  });
+  registry.Add<Clock>("Clock", [](FieldSet<Clock>& f) {
+    f.Field("audioSource", &Clock::audioSource).Field("secondsMoveSpeed", &Clock::secondsMoveSpeed);
+    f.Field("hoursPointer", &Clock::hoursPointer).Field("minutesPointer", &Clock::minutesPointer);
+    f.Field("secondsPointer", &Clock::secondsPointer);
+  });
+  registry.Add<Fan>("Fan", [](FieldSet<Fan>& f) {
+    f.Field("isRotating", &Fan::isRotating).Field("audioSource", &Fan::audioSource);
+    f.Field("rotationSpeed", &Fan::rotationSpeed).Field("smoothTime", &Fan::smoothTime);
+  });
 }
 
 void RegisterFarmItems(ComponentRegistry& registry) {
@@ -152,6 +185,7 @@ void RegisterFarmItems(ComponentRegistry& registry) {
     f.Field("bloknotObj", &H::bloknotObj).Field("controlImage", &H::controlImage).Field("carFuelGlow", &H::carFuelGlow);
     f.Field("jerrycanBob", &H::jerrycanBob).Field("bloknotOutline", &H::bloknotOutline);
     f.Field("carFuelOutline", &H::carFuelOutline).Field("rain", &H::rain).Field("woodLocker", &H::woodLocker);
+    f.Field("screwA", &H::screwA).Field("screwB", &H::screwB).Field("shedLightToggle", &H::shedLightToggle);
   });
   registry.Add<JerrycanBob>("JerrycanBob", [](FieldSet<JerrycanBob>& f) {
     using J = JerrycanBob;
@@ -173,7 +207,7 @@ void RegisterFarmItems(ComponentRegistry& registry) {
 
 void RegisterFarmMonster(ComponentRegistry& registry) {
   registry.Add<FarmDeathAnimation, DeathAnimation>("FarmDeathAnimation", [](FieldSet<FarmDeathAnimation>& f) {
-    f.Field("hypothermia", &FarmDeathAnimation::hypothermia).Field("ladderClimb", &FarmDeathAnimation::ladderClimb);
+    f.Field("hypothermia", &FarmDeathAnimation::hypothermia);
     f.Field("jerrycanBob", &FarmDeathAnimation::jerrycanBob);
   });
   registry.Add<DuzadArizevFarm, DuzadArizevBase>("DuzadArizevFarm", [](FieldSet<DuzadArizevFarm>& f) {

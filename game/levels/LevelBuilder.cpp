@@ -1,6 +1,7 @@
 #include "game/levels/LevelBuilder.h"
 
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -188,6 +189,17 @@ bool AddPlacement(const LevelPlacement& p, uint64_t index, Scene& staging, GameO
 }
 
 }  // namespace
+
+std::string LevelBuilder::GroundAt(const glm::vec3& worldPoint) const {
+  constexpr float TOP_TOLERANCE = 0.25f;  // a foot's ray lands on the top, give or take a skin
+  const glm::vec3 p = transform().InverseTransformPoint(worldPoint);
+  for (const LevelBox& b : _geometry.boxes) {
+    if (b.surface != "floor" && b.surface != "step") continue;
+    const glm::vec3 low = b.center - b.halfExtents, high = b.center + b.halfExtents;
+    if (p.x >= low.x && p.x <= high.x && p.z >= low.z && p.z <= high.z && std::abs(p.y - high.y) <= TOP_TOLERANCE) return b.ground;
+  }
+  return "";
+}
 
 bool LevelBuilder::Build(std::string& error) {
   if (_built) {

@@ -36,6 +36,8 @@ class LevelBuilder : public Behaviour {
   // The named room holding a point (in this object's space), or null.
   const LevelRoom* RoomAt(const glm::vec3& point) const { return _geometry.RoomAt(point); }
   const LevelRoom* Room(const std::string& name) const;
+  // The ground type of the floor or step whose top lies at a world point ("" off the level's floors).
+  std::string GroundAt(const glm::vec3& worldPoint) const;
 
  private:
   LevelGeometry _geometry;

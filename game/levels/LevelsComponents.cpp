@@ -117,7 +117,7 @@ void RegisterLevelsComponents(ComponentRegistry& registry) {
   });
   registry.Add<WaterDropEffect>("WaterDropEffect", [](FieldSet<WaterDropEffect>& f) {
     f.Field("clips", &WaterDropEffect::clips).Field("audioSource", &WaterDropEffect::audioSource);
-    f.Field("particles", &WaterDropEffect::particles);
+    f.Field("particles", &WaterDropEffect::particles).Field("splashes", &WaterDropEffect::splashes);
   });
   registry.Add<EmissionLight>("EmissionLight", [](FieldSet<EmissionLight>& f) { f.Field("light", &EmissionLight::light); });
   registry.Add<LightController>("LightController", [](FieldSet<LightController>& f) {

@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/terrain/Terrain.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 #include "game/death/DeathAnimation.h"
@@ -56,6 +57,9 @@ void Rain::Start() {
     drops->SetCollisionTest([mask](const glm::vec3& from, const glm::vec3& to) {
       return Physics::Linecast(from, to, mask, QueryTriggerInteraction::Ignore);
     });
+    drops->onParticleCollision = [self = Handle<Rain>(this)](const glm::vec3& point) {
+      if (Rain* storm = self.Get()) storm->DropLanded(point);
+    };
   }
   const float delay = fullStartRainDelay.GetRandomValue();
   _startRainScheduledTime = Time::time() + delay;
@@ -73,6 +77,19 @@ void Rain::CallStartRainSync() {
   if (!SendClientRpc("StartRainRPC")) StartRainRPC();
 }
 
+// A drop that reaches the open ground leaves a ring; one stopped by a roof, a wall or a slab
+// under a roof leaves none. A drop is reported where its step ended, a little way below the
+// surface it went through.
+void Rain::DropLanded(const glm::vec3& point) {
+  constexpr float ON_THE_GROUND = 0.3f;
+  ParticleSystem* rings = splashes.Get();
+  const Terrain* ground = rings ? Terrain::At(point) : nullptr;
+  if (!ground) return;
+  const float height = ground->SampleHeight(point);
+  if (point.y > height + ON_THE_GROUND) return;
+  rings->EmitAt({point.x, height + 0.03f, point.z});
+}
+
 void Rain::StartRainRPC() {
   if (_isRaining) return;
   _isRaining = true;
@@ -86,6 +103,8 @@ void Rain::StartRainRPC() {
     }
   for (const Handle<ParticleSystem>& dust : carDust)
     if (ParticleSystem* d = dust.Get()) d->SetEmissionEnabled(false);
+  for (const Handle<ParticleSystem>& drip : drips)
+    if (ParticleSystem* d = drip.Get()) d->Play();
   if (StormOffline()) _thunderRoutine = StartRoutine(OfflineThunderClock());
 }
 

@@ -56,6 +56,10 @@ class Rain : public NetworkBehaviour {
   Handle<lurk::THFarmManager> enemyManager;
   glm::vec3 offset{0, 8, 0};
   Handle<lurk::WalkAreaLimit> walkAreaLimit;
+  // Puddle rings where drops meet the ground, and the drips (roof edges, leaks) that fall only
+  // while it rains.
+  Handle<ParticleSystem> splashes;
+  std::vector<Handle<ParticleSystem>> drips;
   // The lightning of each thunder: a light that flashes up for a moment.
   Handle<lurk::Light> lightning;
   float lightningIntensity = 2.5f;
@@ -87,6 +91,7 @@ class Rain : public NetworkBehaviour {
  private:
   Routine StartRainAfter(float delay);
   Routine OfflineThunderClock();
+  void DropLanded(const glm::vec3& point);
   Routine NoBodyInHouseRemark();
   Routine Flash();
   void UpdateVolumes();

@@ -16,9 +16,14 @@ void WaterDropEffect::Start() {
   system->SetCollisionTest([](const glm::vec3& from, const glm::vec3& to) {
     return Physics::Linecast(from, to, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore);
   });
-  system->onParticleCollision = [self = Handle<WaterDropEffect>(this)](const glm::vec3&) {
-    if (WaterDropEffect* effect = self.Get()) effect->OnParticleCollision();
+  system->onParticleCollision = [self = Handle<WaterDropEffect>(this)](const glm::vec3& point) {
+    if (WaterDropEffect* effect = self.Get()) effect->OnParticleCollision(point);
   };
+}
+
+void WaterDropEffect::OnParticleCollision(const glm::vec3& point) {
+  if (ParticleSystem* rings = splashes.Get()) rings->EmitAt(point + glm::vec3(0, 0.01f, 0));
+  OnParticleCollision();
 }
 
 void WaterDropEffect::OnParticleCollision() {

@@ -27,4 +27,10 @@ void HospitalMultiplayerEnemyManager::SwitchLevelLights(bool lightsActive) {
 
 void HospitalMultiplayerEnemyManager::DisableEnemyManager() { StopAllRoutines(); }
 
+HospitalMultiplayerEnemyManager* TwoPlayerHospital() {
+  if (GameNetworking::CurrentNetworkStatus() != NetworkStatus::PLAYER_1) return nullptr;
+  GenericManager* manager = GenericManager::Instance.Get();
+  return manager ? dynamic_cast<HospitalMultiplayerEnemyManager*>(manager->multiplayerEnemyManager.Get()) : nullptr;
+}
+
 }  // namespace lurk

@@ -28,4 +28,8 @@ class HospitalMultiplayerEnemyManager : public MultiplayerEnemyManager {
   void SwitchLevelLights(bool lightsActive) override;
 };
 
+// The level's two-player manager on the host of a two-player hospital game, else none: the
+// survivor's side writes whether its flashlight shines.
+HospitalMultiplayerEnemyManager* TwoPlayerHospital();
+
 }  // namespace lurk

@@ -21,6 +21,11 @@
 #include "game/net/Remote_OtherPlayerController.h"
 #include "game/net/Remote_OtherPlayerDataReceiver.h"
 #include "game/net/Remote_SecondPlayerHeadSender.h"
+#include "game/net/Remote_SecondPlayerHeadController.h"
+#include "game/net/Remote_SecondPlayerStrafeController.h"
+#include "game/net/Local_FirstPlayerFlashlightHolder.h"
+#include "game/net/Local_PlayerCanNotSeeHint.h"
+#include "game/net/Local_PlayerFootBasedFootstepSound.h"
 #include "game/net/Remote_WinScreens.h"
 #include "game/net/Remote_Train.h"
 #include "game/items/TunnelsPlayerHand.h"
@@ -75,12 +80,55 @@ void RegisterNetComponents(ComponentRegistry& registry) {
     f.Field("player2AvatarReceiver", &A::player2AvatarReceiver);
     f.Field("player2SmallAvatarReceiver", &A::player2SmallAvatarReceiver).Field("crouch", &A::crouch);
     f.Field("deathAnimation", &A::deathAnimation).Field("secondPlayerMouthAnimation", &A::secondPlayerMouthAnimation);
-    f.Field("otherPlayerController", &A::otherPlayerController);
+    f.Field("otherPlayerController", &A::otherPlayerController).Field("horrorLoader", &A::horrorLoader);
+    f.Field("shitAudioSource", &A::shitAudioSource).Field("playerHeadTransform", &A::playerHeadTransform);
+    f.Field("badassPlayerOffset", &A::badassPlayerOffset).Field("badassLerpSpeed", &A::badassLerpSpeed);
+    f.Field("badassLerpLimit", &A::badassLerpLimit);
+    f.Method("AnnoyPlayer", &A::AnnoyPlayer);
   });
   registry.Add<Remote_SecondPlayerHeadSender>("Remote_SecondPlayerHeadSender", [](FieldSet<Remote_SecondPlayerHeadSender>& f) {
     f.Field("headReceiver", &Remote_SecondPlayerHeadSender::headReceiver);
     f.Field("camTransform", &Remote_SecondPlayerHeadSender::camTransform);
   });
+  registry.Add<Remote_SecondPlayerHeadController>("Remote_SecondPlayerHeadController",
+                                                  [](FieldSet<Remote_SecondPlayerHeadController>& f) {
+    using H = Remote_SecondPlayerHeadController;
+    f.Field("receiver", &H::receiver).Field("bones", &H::bones).Field("influenceList", &H::influenceList);
+  });
+  registry.Add<Remote_SecondPlayerStrafeController>("Remote_SecondPlayerStrafeController",
+                                                    [](FieldSet<Remote_SecondPlayerStrafeController>& f) {
+    using S = Remote_SecondPlayerStrafeController;
+    f.Field("lerpSpeed", &S::lerpSpeed).Field("scale", &S::scale).Field("otherPlayerAnimator", &S::otherPlayerAnimator);
+    f.Field("pelvisRoot", &S::pelvisRoot).Field("oppositeRoot", &S::oppositeRoot).Field("survivor", &S::survivor);
+  });
+  registry.Add<Local_FirstPlayerFlashlightHolder>("Local_FirstPlayerFlashlightHolder",
+                                                  [](FieldSet<Local_FirstPlayerFlashlightHolder>& f) {
+    using L = Local_FirstPlayerFlashlightHolder;
+    f.Field("animator", &L::animator).Field("ikCrouchingWeight", &L::ikCrouchingWeight);
+    f.Field("ikRunningWeight", &L::ikRunningWeight).Field("ikWeight", &L::ikWeight).Field("lerpSpeed", &L::lerpSpeed);
+    f.Field("otherPlayerAnimator", &L::otherPlayerAnimator);
+    f.Field("flashlightCrouchingTransform", &L::flashlightCrouchingTransform);
+    f.Field("flashlightRunningTransform", &L::flashlightRunningTransform).Field("flashlightTransform", &L::flashlightTransform);
+    f.Field("aimPivot", &L::aimPivot).Field("dataReceiver", &L::dataReceiver);
+    f.Field("beam", &L::beam).Field("lightState", &L::lightState);
+    f.Method("OnAnimatorIK", &L::OnAnimatorIK);
+  });
+  registry.Add<Local_PlayerCanNotSeeHint>("Local_PlayerCanNotSeeHint", [](FieldSet<Local_PlayerCanNotSeeHint>& f) {
+    using P = Local_PlayerCanNotSeeHint;
+    f.Field("otherPlayerController", &P::otherPlayerController);
+    f.Field("hospitalMultiplayerEnemyManager", &P::hospitalMultiplayerEnemyManager).Field("lightController", &P::lightController);
+    f.Field("indicatorPivot", &P::indicatorPivot).Field("canvasGroup", &P::canvasGroup);
+    f.Field("lerpSpeed", &P::lerpSpeed).Field("alphaLerpSpeed", &P::alphaLerpSpeed);
+  });
+  registry.Add<Local_FootBasedFootstepSound>("Local_FootBasedFootstepSound", [](FieldSet<Local_FootBasedFootstepSound>& f) {
+    using F = Local_FootBasedFootstepSound;
+    f.Field("stepSounds", &F::stepSounds).Field("stepAudioSource", &F::stepAudioSource);
+    f.Field("leftFoot", &F::leftFoot).Field("rightFoot", &F::rightFoot);
+  });
+  registry.Add<Local_PlayerFootBasedFootstepSound, Local_FootBasedFootstepSound>(
+      "Local_PlayerFootBasedFootstepSound", [](FieldSet<Local_PlayerFootBasedFootstepSound>& f) {
+        f.Field("playerAnimator", &Local_PlayerFootBasedFootstepSound::playerAnimator);
+      });
   registry.Add<Local_SecondPlayerMouthAnimation>("Local_SecondPlayerMouthAnimation", [](FieldSet<Local_SecondPlayerMouthAnimation>& f) {
     using M = Local_SecondPlayerMouthAnimation;
     f.Field("camTransform", &M::camTransform).Field("otherPlayerAnimator", &M::otherPlayerAnimator);

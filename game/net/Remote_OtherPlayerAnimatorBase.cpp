@@ -4,8 +4,12 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Rotation.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/CharacterController.h"
 #include "game/core/GenericManager.h"
 #include "game/death/DeathAnimation.h"
 #include "game/net/GameNetworking.h"
@@ -15,6 +19,7 @@
 #include "game/net/Remote_NetworkedTransform.h"
 #include "game/net/Remote_OtherPlayerController.h"
 #include "game/player/Crouch.h"
+#include "game/player/HorrorLoader.h"
 #include "game/player/PlayerMovement.h"
 
 namespace lurk {
@@ -136,6 +141,8 @@ void Remote_OtherPlayerAnimatorBase::SetPlayerRagdollActive(bool ragdollActive) 
 void Remote_OtherPlayerAnimatorBase::ReceiveSetPlayerRagdollActiveRPC(bool ragdollActive) {
   if (ragdollActive) ++_survivorFalls;
   ReceiveSetPlayerRagdollActive(ragdollActive);
+  // The survivor is up again: the wound button may show again.
+  if (HorrorLoader* meter = horrorLoader.Get(); meter && !ragdollActive) meter->Dirty = false;
 }
 
 void Remote_OtherPlayerAnimatorBase::ReceiveSetPlayerRagdollActive(bool ragdollActive) {
@@ -151,6 +158,43 @@ void Remote_OtherPlayerAnimatorBase::SendAttackAnimation() {
   if (mouth && mouth->Animating()) return;
   if (mouth) mouth->Attack();
   SendServerRpc("ReceiveAttackAnimation");
+}
+
+void Remote_OtherPlayerAnimatorBase::AnnoyPlayer() {
+  const GameObject* head = playerHeadTransform.Get();
+  if (!head || _leaping) return;
+  const glm::vec3 source = head->transform().TransformPoint(badassPlayerOffset);
+  NavMeshHit hit;
+  if (!NavMesh::SamplePosition(source, hit, WOUND_SAMPLE_RADIUS, NavMesh::AllAreas)) return;
+  if (HorrorLoader* meter = horrorLoader.Get()) meter->Dirty = true;
+  StartRoutine(WoundLeap(glm::vec3(hit.position.x, source.y, hit.position.z)));
+}
+
+Routine Remote_OtherPlayerAnimatorBase::WoundLeap(glm::vec3 target) {
+  _leaping = true;
+  const GenericManager* hub = GenericManager::Instance.Get();
+  const Handle<PlayerMovement> movement = hub ? hub->playerController2 : Handle<PlayerMovement>();
+  // The body's collider is off during the leap, as for the teleports, so that it lands at the
+  // survivor's feet instead of catching on them.
+  const Handle<CharacterController> collider = hub ? hub->CharacterController() : Handle<CharacterController>();
+  if (PlayerMovement* m = movement.Get()) m->SetEnabled(false);
+  if (CharacterController* c = collider.Get()) c->SetEnabled(false);
+  // Each frame the creature closes a growing share of what is left: a quick jump.
+  float progress = 0;
+  for (;;) {
+    progress = std::min(progress + badassLerpSpeed * Time::deltaTime(), 1.0f);
+    if (progress >= badassLerpLimit) break;
+    Transform* body = collider ? &collider->transform() : movement ? &movement->transform() : nullptr;
+    if (body) body->SetPosition(body->position() + (target - body->position()) * progress);
+    co_await NextFrame();
+  }
+  if (CharacterController* c = collider.Get()) c->SetEnabled(true);
+  if (AudioSource* sound = shitAudioSource.Get()) sound->Play();
+  SendServerRpc("PlayShotAudio");
+  co_await Seconds(WOUND_KILL_DELAY);
+  HappyKill();
+  if (PlayerMovement* m = movement.Get()) m->SetEnabled(true);
+  _leaping = false;
 }
 
 void Remote_OtherPlayerAnimatorBase::HappyKill() { SendServerRpc("ReceiveDeathEvent"); }
@@ -187,6 +231,9 @@ void Remote_OtherPlayerAnimatorBase::ReceiveDeathEvent() {
   death->KillPlayer(&monster->transform(), true);
 }
 
-void Remote_OtherPlayerAnimatorBase::PlayShotAudio() { FromSecondPlayer("wound sound"); }
+void Remote_OtherPlayerAnimatorBase::PlayShotAudio() {
+  if (!FromSecondPlayer("wound sound")) return;
+  if (AudioSource* sound = shitAudioSource.Get()) sound->Play();
+}
 
 }  // namespace lurk

@@ -6,6 +6,7 @@
 // while the survivor is alive and the monster's proxy is within ATTACK_REACH of the survivor;
 // other kills are refused and counted, and the game goes on.
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -15,9 +16,11 @@
 namespace lurk {
 
 class Animator;
+class AudioSource;
 class Crouch;
 class DeathAnimation;
 class GameObject;
+class HorrorLoader;
 class Local_SecondPlayerMouthAnimation;
 class Remote_OtherPlayerController;
 
@@ -40,6 +43,16 @@ class Remote_OtherPlayerAnimatorBase : public NetworkBehaviour {
   Handle<DeathAnimation> deathAnimation;
   Handle<Local_SecondPlayerMouthAnimation> secondPlayerMouthAnimation;
   Handle<Remote_OtherPlayerController> otherPlayerController;
+  // The small creature's wound attack: the meter whose wound button it spends, its sound, and
+  // the leap to a point near the survivor avatar's head (`badassPlayerOffset` in the head's
+  // space, brought onto the navigation mesh within WOUND_SAMPLE_RADIUS).
+  Handle<HorrorLoader> horrorLoader;
+  Handle<AudioSource> shitAudioSource;
+  Handle<GameObject> playerHeadTransform;
+  glm::vec3 badassPlayerOffset{0, -1.5f, 0.7f};
+  float badassLerpSpeed = 1.5f, badassLerpLimit = 0.35f;
+  static constexpr float WOUND_SAMPLE_RADIUS = 5;
+  static constexpr float WOUND_KILL_DELAY = 0.25f;
 
   Remote_OtherPlayerAnimatorBase();
 
@@ -54,7 +67,10 @@ class Remote_OtherPlayerAnimatorBase : public NetworkBehaviour {
   void SetPlayerRagdollActive(bool ragdollActive);
   // Second player: the bite and a kill.
   void SendAttackAnimation();
+  // Second player in its small form: the leap at the survivor that wounds them.
+  void AnnoyPlayer();
   void HappyKill();
+  bool Leaping() const { return _leaping; }
 
   // RPC bodies.
   void ReceiveSetPlayerRagdollActiveRPC(bool ragdollActive);
@@ -77,10 +93,12 @@ class Remote_OtherPlayerAnimatorBase : public NetworkBehaviour {
   Routine MonsterDataSender();
   Routine SurvivorAvatarUpdater();
   Routine MonsterAvatarUpdater();
+  Routine WoundLeap(glm::vec3 target);
   bool FromSecondPlayer(const char* what) const;
 
   int _kills = 0;
   int _survivorFalls = 0;
+  bool _leaping = false;
 };
 
 }  // namespace lurk

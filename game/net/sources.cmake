@@ -5,3 +5,6 @@ list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp net/MultiplayerPingScreen.c
   net/MultiplayerEnemyManager.cpp net/HospitalMultiplayerEnemyManager.cpp
   net/TunnelsMultiplayerEnemyManager.cpp)
 list(APPEND LURK_GAME_SOURCES net/Remote_Train.cpp)
+list(APPEND LURK_GAME_SOURCES net/Remote_SecondPlayerHeadController.cpp net/Local_FirstPlayerFlashlightHolder.cpp
+  net/Local_FootBasedFootstepSound.cpp net/Local_PlayerFootBasedFootstepSound.cpp)
+list(APPEND LURK_GAME_SOURCES net/Local_PlayerCanNotSeeHint.cpp net/Remote_SecondPlayerStrafeController.cpp)

@@ -9,12 +9,18 @@
 
 namespace lurk {
 
-GroundTypeLookup::TerrainTextureQuery& GroundTypeLookup::TerrainQuery() {
-  static TerrainTextureQuery query;
+GroundTypeLookup::TerrainLayerQuery& GroundTypeLookup::TerrainQuery() {
+  static TerrainLayerQuery query;
   return query;
 }
 
-void GroundTypeLookup::SetTerrainTextureQuery(TerrainTextureQuery query) { TerrainQuery() = std::move(query); }
+GroundTypeLookup::FloorGroundQuery& GroundTypeLookup::FloorQuery() {
+  static FloorGroundQuery query;
+  return query;
+}
+
+void GroundTypeLookup::SetTerrainLayerQuery(TerrainLayerQuery query) { TerrainQuery() = std::move(query); }
+void GroundTypeLookup::SetFloorGroundQuery(FloorGroundQuery query) { FloorQuery() = std::move(query); }
 
 GroundSample GroundTypeLookup::Sample(const glm::vec3& feet, std::uint32_t layerMask) {
   GroundSample sample;
@@ -28,13 +34,21 @@ GroundSample GroundTypeLookup::Sample(const glm::vec3& feet, std::uint32_t layer
   GameObject* floor = hit.gameObject();
   if (floor && floor->tag == TERRAIN_TAG) {
     sample.terrain = true;
-    const TerrainTextureQuery& query = TerrainQuery();
-    const int texture = query ? query(feet) : FIRM_TERRAIN_TEXTURE;
-    sample.groundType = texture != FIRM_TERRAIN_TEXTURE ? DIRT_GROUND : FIRM_TERRAIN_GROUND;
+    const TerrainLayerQuery& query = TerrainQuery();
+    const TerrainLayer layer = query ? query(feet) : TerrainLayer{FIRM_TERRAIN_TEXTURE, FIRM_TERRAIN_GROUND};
+    sample.dirt = layer.index != FIRM_TERRAIN_TEXTURE;
+    if (SoundSynth::IsGroundType(layer.name))
+      sample.groundType = layer.name;
+    else
+      sample.groundType = sample.dirt ? DIRT_GROUND : FIRM_TERRAIN_GROUND;
     return sample;
   }
+  const FloorGroundQuery& level = FloorQuery();
+  const std::string levelGround = floor && level ? level(*floor, hit.point) : std::string();
   if (const GroundSurface* surface = floor ? floor->GetComponentInParent<GroundSurface>() : nullptr)
     sample.groundType = surface->groundType;
+  else if (SoundSynth::IsGroundType(levelGround))
+    sample.groundType = levelGround;
   else if (floor && SoundSynth::IsGroundType(floor->tag))
     sample.groundType = floor->tag;
   else

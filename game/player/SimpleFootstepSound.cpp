@@ -34,7 +34,7 @@ bool SimpleFootstepSound::MayPlay() const {
 AudioClipRef SimpleFootstepSound::BaseChoice() {
   const GenericManager* hub = PlayerRig::Hub();
   const GroundSample ground = GroundTypeLookup::Sample(Feet(), hub ? hub->LayerDefault : 0xFFFFFFFFu);
-  const bool dirt = checkTerrain && ground.terrain && ground.groundType == GroundTypeLookup::DIRT_GROUND;
+  const bool dirt = checkTerrain && ground.terrain && ground.dirt;
   const std::vector<AudioClipRef>& chosen = dirt ? dirtStepSounds : stepSounds;
   if (!chosen.empty()) return CommonUtils::RandomItem(chosen);
   return CommonUtils::RandomItem(GeneratedSteps(ground.groundType));

@@ -21,6 +21,7 @@
 #include "game/items/HospitalPlayerHand.h"
 #include "game/items/JerrycanBob.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/Remote_OtherPlayerAnimatorBase.h"
 #include "game/player/CameraLook.h"
 #include "game/player/Crouch.h"
 #include "game/player/HorrorLoader.h"
@@ -32,6 +33,7 @@
 #include "game/world/BellButton.h"
 #include "game/world/EndDoor.h"
 #include "game/world/FuelButton.h"
+#include "game/ui/SpinButton.h"
 
 namespace lurk {
 
@@ -80,6 +82,7 @@ void StandardControls::SetupFirst() {
   farmReleaseButton = FindOn<Image>(scene, "Release Button");
   farmKeyCodeCanvasGroup = FindOn<CanvasGroup>(scene, "Key Code");
   horrorLoader = scene.FindObjectOfType<HorrorLoader>(true);
+  remoteController = scene.FindObjectOfType<Remote_OtherPlayerAnimatorBase>(true);
   uiController = scene.FindObjectOfType<UiController>(true);
   runLoader = scene.FindObjectOfType<RunLoader>(true);
   if (!runLoader || !runLoader->gameObject().activeInHierarchy())
@@ -87,6 +90,7 @@ void StandardControls::SetupFirst() {
   flashlightController = scene.FindObjectOfType<FlashlightController>(true);
   lighter = scene.FindObjectOfType<Lighter>(true);
   cutButton = scene.FindObjectOfType<BarCutter>(true);
+  spinButton = scene.FindObjectOfType<SpinButton>(true);
   lighterButton = FindOn<Image>(scene, "Lighter Button");
   if (haltFarmButton) endDoor = scene.FindObjectOfType<EndDoor>(true);
   isPlayerTwo = PlayerRig::IsSecondPlayer();
@@ -139,7 +143,10 @@ bool StandardControls::HandlePanels() {
 
 void StandardControls::UseItem() {
   if (biteButton && biteButton->enabled()) return;  // the monster player's bite comes with its avatar
-  if (woundButton && woundButton->enabled()) return;
+  if (woundButton && woundButton->enabled()) {
+    if (Remote_OtherPlayerAnimatorBase* attacks = remoteController.Get(); attacks && isPlayerTwo) attacks->AnnoyPlayer();
+    return;
+  }
   if (isPlayerTwo || UseFarmItem()) return;
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   // The flashlight may join the rig after the controls woke (a level that adds it later).
@@ -162,6 +169,18 @@ void StandardControls::HoldCutter() {
   } else if (_cuttingByKey) {
     _cuttingByKey = false;
     if (cutter->Holding()) cutter->Release();
+  }
+}
+
+void StandardControls::HoldSpinButton() {
+  SpinButton* spin = spinButton.Get();
+  if (!spin) return;
+  if (spin->enabled() && spin->gameObject().activeInHierarchy() && Input::GetButton("Interact")) {
+    spin->SetRotating(true);
+    _spinningByKey = true;
+  } else if (_spinningByKey) {
+    _spinningByKey = false;
+    spin->SetRotating(false);
   }
 }
 
@@ -216,6 +235,7 @@ void StandardControls::Update() {
     endDoor->PlayerWin();
   UpdateFuelButton();
   HoldCutter();
+  HoldSpinButton();
   if (Input::GetButtonDown("Use")) UseItem();
   if (Input::GetButtonDown("Run")) {
     if (isPlayerTwo && GameNetworking::HorrificOnline() && horrorLoader && horrorLoader->CanHorror()) {

@@ -17,11 +17,13 @@ class FlashlightController;
 class FuelButton;
 class GameObject;
 class HorrorLoader;
+class Remote_OtherPlayerAnimatorBase;
 class Image;
 class JerrycanBob;
 class Lighter;
 class RunLoader;
 class SensitivitySlider;
+class SpinButton;
 class UiController;
 
 class StandardControls : public Behaviour {
@@ -43,12 +45,14 @@ class StandardControls : public Behaviour {
   Handle<CameraLook> cameraLook;
   Handle<GameObject> cameraTransform;
   Handle<HorrorLoader> horrorLoader;
+  Handle<Remote_OtherPlayerAnimatorBase> remoteController;  // the monster player's attacks
   Handle<RunLoader> runLoader;
   Handle<UiController> uiController;
   Handle<Crouch> crouch;
   Handle<FlashlightController> flashlightController;
   Handle<Lighter> lighter;           // the tunnels' lighter, toggled while its button shows
   Handle<BarCutter> cutButton;       // the tunnels' saw, held with "Interact" while it shows
+  Handle<SpinButton> spinButton;     // the farm's screws, turned with "Interact" while it shows
   Handle<EndDoor> endDoor;  // the farm's way out, used by holding "Interact" on its halt button
   // The farm's machines: "Interact" pours at the car's cap, "Use" rings the bell or puts the can down.
   Handle<FuelButton> fuelButton;
@@ -75,7 +79,9 @@ class StandardControls : public Behaviour {
 
   bool _pouringByKey = false;  // the fuel cap is held through "Interact", not its button
   void HoldCutter();
+  void HoldSpinButton();
   bool _cuttingByKey = false;
+  bool _spinningByKey = false;
 };
 
 }  // namespace lurk

@@ -3,6 +3,8 @@
 // "Interact" key) while the player stands at the bars with the saw, it saws; after
 // `completionLength` seconds of sawing in all the bars fall and the saw is used up. It is
 // shown only while the player is at the bars holding the saw.
+#include <glm/vec3.hpp>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/PointerHandlers.h"

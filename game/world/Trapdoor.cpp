@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "game/core/GenericManager.h"
+#include "game/items/FarmPlayerHand.h"
 #include "game/monster/EntityTrapdoorBlock.h"
 #include "game/player/LadderClimb.h"
 #include "game/world/DoorMotion.h"
@@ -25,7 +26,8 @@ void Trapdoor::OpenOrClose() {
   GenericManager* hub = GenericManager::Instance.Get();
   if (_lockerCount > 0) {
     // The screws are turned out with the screwdriver at the screws themselves.
-    if (hub) hub->ShowHint("trapdoor_locked");
+    const FarmPlayerHand* hand = FarmPlayerHand::Current();
+    if (hub && !(hand && hand->HoldingScrewdriver())) hub->ShowHint("trapdoor_locked");
     return;
   }
   const LadderClimb* ladder = ladderClimb.Get();
@@ -44,7 +46,9 @@ bool Trapdoor::SomethingOnTheHatch() const {
 
 void Trapdoor::DecreaseLockerCount() {
   if (_lockerCount <= 0) return;
-  if (--_lockerCount == 0) OpenOrClose();
+  if (--_lockerCount > 0) return;
+  if (FarmPlayerHand* hand = FarmPlayerHand::Current()) hand->DropScrewdriver();
+  OpenOrClose();
 }
 
 Routine Trapdoor::OpenRoutine() {

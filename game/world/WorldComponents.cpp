@@ -20,6 +20,7 @@
 #include "game/world/DrawerTrigger.h"
 #include "game/world/EndDoor.h"
 #include "game/world/MuteDoor.h"
+#include "game/world/ObjectGroup.h"
 #include "game/world/SimpleDoor.h"
 #include "game/world/SlideDoor.h"
 #include "game/world/SlideDoorTrigger.h"
@@ -130,6 +131,10 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
     f.Method("OpenOrClose", &Drawer::OpenOrClose);
   });
   registry.Add<DrawerTrigger>("DrawerTrigger", [](FieldSet<DrawerTrigger>& f) { f.Field("drawer", &DrawerTrigger::drawer); });
+  registry.Add<ObjectGroup>("ObjectGroup", [](FieldSet<ObjectGroup>& f) {
+    f.Field("objects", &ObjectGroup::objects).Field("disableOnMultiplayer", &ObjectGroup::disableOnMultiplayer);
+    f.Field("disableOnAnyMultiplayer", &ObjectGroup::disableOnAnyMultiplayer);
+  });
   registry.Add<WoodLocker>("WoodLocker", [](FieldSet<WoodLocker>& f) {
     using W = WoodLocker;
     f.Field("breakAudioSource", &W::breakAudioSource).Field("chainClipsAudioSource", &W::chainClipsAudioSource);

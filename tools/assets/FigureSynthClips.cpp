@@ -363,6 +363,11 @@ class ControllerWriter {
     _c.layers[0].transitions.push_back(t);
     return *this;
   }
+  // The animator's IK pass runs after the pose (an avatar's hands reach for what they hold).
+  ControllerWriter& IKPass() {
+    _c.layers[0].ikPass = true;
+    return *this;
+  }
   AnimatorController Take() { return std::move(_c); }
 
  private:
@@ -444,6 +449,7 @@ std::vector<AnimatorController> MakeFigureControllers(const std::string& figure,
     out.push_back(a.Take());
   } else if (figure == "avatar") {
     ControllerWriter w("avatar", clips);
+    w.IKPass();
     w.Parameter("Crouching", BOOL).Parameter("Horizontal", FLOAT).Parameter("Vertical", FLOAT).Parameter("Walking", BOOL);
     w.State("Idle", n + "_idle").State("Walk", n + "_walk").State("Run", n + "_run");
     w.State("Crouch", n + "_crouch").State("Attack", n + "_attack");

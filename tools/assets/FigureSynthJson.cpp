@@ -182,6 +182,7 @@ std::string ControllerJson(const AnimatorController& c) {
     Json layer;
     layer["name"] = l.name;
     layer["defaultState"] = l.defaultState;
+    if (l.ikPass) layer["ikPass"] = true;
     Json states = Json::array();
     for (const AnimatorState& s : l.states) {
       Json state;

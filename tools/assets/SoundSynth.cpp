@@ -127,7 +127,7 @@ float Fade(float t, float length, float in, float out) {
 
 }  // namespace
 
-std::vector<std::string> GroundTypes() { return {"tile", "wood", "concrete", "dirt", "grass", "metal"}; }
+std::vector<std::string> GroundTypes() { return {"tile", "wood", "concrete", "dirt", "grass", "metal", "gravel", "mud"}; }
 
 bool IsGroundType(const std::string& g) {
   for (const auto& t : GroundTypes())
@@ -156,6 +156,14 @@ PcmClip Footstep(const std::string& ground, std::uint64_t seed) {
     for (int k = 0; k < 10; ++k)  // crunch: many tiny grains
       NoiseBurst(c, r, r.Range(0, 0.12f), r.Range(2500, 5000) * pitch, 1.5f, 0.002f, 0.03f, 0.25f);
     NoiseBurst(c, r, 0, 400 * pitch, 0.7f, 0.01f, 0.15f, 0.7f);
+  } else if (ground == "gravel") {
+    for (int k = 0; k < 16; ++k)  // stones grinding under the sole: coarser and longer than grass
+      NoiseBurst(c, r, r.Range(0, 0.16f), r.Range(1200, 3200) * pitch, 2.0f, 0.002f, 0.04f, 0.35f);
+    NoiseBurst(c, r, 0, 700 * pitch, 0.8f, 0.006f, 0.12f, 0.6f);
+  } else if (ground == "mud") {
+    NoiseBurst(c, r, 0, 260 * pitch, 0.9f, 0.02f, 0.18f, 1.0f);  // the sole sinking in
+    NoiseBurst(c, r, 0.12f, 900 * pitch, 3.0f, 0.01f, 0.06f, 0.45f);  // and the suck as it lifts
+    Tone(c, 0.12f, 180 * pitch, 0.01f, 0.08f, 0.2f);
   } else if (ground == "metal") {
     NoiseBurst(c, r, 0, 3000 * pitch, 1.0f, 0.001f, 0.04f, 0.8f);
     for (float partial : {1.0f, 2.76f, 5.4f, 8.93f}) Tone(c, 0, 420 * pitch * partial, 0.001f, 0.35f / partial, 0.25f);
@@ -779,6 +787,41 @@ PcmClip ColdBreath(std::uint64_t seed) {
   return c;
 }
 
+// A wall clock's tick: a short dry click of the escapement.
+PcmClip ClockTick(std::uint64_t seed) {
+  SynthRandom r(seed + 1601);
+  PcmClip c = Blank(0.08f);
+  NoiseBurst(c, r, 0, 3200, 5, 0.0003f, 0.008f, 0.9f);
+  Tone(c, 0, 1900, 0.0003f, 0.012f, 0.25f);
+  Normalise(c, 0.3f);
+  return c;
+}
+
+// An electric fan's loop: the motor's hum under the whoosh of the blades.
+PcmClip FanHum(std::uint64_t seed) {
+  SynthRandom r(seed + 1701);
+  PcmClip c = Blank(2);
+  Biquad air(BQ::BandPass, 700, 0.8f);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float blades = 0.75f + 0.25f * std::sin(TAU * 12 * t);  // four blades at three turns a second
+    c.samples[i] = air(r.Signed()) * blades + 0.25f * std::sin(TAU * 100 * t);
+  }
+  MakeLoop(c, 0.1f);
+  Normalise(c, 0.35f);
+  return c;
+}
+
+// A rusty screw turning in wood: a loop of small creaks.
+PcmClip ScrewTurn(std::uint64_t seed) {
+  SynthRandom r(seed + 1801);
+  PcmClip c = Blank(1.2f);
+  for (int k = 0; k < 9; ++k) NoiseBurst(c, r, k * 0.13f + r.Range(0, 0.03f), r.Range(1600, 2600), 6, 0.004f, 0.05f, r.Range(0.4f, 0.8f));
+  MakeLoop(c, 0.05f);
+  Normalise(c, 0.4f);
+  return c;
+}
+
 namespace {
 const std::map<std::string, std::function<PcmClip()>>& Table() {
   static const std::map<std::string, std::function<PcmClip()>> table = [] {
@@ -834,6 +877,9 @@ const std::map<std::string, std::function<PcmClip()>>& Table() {
     t["fuel_pour"] = [] { return FuelPour(0); };
     t["padlock_click"] = [] { return PadlockClick(0); };
     t["cold_breath"] = [] { return ColdBreath(0); };
+    t["clock_tick"] = [] { return ClockTick(0); };
+    t["fan_hum"] = [] { return FanHum(0); };
+    t["screw_turn"] = [] { return ScrewTurn(0); };
     return t;
   }();
   return table;

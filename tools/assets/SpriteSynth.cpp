@@ -225,7 +225,7 @@ std::vector<std::string> Names() {
           "battery_blink", "battery_empty", "flashlight_button", "item_key", "item_master_key", "item_flashlight",
           "item_papers", "item_card", "item_crowbar", "item_infos", "unlock_button", "close_button", "inventory_button",
           "item_jerrycan", "item_hammer", "item_pliers", "item_screwdriver", "item_remote", "fuel_button", "bell_button",
-          "release_button", "halt_button", "heat_icon"};
+          "release_button", "halt_button", "heat_icon", "spin_button"};
 }
 
 bool Generate(const std::string& name, TextureSynth::Rgba8& out) {
@@ -280,6 +280,7 @@ bool Generate(const std::string& name, TextureSynth::Rgba8& out) {
       {"release_button", [](float u, float v) { return Arrow(u, v, true); }},
       {"halt_button", CarPicture},
       {"heat_icon", FlamePicture},
+      {"spin_button", ScrewdriverPicture},
   };
   for (const auto& [picture, shade] : pictures)
     if (name == picture) {

@@ -613,6 +613,7 @@ TEST_F(LayerFixture, AClientMayNotSendClientRpcsAndOfflineWritesStayLocal) {
   ASSERT_TRUE(PumpUntil([&] { return c.layer.IsConnectedClient(); }));
   const std::string clientRpc = RpcName(RpcKind::Client, NetChannel::Reliable);
   EXPECT_FALSE(c.layer.SendClientRpc(PROBE_OBJECT, clientRpc, AllKinds(1)));
+  EXPECT_EQ(c.layer.Stats().refused, 1u);
   for (int i = 0; i < 20; ++i) PumpAll();
   EXPECT_TRUE(c.received[clientRpc].empty());
   EXPECT_TRUE(host->received[clientRpc].empty());
@@ -628,6 +629,11 @@ TEST_F(LayerFixture, AClientMayNotSendClientRpcsAndOfflineWritesStayLocal) {
   EXPECT_EQ(offline.ints[1]->Value(), 4);
   ASSERT_EQ(offline.intChanges[1].size(), 1u);
   EXPECT_EQ(offline.intChanges[1].front(), std::make_pair(0, 4));
+  // Sends while offline (a link that stopped) go nowhere and are no refusals.
+  EXPECT_FALSE(offline.layer.SendServerRpc(PROBE_OBJECT, serverRpc, AllKinds(3)));
+  EXPECT_FALSE(offline.layer.SendClientRpc(PROBE_OBJECT, clientRpc, AllKinds(3)));
+  EXPECT_EQ(offline.layer.Stats().refused, 0u);
+  EXPECT_TRUE(offline.received[serverRpc].empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ flat in uvec2 vLights;
 in vec3 vStatic;  // ambient and baked light
 flat in vec4 vColor;
 flat in vec4 vEmission;  // emission and glow now, unlit
+in vec4 vShadowPos;  // the pixel in the shadow map's clip space
 
 uniform sampler2D uTexture;  // white for untextured materials
 uniform highp sampler2DShadow uShadowMap;
@@ -17,8 +18,8 @@ float Attenuation(float d, float range) {
   return f * f;
 }
 
-float Shadow(vec3 worldPos) {
-  vec4 p = uShadowMatrix * vec4(worldPos, 1.0);
+float Shadow() {
+  vec4 p = vShadowPos;
   if (p.w <= 0.0) return 1.0;
   vec3 c = p.xyz / p.w;
   if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
@@ -52,7 +53,7 @@ void main() {
     // index, so it is read once for all of them, not looked up pixel by pixel.
     if (uShadowParams.x > 0.5) {
       vec3 spot = LightFrom(int(uShadowParams.w), n);
-      if (dot(spot, spot) > 0.0) spot *= Shadow(vWorld);
+      if (dot(spot, spot) > 0.0) spot *= Shadow();
       lit += spot;
     }
 #ifdef PER_PIXEL_LIGHTS

@@ -2,7 +2,7 @@ in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 
-uniform int uShape;  // 0 soft disc, 1 atlas coverage, 2 streak
+uniform int uShape;  // 0 soft disc, 1 atlas coverage, 2 streak, 3 ring
 uniform int uAdditive;
 uniform sampler2D uTexture;
 
@@ -14,6 +14,8 @@ void main() {
     coverage = texture(uTexture, vUv).r;
   } else if (uShape == 2) {
     coverage = (1.0 - abs(vUv.x * 2.0 - 1.0)) * (1.0 - vUv.y);
+  } else if (uShape == 3) {
+    coverage = 1.0 - smoothstep(0.0, 0.16, abs(length(vUv * 2.0 - 1.0) - 0.8));
   } else {
     coverage = 1.0 - smoothstep(0.2, 1.0, length(vUv * 2.0 - 1.0));
   }

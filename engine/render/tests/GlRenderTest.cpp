@@ -103,6 +103,12 @@ TEST_F(GlRender, LitObjectIsLitAndBackgroundIsClearColour) {
   Color red = Centre(Draw());
   EXPECT_GT(red.r, 0.5f);
   EXPECT_LT(red.g, 0.05f) << "light colour tints the surface";
+  // Beside a light the pixels add up, the directional one (added up by the vertices) lights
+  // the face once, with the same strength.
+  frame.lights.push_back({LightType::Point, {0, 0, 1}, {0, 0, 1}, {0, 1, 0, 1}, 1.0f, 5.0f, 30.0f, false});
+  Color both = Centre(Draw());
+  EXPECT_NEAR(both.r, red.r, 0.02f);
+  EXPECT_GT(both.g, 0.3f);
 }
 
 TEST_F(GlRender, BakedLightShinesByItsGroupAndTheBakedLightsDoNotLightItTwice) {

@@ -30,6 +30,21 @@ TEST(ParticleSimulation, EmitsByRateAndAgesOut) {
   EXPECT_EQ(sim.particleCount(), 0u);
 }
 
+// A ripple grows from its size at birth to endSizeScale times it at the end of its life, and
+// particles emitted while the system is stopped still live out their lives.
+TEST(ParticleSimulation, ParticlesGrowOverTheirLife) {
+  ParticleSimulation sim;
+  sim.settings.sizeMin = sim.settings.sizeMax = 0.1f;
+  sim.settings.lifetimeMin = sim.settings.lifetimeMax = 1.0f;
+  sim.settings.endSizeScale = 3.0f;
+  sim.Emit(1, AT_ORIGIN);
+  sim.Step(0.5f, AT_ORIGIN);
+  ASSERT_EQ(sim.particleCount(), 1u);
+  EXPECT_NEAR(sim.Batch().particles[0].size, 0.2f, 1e-5f);
+  sim.Step(0.6f, AT_ORIGIN);
+  EXPECT_EQ(sim.particleCount(), 0u);
+}
+
 TEST(ParticleSimulation, PresetsBehaveAsNamed) {
   ParticleSettings s;
   EXPECT_FALSE(ParticleSettings::PresetByName("Snow", s));

@@ -142,6 +142,24 @@ TEST(TerrainMesh, LayerPartsTileTheWholeField) {
       EXPECT_FLOAT_EQ(part.positions[v].y, f.HeightAt(part.positions[v].x, part.positions[v].z));
   }
   EXPECT_EQ(parts, whole.indices.size());
+  // Pieces of 7 x 4 cells (the last ones cut short by the field's edge) hold every cell of a
+  // layer once, and nothing outside their rectangle.
+  size_t pieces = 0;
+  for (int layer = 0; layer < static_cast<int>(f.layers().size()); ++layer) {
+    for (int z0 = 0; z0 < 10; z0 += 4) {
+      for (int x0 = 0; x0 < 20; x0 += 7) {
+        TerrainMeshData piece = BuildTerrainMesh(f, layer, 4.0f, {x0, z0, x0 + 7, z0 + 4});
+        pieces += piece.indices.size();
+        for (const glm::vec3& p : piece.positions) {
+          ASSERT_GE(p.x, x0 * 2.0f - 1e-4f);
+          ASSERT_LE(p.x, (x0 + 7) * 2.0f + 1e-4f);
+          ASSERT_GE(p.z, z0 * 2.0f - 1e-4f);
+          ASSERT_LE(p.z, (z0 + 4) * 2.0f + 1e-4f);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(pieces, whole.indices.size());
   // Front faces point up, wound as the renderer's primitives are (see the plane).
   for (size_t i = 0; i < whole.indices.size(); i += 3) {
     const glm::vec3 a = whole.positions[whole.indices[i]], b = whole.positions[whole.indices[i + 1]],

@@ -49,8 +49,11 @@ TEST_F(TerrainTest, GroundIsSolidDrawnPerTypeAndAnswersWhatLiesUnderAPoint) {
   for (MeshRenderer* r : ground->GetComponentsInChildren<MeshRenderer>()) {
     ++parts;
     EXPECT_EQ(r->gameObject().tag, "Terrain");
+    // Drawn in pieces of 32 m, so that the renderer can leave out what is not in view.
+    EXPECT_LE(r->mesh->bounds().extents.x, 16.0f);
+    EXPECT_LE(r->mesh->bounds().extents.z, 16.0f);
   }
-  EXPECT_GE(parts, 2);  // grass and the dirt path at least
+  EXPECT_GT(parts, 16);  // grass in each of the 4 x 4 pieces of the 128 m field, and the dirt path
 
   const int dirt = terrain->field()->FindLayer("dirt");
   bool sawDirt = false, sawOther = false;

@@ -3,7 +3,9 @@
 #include "engine/core/Rotation.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcess.h"
+#include "engine/render/RenderSystem.h"
 #include "game/death/DeathAnimation.h"
 #include "game/levels/Rain.h"
 #include "game/levels/tests/FarmFixture.h"
@@ -30,6 +32,42 @@ class FarmStormTest : public FarmTest {
   Rain* storm = nullptr;
   Hypothermia* cold = nullptr;
 };
+
+// Rain leaves rings where it meets the open ground, none under the roofs; the eaves and the
+// leaks drip only once it rains, and a leak's drops ring on the floor where they land.
+TEST_F(FarmStormTest, RainRingsTheOpenGroundAndDripsFromEavesAndLeaks) {
+  std::string error;
+  auto render = RenderSystem::Create({true, {}}, error);  // headless: particles as data
+  ASSERT_TRUE(render) << error;
+  engine->AddSystem(render.get(), RenderSystem::ORDER);
+  ASSERT_TRUE(LoadStorm());
+  scene().Find("Tension")->SetActive(false);
+  auto* rings = On<ParticleSystem>("Storm/Splashes");
+  auto* leak = On<ParticleSystem>("Drips/Barn Leak");
+  auto* eave = On<ParticleSystem>("Drips/Barn South Eave");
+  ASSERT_TRUE(rings && leak && eave);
+  EXPECT_FALSE(leak->isPlaying());
+  EXPECT_FALSE(eave->isPlaying());
+  PutPlayer({45, 0, -12});  // in the barn
+  storm->StartRainRPC();
+  EXPECT_TRUE(leak->isPlaying());
+  EXPECT_TRUE(eave->isPlaying());
+  Run(3);
+  ParticleBatch batch;
+  rings->BatchInto(batch);
+  ASSERT_FALSE(batch.particles.empty()) << "the leak's drops ring on the barn floor";
+  for (const Particle& p : batch.particles) {
+    const bool inBarn = p.position.x > 36 && p.position.x < 54 && p.position.z < -4 && p.position.z > -20;
+    const bool underLeak = std::abs(p.position.x - 43.5f) < 0.6f && std::abs(p.position.z + 6.5f) < 0.6f;
+    EXPECT_TRUE(!inBarn || underLeak) << "no rain rings under the roof: " << p.position.x << " " << p.position.z;
+  }
+  PutPlayer({30.5f, 0, -40});  // out in the yard
+  Run(1);
+  rings->BatchInto(batch);
+  int onTheYard = 0;
+  for (const Particle& p : batch.particles) onTheYard += glm::distance(p.position, glm::vec3(30.5f, 0, -40)) < 8 ? 1 : 0;
+  EXPECT_GT(onTheYard, 10) << "rings all round the player outside";
+}
 
 // The storm comes after its delay in a one-player game; the first fuel brings it forward only
 // when the new delay is shorter, and once it rains nothing changes.
@@ -181,14 +219,18 @@ TEST_F(FarmTest, ADisappointedMonsterLeavesAfterTheTimeOut) {
   EXPECT_EQ(brain->SpeedFor(DuzadArizevBase::WALK_SPEED), DuzadArizevBase::WALK_SPEED);
 }
 
-// The footsteps' ground outside: grass, and the yard's gravel (gravel, mud and dirt sound as dirt).
+// The footsteps' ground: outside the terrain's painted grass, gravel, mud and dirt; inside the
+// buildings' floors as the level names their rooms (wood, the kitchen's tiles, the barn's
+// concrete, the hay loft's boards).
 TEST_F(FarmTest, FootstepsFollowTheGroundUnderfoot) {
   ASSERT_TRUE(Load());
   struct Case {
     glm::vec3 feet;
     const char* ground;
   };
-  const Case cases[] = {{{30.5f, 0, -53.5f}, "grass"}, {{30.5f, 0, -40}, "dirt"}, {{20, 0, -50}, "grass"}};
+  const Case cases[] = {{{30.5f, 0, -53.5f}, "grass"}, {{30.5f, 0, -40}, "gravel"}, {{20, 0, -50}, "grass"},
+                        {{23, 0, -44}, "mud"},          {{7.5f, 0, -6.5f}, "wood"},   {{7.5f, 0, -14.5f}, "tile"},
+                        {{45, 0, -12}, "concrete"},     {{38, 3.4f, -10.5f}, "wood"}, {{10.5f, 0, -36}, "wood"}};
   for (const Case& c : cases)
     EXPECT_EQ(GroundTypeLookup::Sample(c.feet, hub->LayerDefault).groundType, c.ground) << c.feet.x << " " << c.feet.z;
 }

@@ -3,6 +3,7 @@
 // and RPCs under the same ids and names a second game instance would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,7 +20,9 @@
 #include "game/core/tests/GameTestSupport.h"
 #include "game/net/GameNetworking.h"
 #include "game/net/MultiplayerPingScreen.h"
+#include "game/net/SyncedItemDisabler.h"
 #include "game/net/TunnelsMultiplayerEnemyManager.h"
+#include "game/world/ObjectGroup.h"
 
 namespace lurk {
 namespace {
@@ -320,6 +323,92 @@ TEST_F(LinkTest, OnlyTheHostWritesTheTunnelsLightAndTrain) {
   manager->Finished.Set(true);
   EXPECT_TRUE(PumpUntil([&] { return light.Value() && train.Value(); })) << "the host's writes reach the second player";
 }
+
+// Object groups in a two-player game: the host picks once the second player is connected,
+// the disabler switches the others off on both sides, one object per send interval; the
+// flagged groups are emptied by each side alone.
+class ObjectGroupLinkTest : public LinkTest {
+ protected:
+  void Play(bool horrific) {
+    constexpr uint64_t DISABLER_ID = 4244;
+    MakeSettings()->SetHorrificMode(horrific);
+    MakeLink();
+    GameNetworking::OnClientConnectedCallback = [&](ClientId id) { link->SecondPlayerId = id; };
+    std::string error;
+    ASSERT_TRUE(link->StartHost(error)) << error;
+    hub = Make<GenericManager>("Game Manager");
+    GameObject* d = scene().CreateObject("Synced Item Disabler");
+    d->SetActive(false);
+    auto* disabler = d->AddComponent<SyncedItemDisabler>();
+    disabler->sendInterval = 0.2f;
+    d->AddComponent<NetworkObject>()->sceneId = DISABLER_ID;
+    d->SetActive(true);
+    hub->syncedItemDisabler = disabler;
+
+    auto group = [&](const std::string& name, int count, uint64_t firstId) {
+      GameObject* g = scene().CreateObject(name);
+      g->SetActive(false);
+      auto* og = g->AddComponent<ObjectGroup>();
+      for (int i = 0; i < count; ++i) {
+        GameObject* o = scene().CreateObject(name + " " + std::to_string(i + 1));
+        o->SetActive(false);
+        if (firstId) o->AddComponent<NetworkObject>()->sceneId = firstId + static_cast<uint64_t>(i);
+        o->SetActive(true);
+        og->objects.emplace_back(o);
+      }
+      return og;
+    };
+    ObjectGroup* stains = group("Stain", 6, 5001);
+    ObjectGroup* horrificGone = group("Horrific Gone", 2, 0);
+    horrificGone->disableOnMultiplayer = true;
+    ObjectGroup* anyGone = group("Any Gone", 2, 0);
+    anyGone->disableOnAnyMultiplayer = true;
+    for (ObjectGroup* og : {stains, horrificGone, anyGone}) og->gameObject().SetActive(true);
+    Frames(2);
+    auto activeCount = [](const ObjectGroup* og) {
+      int n = 0;
+      for (const Handle<GameObject>& o : og->objects) n += o->activeSelf() ? 1 : 0;
+      return n;
+    };
+    EXPECT_EQ(activeCount(anyGone), 0) << "emptied in every two-player game";
+    EXPECT_EQ(activeCount(horrificGone), horrific ? 0 : 2);
+    EXPECT_EQ(activeCount(stains), 6) << "nothing is picked before the second player is there";
+
+    // The second player's instance: records what the host tells it to switch.
+    OtherInstance& second = Other();
+    std::vector<uint64_t> switchedOff;
+    ASSERT_TRUE(second.layer.RegisterObject(DISABLER_ID, [](ClientId) {}, error)) << error;
+    for (const char* rpc : {"SyncedItemDisabler.EnableObject", "SyncedItemDisabler.DisableObject"})
+      ASSERT_TRUE(second.layer.RegisterRpc(DISABLER_ID, rpc, RpcKind::Client, NetChannel::Reliable,
+                                           {NetValueType::ObjectRef}, [&, rpc](const RpcContext&, const std::vector<NetValue>& a) {
+                                             EXPECT_STREQ(rpc, "SyncedItemDisabler.DisableObject");
+                                             switchedOff.push_back(std::get<NetObjectRef>(a[0]).id);
+                                           }, error))
+          << error;
+    ASSERT_TRUE(second.Join(HostPort(), "1.97"));
+    ASSERT_TRUE(PumpUntil([&] { return link->SecondPlayerId != 0; }));
+    hub->SafeSecondPlayerConnected = true;
+    Frames(1);
+    // Five of six go, one every 0.2 s: not all of them in the first 0.5 s.
+    Run(0.5f);
+    Settle();
+    EXPECT_GE(switchedOff.size(), 1u);
+    EXPECT_LT(switchedOff.size(), 5u) << "the changes are spread over the send interval";
+    Run(1);
+    Settle();
+    Frames(1);
+    ASSERT_EQ(switchedOff.size(), 5u);
+    EXPECT_EQ(activeCount(stains), 1) << "the host switches its own objects off when the RPCs run";
+    for (const Handle<GameObject>& o : stains->objects) {
+      const uint64_t id = o->GetComponent<NetworkObject>()->sceneId;
+      EXPECT_EQ(std::count(switchedOff.begin(), switchedOff.end(), id), o->activeSelf() ? 0 : 1) << o->name;
+    }
+    link->StopNetworking();
+  }
+};
+
+TEST_F(ObjectGroupLinkTest, ClassicGameEmptiesOnlyTheGroupsForAnyTwoPlayerGame) { Play(false); }
+TEST_F(ObjectGroupLinkTest, HorrificGameAlsoEmptiesTheGroupsForHorrificGames) { Play(true); }
 
 }  // namespace
 }  // namespace lurk

@@ -27,7 +27,7 @@ namespace {
 class EffectsTest : public PlayerTest {
  protected:
   EffectsTest() { RegisterGeneratedAssets(); }
-  ~EffectsTest() override { GroundTypeLookup::SetTerrainTextureQuery({}); }
+  ~EffectsTest() override { GroundTypeLookup::SetTerrainLayerQuery({}); }
 
   void Build() {
     BuildLevel();
@@ -69,13 +69,17 @@ TEST_F(EffectsTest, StepsFollowTheBobAndTheGroundUnderTheFeet) {
 TEST_F(EffectsTest, OutdoorTerrainSoundsDirtExceptOnItsFirmTexture) {
   Build();
   scene().Find("Floor")->tag = GroundTypeLookup::TERRAIN_TAG;
-  int texture = 0;
-  GroundTypeLookup::SetTerrainTextureQuery([&](const glm::vec3&) { return texture; });
-  EXPECT_EQ(GroundTypeLookup::Sample({0, 0, 0}, 0xFFFFFFFFu).groundType, "dirt");
-  texture = GroundTypeLookup::FIRM_TERRAIN_TEXTURE;
+  TerrainLayer layer{0, "sand"};
+  GroundTypeLookup::SetTerrainLayerQuery([&](const glm::vec3&) { return layer; });
+  EXPECT_EQ(GroundTypeLookup::Sample({0, 0, 0}, 0xFFFFFFFFu).groundType, "dirt") << "a layer with no steps of its own";
+  layer = {GroundTypeLookup::FIRM_TERRAIN_TEXTURE, "moss"};
   EXPECT_EQ(GroundTypeLookup::Sample({0, 0, 0}, 0xFFFFFFFFu).groundType, "grass");
+  layer = {2, "gravel"};
+  const GroundSample gravel = GroundTypeLookup::Sample({0, 0, 0}, 0xFFFFFFFFu);
+  EXPECT_EQ(gravel.groundType, "gravel") << "a layer named after a ground sounds like it";
+  EXPECT_TRUE(gravel.dirt) << "and still counts as off the firm ground";
   EXPECT_FALSE(GroundTypeLookup::Sample({0, 5, 0}, 0xFFFFFFFFu).hit);  // nothing within reach
-  texture = 3;
+  layer = {3, "sand"};
   Script("at 0 key down W\n");
   Run(2);
   EXPECT_EQ(ClipName().rfind("footstep_dirt_", 0), 0u) << ClipName();
