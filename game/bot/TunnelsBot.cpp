@@ -15,9 +15,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Shader.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
 #include "game/items/Lighter.h"
+#include "game/items/LighterBatteryIndicator.h"
 #include "game/items/TunnelsPlayerHand.h"
 #include "game/monster/DuzadArizevBase.h"
 #include "game/player/Crouch.h"
@@ -41,6 +43,7 @@ constexpr float TUNNELS_BOT_LOOK_ROUND = 4;        // seconds of one turn round 
 constexpr float TUNNELS_BOT_SEARCH_CHECK = 4;      // seconds between two checks that it moves on
 constexpr float TUNNELS_BOT_MONSTER_CHEST = 1.2f;
 constexpr float TUNNELS_BOT_HEARING = 10;          // metres within which the monster's steps are heard
+constexpr float TUNNELS_BOT_FLAME_AFTER = 20;      // seconds the flame burns on after a sign of the monster
 
 // The points of the rooms where a person would stand and look round (the platform, the track and the
 // landings hold nothing to find), on both floors (the upper one at 9 m), with what closes each room off
@@ -286,6 +289,25 @@ void TunnelsBot::Search() {
   TurnTowards(Head() + glm::vec3(std::sin(glm::radians(yaw)), -0.35f, std::cos(glm::radians(yaw))), true);
 }
 
+// The flame burns while the tunnel lights are out and for a while after any sign of the monster
+// (seen, heard, or the lamps flickering out as they do when it comes): it lights the way, the
+// monster leaves only a player who has a light, and a lit lighter when it comes keeps it further
+// off. In the light and with the monster long gone it would only burn the gas, which lasts less
+// than a run.
+void TunnelsBot::TendLighter() {
+  const TunnelsPlayerHand* hand = TunnelsPlayerHand::Current();
+  const Lighter* lighter = hand ? hand->lighterObj.Get() : nullptr;
+  const LighterBatteryIndicator* gauge = hand ? hand->lighterBatteryIndicator.Get() : nullptr;
+  const float now = Time::time();
+  if (!lighter || !gauge || !TunnelsBotGone("Items/Lighter") || now - _lastFlick < 0.5f) return;
+  if (!NeedsLight() && Shader::GetGlobalFloat(Shader::EMISSION_MULT) < 0.5f) _lampsFlickered = now;
+  const bool about = now - std::max({_monsterSeen, _monsterHeard, _lampsFlickered}) < TUNNELS_BOT_FLAME_AFTER;
+  const bool want = (NeedsLight() || about) && gauge->currentLevel > 0;
+  if (lighter->IsLit() == want) return;
+  Press("Use");
+  _lastFlick = now;
+}
+
 // By the body's own state: a press while it moves between the two is not taken.
 void TunnelsBot::SetCrouched(bool crouched) {
   if (!crouched && !_crouched) return;
@@ -321,6 +343,7 @@ void TunnelsBot::Update() {
   const std::string places = TUNNELS_BOT_PLACES;
   LookAround();
   Quieten();
+  TendLighter();
   // In the dark where the lights are needed: to this floor's lever first.
   const bool up = Feet().y > TUNNELS_BOT_UPPER;
   // Never while the cabin moves: it would leave without the bot, or shut it in the shaft.
@@ -340,10 +363,7 @@ void TunnelsBot::Update() {
       if (Wait(2.5f)) Next("the lighter");
       break;
     case 1: {
-      if (Take("Items/Lighter")) {
-        Press("Use");
-        Next("the workshop's key");
-      }
+      if (Take("Items/Lighter")) Next("the workshop's key");
       break;
     }
     case 2:

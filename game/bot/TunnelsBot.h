@@ -8,8 +8,10 @@
 // reach, nearest first, looking round in each. It saws by holding "Interact", rides the elevator
 // both ways, pulls the light lever when the lights are out and it needs them, and boards the
 // train once it stands at the platform. While it sees the monster or hears its steps near, it
-// goes on crouched, which the monster cannot hear. (Running from the monster and waiting it out
-// in hiding both lost more runs than they saved.)
+// goes on crouched, which the monster cannot hear. It keeps the lighter lit in the dark and
+// while the monster is about, and puts it out in the light to spare the gas. (Running from the
+// monster, waiting it out in hiding, shutting itself in a room and detours for gas refills all lost
+// more runs than they saved.)
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,7 @@ class TunnelsBot : public Behaviour {
   float WayLength(const glm::vec3& to) const;
   void Quieten();
   void SetCrouched(bool crouched);
+  void TendLighter();
 
   int _step = 0;
   std::string _doing = "waking";
@@ -73,6 +76,8 @@ class TunnelsBot : public Behaviour {
   float _monsterSeen = -1e9f;
   float _monsterHeard = -1e9f;
   bool _crouched = false;  // crouched by itself, to be quiet
+  float _lastFlick = -1e9f;
+  float _lampsFlickered = -1e9f;
 };
 
 }  // namespace lurk

@@ -174,6 +174,7 @@ void TunnelsPlayerHand::UseTelephone(GameObject& hitObject) {
   }
   _phoneUsed = true;
   Count();
+  if (AudioSource* dial = ItemOf(hitObject).GetComponent<AudioSource>()) dial->Play();
   ShowHint("dial_story_1");
   if (GenericManager* hub = GenericManager::Instance.Get()) hub->StartRoutine(PhoneAnim());
 }

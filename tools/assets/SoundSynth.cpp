@@ -769,6 +769,88 @@ PcmClip PadlockClick(std::uint64_t seed) {
   return c;
 }
 
+// The light lever thrown: the handle grinding round in its worn bearing, the heavy contact
+// snapping home with a relay's clack, and the box ringing dully on the tunnel wall.
+PcmClip LeverClunk(std::uint64_t seed) {
+  SynthRandom r(seed + 1601);
+  const float length = 0.9f;
+  PcmClip c = Blank(length);
+  Biquad grind(BQ::BandPass, r.Range(900, 1100), 2.5f);
+  for (size_t i = 0; i < static_cast<size_t>(0.22f * RATE) && i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float rasp = 0.6f + 0.4f * std::sin(TAU * 38 * t);  // the bearing's ratchet
+    c.samples[i] = grind(r.Signed()) * rasp * Fade(t, 0.22f, 0.03f, 0.05f) * 0.35f;
+  }
+  const float home = 0.22f;
+  NoiseBurst(c, r, home, 2600, 3, 0.0005f, 0.02f, 1.0f);      // metal on metal
+  NoiseBurst(c, r, home, 180, 4, 0.002f, 0.25f, 0.9f);        // the box's thud
+  Tone(c, home, 95, 0.002f, 0.35f, 0.45f);
+  for (float partial : {1.0f, 2.7f, 4.1f}) Tone(c, home, 410 * partial, 0.001f, 0.4f / partial, 0.18f);  // the case rings
+  NoiseBurst(c, r, home + r.Range(0.05f, 0.07f), 3800, 5, 0.0005f, 0.012f, 0.5f);  // the relay behind the wall
+  Normalise(c, 0.7f);
+  return c;
+}
+
+// A petrol lighter struck: the flint wheel's gritty turn, the spark, and the flame catching with a soft breath.
+PcmClip LighterFlick(std::uint64_t seed) {
+  SynthRandom r(seed + 1801);
+  PcmClip c = Blank(0.45f);
+  for (int k = 0; k < 6; ++k) NoiseBurst(c, r, 0.004f * k + r.Range(0, 0.003f), r.Range(3500, 5500), 3, 0.0003f, 0.006f, 0.6f);
+  NoiseBurst(c, r, 0.03f, 6500, 2, 0.0003f, 0.01f, 0.8f);  // the spark
+  Biquad breath(BQ::LowPass, 700, 0.7f);
+  for (size_t i = static_cast<size_t>(0.04f * RATE); i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE - 0.04f;
+    c.samples[i] += breath(r.Signed()) * Fade(t, 0.41f, 0.03f, 0.3f) * 0.7f;
+  }
+  Normalise(c, 0.5f);
+  return c;
+}
+
+// The old service telephone used: the handset lifted off its hook, the rotary dial's pulses for a
+// short number, and the line ringing twice far away.
+PcmClip PhoneDial(std::uint64_t seed) {
+  SynthRandom r(seed + 1901);
+  PcmClip c = Blank(3.4f);
+  NoiseBurst(c, r, 0, 1400, 2, 0.001f, 0.05f, 0.9f);  // off the hook
+  Tone(c, 0, 180, 0.002f, 0.08f, 0.4f);
+  float t = 0.35f;
+  for (int digits = 0; digits < 3; ++digits) {
+    const int pulses = 2 + static_cast<int>(r.Range(0, 5));
+    for (int k = 0; k < pulses; ++k) NoiseBurst(c, r, t + k * 0.1f, 2400, 6, 0.0005f, 0.01f, 0.5f);
+    t += pulses * 0.1f + 0.25f;
+  }
+  for (int ring = 0; ring < 2; ++ring) {  // the far ring, two tones beating
+    const float start = t + 0.2f + ring * 0.8f;
+    for (float f : {425.0f, 450.0f}) Tone(c, start, f, 0.02f, 0.4f, 0.12f);
+  }
+  Normalise(c, 0.5f);
+  return c;
+}
+
+// A hacksaw's strokes on an iron bar, forth and back (a loop while the button is held): the
+// teeth's bright rasp, louder on the cutting push, and the bar ringing faintly under it.
+PcmClip SawRasp(std::uint64_t seed) {
+  SynthRandom r(seed + 1701);
+  const float stroke = 0.36f;  // one push or pull
+  const float length = 4 * stroke;
+  PcmClip c = Blank(length);
+  Biquad teeth(BQ::BandPass, 3200, 1.8f);
+  Biquad body(BQ::BandPass, 1250, 6);
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const float t = static_cast<float>(i) / RATE;
+    const float inStroke = std::fmod(t, stroke) / stroke;
+    const bool push = static_cast<int>(t / stroke) % 2 == 0;
+    const float swell = std::sin(3.14159f * inStroke);
+    const float chatter = 0.75f + 0.25f * std::sin(TAU * 140 * t);  // tooth by tooth
+    const float n = r.Signed();
+    c.samples[i] = (teeth(n) * chatter + 0.4f * body(n)) * swell * swell * (push ? 1.0f : 0.55f) +
+                   0.05f * std::sin(TAU * 1870 * t) * swell;
+  }
+  MakeLoop(c, 0.02f);
+  Normalise(c, 0.55f);
+  return c;
+}
+
 // Chattering, shivering breath in the cold: short noisy breaths with a tremble.
 PcmClip ColdBreath(std::uint64_t seed) {
   SynthRandom r(seed + 1501);
@@ -877,6 +959,10 @@ const std::map<std::string, std::function<PcmClip()>>& Table() {
     t["fuel_pour"] = [] { return FuelPour(0); };
     t["padlock_click"] = [] { return PadlockClick(0); };
     t["cold_breath"] = [] { return ColdBreath(0); };
+    t["lever_clunk"] = [] { return LeverClunk(0); };
+    t["saw_rasp"] = [] { return SawRasp(0); };
+    t["lighter_flick"] = [] { return LighterFlick(0); };
+    t["phone_dial"] = [] { return PhoneDial(0); };
     t["clock_tick"] = [] { return ClockTick(0); };
     t["fan_hum"] = [] { return FanHum(0); };
     t["screw_turn"] = [] { return ScrewTurn(0); };

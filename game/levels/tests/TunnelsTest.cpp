@@ -138,8 +138,15 @@ TEST_F(TunnelsTest, TheLeverSwitchesTheLightsAndTheElevatorRunsOnlyInTheLight) {
   ASSERT_TRUE(lever && lift);
   ASSERT_TRUE(tension->IsLightEnabled());
 
+  const Transform& handle = scene().Find("Tunnels/Placements/Lever 1/Handle")->transform();
+  const glm::quat up = handle.localRotation;
   lever->Toggle();
+  const AudioSource* clunk = lever->leverAudioSource.Get();
+  ASSERT_TRUE(clunk && clunk->clip);
+  EXPECT_TRUE(clunk->isPlaying());
+  EXPECT_EQ(clunk->clip->name(), "lever_clunk");
   Run(2);
+  EXPECT_LT(std::fabs(glm::dot(up, handle.localRotation)), 0.99f) << "the handle is thrown";
   EXPECT_FALSE(tension->IsLightEnabled());
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat(Shader::EMISSION_MULT), 0);
   lift->Toggle();
@@ -166,6 +173,38 @@ TEST_F(TunnelsTest, TheLeverSwitchesTheLightsAndTheElevatorRunsOnlyInTheLight) {
   EXPECT_NEAR(player->transform().position().y, UPPER_FLOOR, 0.2f) << "the player outside stays upstairs";
 }
 
+// Every machine of the tunnels sounds: each of its sources is there and has its clip.
+TEST_F(TunnelsTest, EveryMachineHasItsSound) {
+  ASSERT_TRUE(Load());
+  auto* lift = scene().Find("Elevator")->GetComponent<ElevatorSwitch>();
+  auto* level = scene().Find("Level")->GetComponent<TunnelsLevelManager>();
+  auto* cutter = hand->barCutter.Get();
+  auto* lighter = hand->lighterObj.Get();
+  ASSERT_TRUE(lift && level && cutter && lighter);
+  struct Case {
+    const char* what;
+    const AudioSource* source;
+    const char* clip;
+  };
+  const Case cases[] = {
+      {"lever 1", scene().Find("Tunnels/Placements/Lever 1")->GetComponent<LeverTunnels>()->leverAudioSource.Get(), "lever_clunk"},
+      {"lever 2", scene().Find("Tunnels/Placements/Lever 2")->GetComponent<LeverTunnels>()->leverAudioSource.Get(), "lever_clunk"},
+      {"elevator doors", lift->openAudio.Get(), "slide_door"},
+      {"elevator cabin", lift->insideAudio.Get(), "hum"},
+      {"saw", cutter->audioSource.Get(), "saw_rasp"},
+      {"lighter", lighter->audioSource.Get(), "lighter_flick"},
+      {"telephone", scene().Find("Tunnels/Placements/Telephone")->GetComponent<AudioSource>(), "phone_dial"},
+      {"end door", hand->endDoorAudioSource.Get(), "slide_door"},
+      {"train", hand->trainAudioSource.Get(), "train_rumble"},
+      {"departing train", level->trainAudio.Get(), "train_rumble"},
+  };
+  for (const Case& c : cases) {
+    const AudioSource* source = c.source;
+    ASSERT_TRUE(source && source->clip) << c.what;
+    EXPECT_EQ(source->clip->name(), c.clip) << c.what;
+  }
+}
+
 // The telephone wants the light; the call starts the final phase and the countdown, which
 // never shows a negative number and brings the train in to the platform once.
 TEST_F(TunnelsTest, TheTelephoneCallsTheTrainWhichArrivesAfterTheCountdown) {
@@ -186,8 +225,12 @@ TEST_F(TunnelsTest, TheTelephoneCallsTheTrainWhichArrivesAfterTheCountdown) {
   EXPECT_FALSE(hand->PhoneUsed());
   lever->Toggle();
   Run(2);
+  const AudioSource* dial = scene().Find("Tunnels/Placements/Telephone")->GetComponent<AudioSource>();
+  ASSERT_NE(dial, nullptr);
+  EXPECT_FALSE(dial->isPlaying()) << "no call without the light";
   UseAt(phone);
   EXPECT_TRUE(hand->PhoneUsed());
+  EXPECT_TRUE(dial->isPlaying());
   EXPECT_EQ(Hint(), Text("dial_story_1"));
   ASSERT_TRUE(RunUntil([&] { return tension->IsHard; }, 15));
   ASSERT_TRUE(RunUntil([&] { return UiController::IsOpen(*panel); }, 1));

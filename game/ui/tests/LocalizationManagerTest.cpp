@@ -55,7 +55,7 @@ TEST_F(LocalizationManagerTest, LanguageChoosesTableAndCulture) {
     LocalizationManager* m = Start(c.language);
     EXPECT_EQ(m->tableCode(), c.table);
     EXPECT_EQ(m->CI(), c.culture);
-    EXPECT_EQ(m->size(), 226u) << c.table;
+    EXPECT_EQ(m->size(), 227u) << c.table;
     const auto play = m->GetLocalizedText("play_text");
     ASSERT_TRUE(play) << c.table;
     if (c.playText) EXPECT_EQ(*play, c.playText);
@@ -101,7 +101,7 @@ TEST_F(LocalizationManagerTest, RussianAndChineseLabelsGetTheirFontScaledHalfToE
 
 TEST_F(LocalizationManagerTest, AllEightTablesHoldTheSame226KeysAndNoEmptyText) {
   const auto english = Table("en");
-  ASSERT_EQ(english.size(), 226u);
+  ASSERT_EQ(english.size(), 227u);
   for (const char* code : {"pt", "fr", "es", "de", "it", "ru", "zh"}) {
     const auto table = Table(code);
     std::set<std::string> missing, extra;

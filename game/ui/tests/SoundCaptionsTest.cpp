@@ -69,8 +69,8 @@ TEST(SoundCaptionsRules, ASourceRuleNamesWhatAnObjectsBorrowedClipIs) {
   std::stringstream text;
   text << in.rdbuf();
   ASSERT_TRUE(SoundCaptions::ParseRules(text.str(), "content/captions.json", rules, error)) << error;
-  EXPECT_EQ(SoundCaptions::CaptionFor(rules, "door_unlock", "Lever 1"), "caption_lever_clunks");
-  EXPECT_EQ(SoundCaptions::CaptionFor(rules, "drawer_slide", "Cut Button"), "caption_saw_rasps");
+  EXPECT_EQ(SoundCaptions::CaptionFor(rules, "lever_clunk", "Lever 1"), "caption_lever_clunks");
+  EXPECT_EQ(SoundCaptions::CaptionFor(rules, "saw_rasp", "Cut Button"), "caption_saw_rasps");
   for (const char* code : {"en", "fr", "de", "it", "pt", "ru", "es", "zh"}) {
     std::map<std::string, std::string> table;
     ASSERT_TRUE(LocalizationManager::LoadTable(LocalizationManager::TableFile(code), table, error)) << error;
