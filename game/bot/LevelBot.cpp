@@ -950,6 +950,13 @@ bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
   const float now = Time::time();
   Move(0);
   TurnTowards(head, s.position, true);
+  // Nothing is taken in the dark: when the building's lights have just gone, it waits for its own.
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
+  const FlashlightController* torch = hand ? hand->flashlightController.Get() : nullptr;
+  const LightController* building = LightController::Instance.Get();
+  if (building && building->LightIntensity() == LightLevel::LOW && torch && hand->HoldingFlashlight() && !torch->IsLightOn() &&
+      torch->BatteryLevel() > 0)
+    return true;
   const Camera* camera = Camera::main();
   if (camera && glm::dot(glm::normalize(s.position - head), camera->transform().forward()) > 0.998f && now >= _nextClick) {
     // Clicks only while the view's centre is on the item, as the hand takes only what it hits.
