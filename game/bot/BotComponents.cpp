@@ -50,6 +50,7 @@ void AppendBotState(std::string& out) {
   out += ", \"doorsUsed\": " + std::to_string(bot->doorsUsed());
   const DeathAnimation* death = hub ? hub->deathAnimation.Get() : nullptr;
   out += ", \"livesLeft\": " + (death ? std::to_string(death->CurrentLifes) : std::string("null"));
+  out += ", \"wonAt\": " + (bot->wonAt() >= 0 ? std::to_string(bot->wonAt()) : std::string("null"));
   out += ", \"time\": " + std::to_string(Time::time()) + "}";
 }
 

@@ -13,6 +13,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 #include "game/core/GenericManager.h"
 #include "game/core/NavigationQuery.h"
@@ -23,7 +25,9 @@
 #include "game/levels/LevelBuilder.h"
 #include "game/monster/Badass.h"
 #include "game/monster/DuzadArizevBase.h"
+#include "game/monster/EnemyOpenCabinetTrigger.h"
 #include "game/world/Computer.h"
+#include "game/world/Drawer.h"
 #include "game/world/MovableDoor.h"
 
 namespace lurk {
@@ -40,6 +44,8 @@ constexpr float BOT_LEG_REACHED = 0.6f;
 constexpr float BOT_VIEW_HALF_ANGLE = 50;    // degrees either side of the view's centre
 constexpr float BOT_VIEW_DISTANCE = 14;
 constexpr float BOT_REACH = 1.3f;            // takes an item from this close (horizontally)
+// Opens a drawer or a cabinet from this close: what lies inside shows only to an eye over it.
+constexpr float BOT_OPEN_REACH = 0.9f;
 constexpr float BOT_LOOK_PERIOD = 0.2f;
 constexpr float BOT_SCAN_TIME = 3.0f;        // a slow turn round in each room
 constexpr float BOT_START_DELAY = 2.0f;      // waking up
@@ -91,8 +97,32 @@ constexpr int BOT_MAX_SHUT_TRIES = 6;
 // let be for as long again.
 constexpr float BOT_SHELTER_TIME = 60;
 constexpr float BOT_STEADY_TIME = 3;      // seconds the lights stay steady before it goes on
+constexpr float BOT_FALSE_ALARM_TIME = 20;  // seconds of steady light after a warning before it goes on
+constexpr float BOT_MONSTER_DELAY = 40;   // seconds from the lights going out to the monster's coming, at most
+constexpr float BOT_RELEASE_AGAIN = 60;   // seconds after which a door is opened again when the lights stay out
+constexpr float BOT_RELEASE_OPEN = 5;     // seconds the leaf stays open
+constexpr float BOT_WAVE_TIME = 150;      // the longest it then waits for the lights to come back
 
 const char* const BOT_FIXTURE_TAGS[] = {"Final Door", "Door Computer", "Safe Box", "Computer"};
+const char* const CABINET_DOOR = "Cabinet Door";  // what it calls a cabinet's door among the things seen
+const char* const FURNITURE = "Furniture";         // a desk, table, shelf or bed to look over
+// The furniture that things lie on; drawers and cabinets are opened instead.
+const char* const BOT_SURFACES[] = {"Desk", "Table", "Shelf", "Bed"};
+constexpr float BOT_LOOK_OVER = 1.8f;   // metres from a piece of furniture from which it is looked over
+constexpr float BOT_LOOK_TIME = 0.5f;   // seconds it looks at one
+constexpr int BOT_STAND_SIDES = 8;      // directions round a thing where it tries to stand
+constexpr float BOT_UNSTICK_RANGE = 1.6f;  // metres: a shut leaf this near may be what holds the body
+
+// A place to look in or over rather than a thing to take.
+bool BotIsSpot(const std::string& tag) { return tag == "Drawer" || tag == CABINET_DOOR || tag == FURNITURE; }
+
+bool BotIsSurface(const std::string& name) {
+  for (const char* kind : BOT_SURFACES) {
+    const std::string prefix = std::string(kind) + " ";
+    if (name.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
 
 // The middle of the first enabled collider of `object` or its parts that carries its tag.
 bool BotAimPoint(const GameObject& object, glm::vec3& at) {
@@ -137,6 +167,72 @@ void LevelBot::Learn() {
     }
   }
   _graph.Build();
+  LearnSpots();
+}
+
+// Where things may hide, as anyone who has been in the building knows: every drawer and cabinet
+// door to open and every desk, table, shelf and bed to look over, each visited once.
+void LevelBot::LearnSpots() {
+  const NavigationQuery* nav = NavigationQuery::Current();
+  if (!nav) return;
+  const auto add = [&](GameObject& object, const std::string& tag, const glm::vec3& at) {
+    glm::vec3 stand;
+    if (StandFor(object, at, stand)) _seen.push_back({Handle<GameObject>(&object), tag, at, stand, 0, true, false});
+  };
+  const Scene& scene = gameObject().scene();
+  for (Drawer* drawer : scene.FindObjectsOfType<Drawer>()) {
+    const Collider* front = drawer->gameObject().GetComponent<Collider>();
+    if (front) add(drawer->gameObject(), "Drawer", front->bounds().center());
+  }
+  for (const EnemyOpenCabinetTrigger* cabinet : scene.FindObjectsOfType<EnemyOpenCabinetTrigger>())
+    for (const Handle<MovableDoor>& door : cabinet->doors)
+      if (MovableDoor* leaf = door.Get())
+        if (const Collider* panel = leaf->gameObject().GetComponent<Collider>()) add(leaf->gameObject(), CABINET_DOOR, panel->bounds().center());
+  for (NavMeshSource* source : scene.FindObjectsOfType<NavMeshSource>()) {
+    GameObject& piece = source->gameObject();
+    if (!BotIsSurface(piece.name)) continue;
+    AxisBox box;
+    bool any = false;
+    for (const Collider* shape : piece.GetComponentsInChildren<Collider>()) {
+      if (shape->isTrigger()) continue;
+      const AxisBox b = shape->bounds();
+      box = any ? AxisBox{glm::min(box.min, b.min), glm::max(box.max, b.max)} : b;
+      any = true;
+    }
+    if (any) add(piece, FURNITURE, box.center());
+  }
+}
+
+// Where to stand to reach `at` on `object`: floor the mesh covers, near it, from where an eye sees
+// it with nothing between (a shelf's back or a desk's side would take the hand's ray); the nearest
+// floor when no side shows it.
+bool LevelBot::StandFor(const GameObject& object, const glm::vec3& at, glm::vec3& stand) const {
+  const NavigationQuery* nav = NavigationQuery::Current();
+  NavigationHit hit;
+  if (!nav || !nav->SamplePosition(at, BOT_STAND_SEARCH, NavigationQuery::ALL_AREAS, hit)) return false;
+  stand = hit.position;
+  float best = -1;
+  for (int k = 0; k < BOT_STAND_SIDES; ++k) {
+    const float angle = 6.2831853f * static_cast<float>(k) / BOT_STAND_SIDES;
+    const glm::vec3 side(std::sin(angle), 0, std::cos(angle));
+    for (const float distance : {0.6f, 0.9f}) {
+      NavigationHit floor;
+      const glm::vec3 probe = glm::vec3(at.x, hit.position.y, at.z) + side * distance;
+      if (!nav->SamplePosition(probe, 0.3f, NavigationQuery::ALL_AREAS, floor) || std::fabs(floor.position.y - hit.position.y) > 0.5f)
+        continue;
+      const float apart = glm::length(BotFlat(floor.position - at));
+      if (apart > BOT_REACH - 0.1f || (best >= 0 && apart >= best)) continue;
+      const glm::vec3 eye = floor.position + glm::vec3(0, _eyeHeight, 0);
+      RaycastHit blocker;
+      const bool clear = !Physics::Linecast(eye, at, blocker, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore) ||
+                         (blocker.gameObject() && blocker.gameObject()->transform().IsChildOf(object.transform())) ||
+                         blocker.distance >= glm::length(at - eye) - 0.05f;
+      if (!clear) continue;
+      best = apart;
+      stand = floor.position;
+    }
+  }
+  return true;
 }
 
 void LevelBot::Press(const std::string& button) { _presses.Press(button); }
@@ -216,13 +312,14 @@ void LevelBot::Look() {
       if (shape && !shape->enabled()) continue;
       const glm::vec3 at = shape ? shape->bounds().center() : object->transform().position();
       if (!InSight(eye, forward, *object, at)) continue;
-      const bool known = std::any_of(_seen.begin(), _seen.end(), [&](const Seen& s) { return s.object.Get() == object; });
-      if (known) continue;
-      // Where to stand to reach it: the nearest floor the mesh covers.
-      NavigationHit stand;
-      const NavigationQuery* nav = NavigationQuery::Current();
-      if (!nav || !nav->SamplePosition(at, BOT_STAND_SEARCH, NavigationQuery::ALL_AREAS, stand)) continue;
-      _seen.push_back({Handle<GameObject>(object), tag, at, stand.position, 0, false});
+      const auto known = std::find_if(_seen.begin(), _seen.end(), [&](const Seen& s) { return s.object.Get() == object; });
+      if (known != _seen.end()) {
+        known->sighted = true;
+        continue;
+      }
+      glm::vec3 stand;
+      if (!StandFor(*object, at, stand)) continue;
+      _seen.push_back({Handle<GameObject>(object), tag, at, stand, 0, false});
     }
   }
 }
@@ -241,9 +338,11 @@ void LevelBot::LookForFixtures(const glm::vec3& eye, const glm::vec3& forward) {
 
 // The monster's steps and breath carry through walls: near enough, a person knows where it is.
 void LevelBot::Listen(const glm::vec3& feet) {
+  // Shut in by ordinary doors, it lets the monster walk by: it cannot come in.
+  if (_sheltered && Time::time() < _hideUntil && (_release == Release::Waiting || _release == Release::Done)) return;
   for (const Hunter& hunter : Hunters()) {
     const glm::vec3 at = hunter.body->transform().position();
-    if (std::fabs(at.y - feet.y) < 2 && glm::length(BotFlat(at - feet)) < BOT_HEAR_DISTANCE) {
+    if (hunter.heard && std::fabs(at.y - feet.y) < 2 && glm::length(BotFlat(at - feet)) < BOT_HEAR_DISTANCE) {
       _monsterSeenAt = at;
       _monsterSeenTime = Time::time();
     }
@@ -254,9 +353,9 @@ void LevelBot::Listen(const glm::vec3& feet) {
 std::vector<LevelBot::Hunter> LevelBot::Hunters() const {
   std::vector<Hunter> out;
   for (const DuzadArizevBase* monster : gameObject().scene().FindObjectsOfType<DuzadArizevBase>())
-    out.push_back({&monster->gameObject(), BOT_MONSTER_CHEST});
+    out.push_back({&monster->gameObject(), BOT_MONSTER_CHEST, true});
   for (const Badass* creature : gameObject().scene().FindObjectsOfType<Badass>())
-    out.push_back({&creature->gameObject(), BOT_CREATURE_MIDDLE});
+    out.push_back({&creature->gameObject(), BOT_CREATURE_MIDDLE, false});
   return out;
 }
 
@@ -264,6 +363,16 @@ std::vector<LevelBot::Hunter> LevelBot::Hunters() const {
 bool LevelBot::Wanted(const Seen& item) const {
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   if (!hand) return true;
+  if (item.tag == CABINET_DOOR) {
+    const GameObject* panel = item.object.Get();
+    const MovableDoor* leaf = panel ? panel->GetComponent<MovableDoor>() : nullptr;
+    return leaf && !leaf->IsReasonablyOpen();  // pressing an open one would shut it
+  }
+  if (item.tag == "Drawer") {
+    const GameObject* front = item.object.Get();
+    const Drawer* drawer = front ? front->GetComponent<Drawer>() : nullptr;
+    return drawer && drawer->CurrentState() == Drawer::State::CLOSED;
+  }
   if (item.tag == "Paper") return route != "card" && _papers < hand->maxDigits;
   if (item.tag == "Security Card") return route != "safe";
   if (item.tag == "Info Collector") {
@@ -335,6 +444,7 @@ void LevelBot::Choose(const glm::vec3& feet) {
   _leg = 0;
   _path.clear();
   _doorTries = _stuckCount = _backOffs = 0;
+  _unstickDoor = -1;
   _backOffUntil = _scanUntil = 0;
   _leastLeft = 1e9f;
   _aimSince = -1;
@@ -349,29 +459,36 @@ void LevelBot::Choose(const glm::vec3& feet) {
     _doing = "opening " + _fixtures[_goalIndex].tag;
     return;
   }
-  for (size_t i = 0; i < _seen.size(); ++i) {
-    _seen[i].weighed = true;
-    if (_seen[i].tries >= 0 && _seen[i].tries < BOT_MAX_TRIES && Wanted(_seen[i])) {
-      items.push_back(_seen[i].standAt);
-      itemIndex.push_back(i);
-    }
-  }
+  // What it has seen and wants first, then the safe or the computer, then the rooms not searched,
+  // then the places where things may hide; the floor it stands on before the stairs.
   float best = -1;
-  const std::vector<float> itemCosts = _graph.Costs(feet, items, now);
-  for (size_t k = 0; k < items.size(); ++k)
-    if (itemCosts[k] >= 0 && (best < 0 || itemCosts[k] < best)) {
-      best = itemCosts[k];
-      _goal = Goal::Item;
-      _goalIndex = itemIndex[k];
+  const auto nearest = [&](bool spots) {
+    items.clear();
+    itemIndex.clear();
+    for (size_t i = 0; i < _seen.size(); ++i) {
+      _seen[i].weighed = true;
+      if ((BotIsSpot(_seen[i].tag) && !_seen[i].sighted) == spots && _seen[i].tries >= 0 && _seen[i].tries < BOT_MAX_TRIES && Wanted(_seen[i])) {
+        items.push_back(_seen[i].standAt);
+        itemIndex.push_back(i);
+      }
     }
+    const std::vector<float> itemCosts = _graph.Costs(feet, items, now);
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (itemCosts[k] < 0) continue;
+      const float cost = itemCosts[k] + (spots ? std::fabs(items[k].y - feet.y) * BOT_STOREY_COST : 0);
+      if (best < 0 || cost < best) {
+        best = cost;
+        _goal = Goal::Item;
+        _goalIndex = itemIndex[k];
+      }
+    }
+  };
+  nearest(false);
   if (_goal == Goal::None && fixture >= 0 && ChooseFixture(feet, fixture)) {
     _graph.Route(feet, GoalPoint(), now, &_legs);
     _doing = "using " + _fixtures[_goalIndex].tag;
     return;
   }
-  // Everything searched and the way out still shut: things may have been missed; search again.
-  if (_goal == Goal::None && std::all_of(_rooms.begin(), _rooms.end(), [](const Room& r) { return r.searched; }))
-    for (Room& room : _rooms) room.searched = false;
   if (_goal == Goal::None) {
     for (size_t i = 0; i < _rooms.size(); ++i)
       if (!_rooms[i].searched && now >= _rooms[i].blockedUntil) {
@@ -380,7 +497,6 @@ void LevelBot::Choose(const glm::vec3& feet) {
       }
     std::vector<float> roomCosts = _graph.Costs(feet, rooms, now);
     for (size_t k = 0; k < rooms.size(); ++k) {
-      // The floor it stands on is searched before the stairs are taken.
       if (roomCosts[k] >= 0) roomCosts[k] += std::fabs(rooms[k].y - feet.y) * BOT_STOREY_COST;
       if (roomCosts[k] < 0) _rooms[roomIndex[k]].blockedUntil = now + BOT_BLOCKED_TIME;
       else if (best < 0 || roomCosts[k] < best) {
@@ -390,6 +506,11 @@ void LevelBot::Choose(const glm::vec3& feet) {
       }
     }
   }
+  if (_goal == Goal::None) nearest(true);
+  // Every room it can reach searched, every drawer opened and the way out still shut: things may
+  // have been missed; the rooms are searched again.
+  if (_goal == Goal::None)
+    for (Room& room : _rooms) room.searched = false;
   if (_goal == Goal::None) {
     _doing = "nowhere left to go";
     _nextChoice = now + BOT_CHOICE_WAIT;
@@ -465,13 +586,18 @@ void LevelBot::TakeShelter(const glm::vec3& feet) {
   std::vector<size_t> index;
   for (size_t i = 0; i < _rooms.size(); ++i) {
     const Room& room = _rooms[i];
+    // A corridor runs on into the next one without a door: no shelter.
+    if (room.name.find("corridor") != std::string::npos) continue;
     int doors = 0;
     bool open = false;
     for (const DoorGraph::Doorway& way : _graph.doorways()) {
       if (InRoom(room, way.side[0]) == InRoom(room, way.side[1])) continue;
       ++doors;
       const GameObject* door = way.door.Get();
-      if (way.boards || !door || door->GetComponentsInChildren<MovableDoor>().empty()) open = true;
+      const std::vector<MovableDoor*> leaves = door ? door->GetComponentsInChildren<MovableDoor>() : std::vector<MovableDoor*>();
+      // The monster pushes big doors open: only a room of ordinary doors keeps it out.
+      if (way.boards || leaves.empty() || std::any_of(leaves.begin(), leaves.end(), [](const MovableDoor* l) { return l->IsBigDoor(); }))
+        open = true;
     }
     if (doors == 0 || doors > BOT_SHELTER_DOORS || open) continue;
     targets.push_back(room.centre);
@@ -483,6 +609,7 @@ void LevelBot::TakeShelter(const glm::vec3& feet) {
     if (costs[k] >= 0 && costs[k] < BOT_SHELTER_REACH && (best == targets.size() || costs[k] < costs[best])) best = k;
   if (best == targets.size()) return;
   HeadFor(feet, index[best]);
+  _shelterRoom = index[best];
   _shelter = Shelter::Going;
   _doing = "taking shelter in " + _rooms[index[best]].name;
 }
@@ -499,7 +626,7 @@ MovableDoor* LevelBot::OpenLeaf(const DoorGraph::Doorway& way) const {
 // False once they are all shut (or will not shut).
 bool LevelBot::ShutBehind(const glm::vec3& head) {
   const float now = Time::time();
-  const Room& room = _rooms[_goalIndex];
+  const Room& room = _rooms[_shelterRoom];
   for (const DoorGraph::Doorway& way : _graph.doorways()) {
     if (InRoom(room, way.side[0]) == InRoom(room, way.side[1])) continue;
     _hideFrom = way.centre;
@@ -557,31 +684,105 @@ void LevelBot::Plan(const glm::vec3& feet) {
   if ((_goal == Goal::None && now >= _nextClick && now >= _nextChoice) || (newItem && now >= _fleeUntil)) Choose(feet);
 }
 
-// The flashlight stays on: in the dark it shows the way, and the monster leaves only a lit player.
-// Behind a shut door it is off: the battery would be flat by the time the lights come back.
+// The flashlight is on while the building is dark: it shows the way, no door opens in the dark
+// without it, and the monster (which comes only in the dark) leaves only a lit player. It is off
+// under the building's lights and while shut in before the monster has come: a battery lasts a
+// couple of minutes.
 void LevelBot::KeepLightOn() {
   const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
   const FlashlightController* light = hand ? hand->flashlightController.Get() : nullptr;
-  const bool wanted = !_sheltered || Time::time() >= _hideUntil;
+  const LightController* building = LightController::Instance.Get();
+  const bool lit = building && building->LightIntensity() == LightLevel::HIGH && !building->Blinking();
+  const bool wanted = !lit && !(_sheltered && !_waveLetIn && Time::time() < _hideUntil);
   if (!light || !hand->HoldingFlashlight() || light->IsLightOn() == wanted || Time::time() < _nextLightPress) return;
   _nextLightPress = Time::time() + BOT_LIGHT_PRESS_WAIT;
   Press("Use");
 }
 
+// Shut in, the monster the lights foretold waits for a door to open. Once the lights are out the
+// bot opens one leaf for a moment and shuts it again: the monster comes into the building then,
+// finds the room shut, and leaves after its while, which the lights coming back show.
+bool LevelBot::LetTheWaveIn(const glm::vec3& head) {
+  const float now = Time::time();
+  const LightController* lights = LightController::Instance.Get();
+  const bool dark = lights && !lights->Blinking() && lights->LightIntensity() != LightLevel::HIGH;
+  switch (_release) {
+    case Release::Waiting:
+      // The monster comes a while after the lights go out; a door opened before that shows it nothing.
+      if (!dark) _darkSince = -1;
+      else if (_darkSince < 0) _darkSince = now;
+      if (!dark || now < _releaseAt || now - _darkSince < BOT_MONSTER_DELAY) return false;
+      _releaseDoor = -1;
+      for (size_t i = 0; i < _graph.doorways().size() && _releaseDoor < 0; ++i) {
+        const DoorGraph::Doorway& way = _graph.doorways()[i];
+        if (InRoom(_rooms[_shelterRoom], way.side[0]) != InRoom(_rooms[_shelterRoom], way.side[1])) _releaseDoor = static_cast<int>(i);
+      }
+      if (_releaseDoor < 0) {
+        _release = Release::Done;
+        return false;
+      }
+      _release = Release::Opening;
+      _doorTries = 0;
+      _nextClick = 0;
+      return true;
+    case Release::Opening: {
+      _doing = "letting the wave in";
+      const DoorGraph::Doorway& way = _graph.doorway(_releaseDoor);
+      if (ShutLeaf(way) && glm::length(BotFlat(way.centre - head)) > BOT_SHUT_FROM) {
+        // To the door first, from inside.
+        TurnTowards(head, glm::vec3(way.centre.x, head.y, way.centre.z), false);
+        Move(0.6f);
+        return true;
+      }
+      if (ShutLeaf(way) && _doorTries < BOT_MAX_DOOR_TRIES && OpenDoor(head, _releaseDoor)) return true;
+      _release = Release::Open;
+      _releaseAt = now + BOT_RELEASE_OPEN;
+      return true;
+    }
+    case Release::Open:
+      Move(0);
+      if (now < _releaseAt) return true;
+      _release = Release::Closing;
+      _doorTries = 0;
+      return true;
+    case Release::Closing:
+      if (ShutBehind(head)) return true;
+      // Until the lights come back; if they do not, the monster did not come, and the door is
+      // opened again after a while.
+      _waveLetIn = true;
+      _release = Release::Waiting;
+      _releaseAt = now + BOT_RELEASE_AGAIN;
+      _hideUntil = now + BOT_WAVE_TIME;
+      return false;
+    case Release::Done:
+      return false;
+  }
+  return false;
+}
+
 // Got away: keeps still (a body that does not move makes no sound) and looks away from where the
 // monster was, so that it does not stare it back into the room, until the lights come back.
 void LevelBot::Hide(const glm::vec3& head) {
+  const float now = Time::time();
+  if (_sheltered && LetTheWaveIn(head)) return;
   Move(0);
   const glm::vec3 away = BotFlat(head - _hideFrom);
-  TurnTowards(head, head + (glm::length(away) > 0.01f ? away : glm::vec3(0, 0, 1)), false);
-  const float now = Time::time();
+  const glm::vec3 ahead = glm::length(away) > 0.01f ? glm::normalize(away) : glm::vec3(0, 0, 1);
+  // Behind a shut door the light points at the floor: the monster leaves only while it is not in
+  // the beam, and it may be anywhere round the room.
+  TurnTowards(head, head + (_sheltered ? ahead * 0.15f + glm::vec3(0, -1, 0) : ahead), _sheltered);
   const LightController* lights = LightController::Instance.Get();
   const bool steady = lights && lights->LightIntensity() == LightLevel::HIGH && !lights->Blinking();
   if (!steady) _steadySince = -1;
   else if (_steadySince < 0) _steadySince = now;
-  if (steady && now - _steadySince > BOT_STEADY_TIME && now - _monsterSeenTime > BOT_FLEE_TIME) {
+  // Shut in before the lights went out, steady light is only the pause between the warning and the
+  // outage; a longer one means the warning came to nothing.
+  const float steadyFor = _sheltered && !_waveLetIn ? BOT_FALSE_ALARM_TIME : BOT_STEADY_TIME;
+  if (steady && now - _steadySince > steadyFor && now - _monsterSeenTime > BOT_FLEE_TIME) {
     _hideUntil = 0;
     _nextShelter = 0;
+    _sheltered = false;
+    _release = Release::Done;
   }
   _doing = "hiding";
 }
@@ -743,10 +944,19 @@ bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
   if (UseFixture(head, feet)) return true;
   if (_goal != Goal::Item) return false;
   Seen& s = _seen[_goalIndex];
-  if (glm::length(BotFlat(s.position - feet)) >= BOT_REACH) return false;
+  if (s.tag == FURNITURE) return LookOver(head, feet, s);
+  const bool opens = s.tag == "Drawer" || s.tag == CABINET_DOOR;
+  if (glm::length(BotFlat(s.position - feet)) >= (opens ? BOT_OPEN_REACH : BOT_REACH)) return false;
   const float now = Time::time();
   Move(0);
   TurnTowards(head, s.position, true);
+  // Nothing is taken in the dark: when the building's lights have just gone, it waits for its own.
+  const HospitalPlayerHand* hand = HospitalPlayerHand::Current();
+  const FlashlightController* torch = hand ? hand->flashlightController.Get() : nullptr;
+  const LightController* building = LightController::Instance.Get();
+  if (building && building->LightIntensity() == LightLevel::LOW && torch && hand->HoldingFlashlight() && !torch->IsLightOn() &&
+      torch->BatteryLevel() > 0)
+    return true;
   const Camera* camera = Camera::main();
   if (camera && glm::dot(glm::normalize(s.position - head), camera->transform().forward()) > 0.998f && now >= _nextClick) {
     // Clicks only while the view's centre is on the item, as the hand takes only what it hits.
@@ -758,14 +968,31 @@ bool LevelBot::Reach(const glm::vec3& head, const glm::vec3& feet) {
     if (onIt) Press("Interact");
     ++s.tries;
     _nextClick = now + 0.6f;
-    if (onIt && s.tag == "Drawer") {
-      // Pulled open: what lies inside is in view now, and the drawer itself is done with.
+    if (onIt && opens) {
+      // Pulled open: what lies inside is in view now, and the drawer or door itself is done with.
       s.tries = -1;
       _goal = Goal::None;
       _nextClick = now + BOT_DRAWER_SLIDE;
       return true;
     }
     if (s.tries >= BOT_MAX_TRIES) GiveUp();
+  }
+  return true;
+}
+
+// Close to a desk, table, shelf or bed: looks at it a moment, so that what lies on it is seen.
+bool LevelBot::LookOver(const glm::vec3& head, const glm::vec3& feet, Seen& piece) {
+  if (glm::length(BotFlat(piece.position - feet)) >= BOT_LOOK_OVER) return false;
+  const float now = Time::time();
+  Move(0);
+  TurnTowards(head, piece.position, true);
+  const Camera* camera = Camera::main();
+  if (_aimSince < 0) _aimSince = now;
+  const bool aimed = camera && glm::dot(glm::normalize(piece.position - head), camera->transform().forward()) > 0.97f;
+  if ((aimed && now - _aimSince > BOT_LOOK_TIME) || now - _aimSince > BOT_AIM_TIME + BOT_LOOK_TIME) {
+    piece.tries = -1;
+    _aimSince = -1;
+    _goal = Goal::None;
   }
   return true;
 }
@@ -793,6 +1020,13 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     return;
   }
   if (Reach(head, feet)) return;
+  if (_unstickDoor >= 0) {
+    const DoorGraph::Doorway& way = _graph.doorway(_unstickDoor);
+    if (ShutLeaf(way) && _doorTries < BOT_MAX_DOOR_TRIES && OpenDoor(head, _unstickDoor)) return;
+    _unstickDoor = -1;
+    _leastLeft = 1e9f;
+    _nextPath = 0;
+  }
   if (now < _backOffUntil) {
     // Held: a step back and aside, as a person frees a shoulder caught on a leaf or a jamb.
     Move(-1, _backOffs % 2 ? 1.0f : -1.0f);
@@ -811,6 +1045,10 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     _scanUntil = 0;
     _rooms[_goalIndex].searched = true;
     _searched.push_back(_rooms[_goalIndex].name);
+    // The look round does not show into every corner: the room's drawers and cabinets are opened
+    // before it goes on.
+    for (Seen& spot : _seen)
+      if (spot.tag != FURNITURE && !spot.sighted && InRoom(_rooms[_goalIndex], spot.standAt)) spot.sighted = true;
     _goal = Goal::None;
     return;
   }
@@ -818,7 +1056,11 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
     if (ShutBehind(head)) return;
     _shelter = Shelter::None;
     _sheltered = true;
-    _hideUntil = now + BOT_SHELTER_TIME;
+    _release = Release::Waiting;
+    _releaseAt = now;
+    _darkSince = -1;
+    _waveLetIn = false;
+    _hideUntil = now + BOT_WAVE_TIME;
     _nextShelter = _hideUntil + BOT_SHELTER_TIME;
     _steadySince = -1;
     _goal = Goal::None;
@@ -885,6 +1127,18 @@ void LevelBot::Follow(const glm::vec3& head, const glm::vec3& feet) {
       _nextPath = _backOffUntil;
       return;
     }
+    if (_stuckCount >= BOT_MAX_STUCK && _unstickDoor < 0) {
+      // A leaf swung shut against the body holds it as the mesh does not know: it is opened.
+      for (size_t i = 0; i < _graph.doorways().size(); ++i) {
+        const DoorGraph::Doorway& way = _graph.doorways()[i];
+        if (glm::length(BotFlat(way.centre - feet)) < BOT_UNSTICK_RANGE && !way.boards && ShutLeaf(way)) {
+          _unstickDoor = static_cast<int>(i);
+          _doorTries = 0;
+          _stuckCount = 0;
+          return;
+        }
+      }
+    }
     if (_stuckCount >= BOT_MAX_STUCK) {
       // Something the mesh does not know stops the body here: routes go round it from now on.
       // The spot is put ahead, where the way goes on and the body did not: one under its own
@@ -908,6 +1162,7 @@ void LevelBot::Update() {
   if (!_graph.built()) Learn();
   if (hub->PlayerAlreadyWon) {
     Move(0);
+    if (_wonAt < 0) _wonAt = Time::time();
     _doing = "won";
     return;
   }
@@ -924,6 +1179,7 @@ void LevelBot::Update() {
   }
   const glm::vec3 head = camera->transform().position();
   const glm::vec3 feet = body->transform().position();
+  _eyeHeight = head.y - feet.y;
   if (Time::time() >= _nextLook) {
     _nextLook = Time::time() + BOT_LOOK_PERIOD;
     Look();

@@ -36,6 +36,7 @@ class LevelBot : public Behaviour {
   const std::vector<std::string>& roomsSearched() const { return _searched; }
   const std::string& doing() const { return _doing; }
   int doorsUsed() const { return _doorsUsed; }
+  float wonAt() const { return _wonAt; }  // the game time of the win, or -1
 
   void Update() override;
 
@@ -49,6 +50,7 @@ class LevelBot : public Behaviour {
     glm::vec3 standAt{0};  // the floor it is reached from
     int tries = 0;  // clicks at it so far; -1 once taken
     bool weighed = false;  // whether a choice of goal has counted it yet
+    bool sighted = true;   // seen, not only known to be there (a drawer or a piece of furniture)
   };
   // Something it works rather than takes: the safe, the computer, the two ways out.
   struct Fixture {
@@ -66,12 +68,16 @@ class LevelBot : public Behaviour {
   };
   // Taking shelter from a flicker of the lights: on the way to a room, then shutting its doors.
   enum class Shelter { None, Going, Shutting };
+  // Shut in: a leaf opened for a moment once the lights are out, so that the monster comes and goes.
+  enum class Release { Waiting, Opening, Open, Closing, Done };
 
   void Learn();
+  void LearnSpots();
   void Look();
   struct Hunter {
     const GameObject* body;
     float chest;  // metres above its feet where it is looked for
+    bool heard;   // the monster's steps carry through walls; the creature crawls without a sound
   };
   std::vector<Hunter> Hunters() const;
   void LookForFixtures(const glm::vec3& eye, const glm::vec3& forward);
@@ -86,6 +92,7 @@ class LevelBot : public Behaviour {
   bool HoldsKeyFor(const MovableDoor& door) const;
   MovableDoor* ShutLeaf(const DoorGraph::Doorway& way) const;
   void Hide(const glm::vec3& head);
+  bool LetTheWaveIn(const glm::vec3& head);
   void Plan(const glm::vec3& feet);
   void Flee(const glm::vec3& feet);
   void TakeShelter(const glm::vec3& feet);
@@ -96,12 +103,14 @@ class LevelBot : public Behaviour {
   void Choose(const glm::vec3& feet);
   void Follow(const glm::vec3& head, const glm::vec3& feet);
   bool Reach(const glm::vec3& head, const glm::vec3& feet);
+  bool LookOver(const glm::vec3& head, const glm::vec3& feet, Seen& piece);
   bool OpenDoor(const glm::vec3& head, int door);
   void GiveUp();
   void WalkPath(const glm::vec3& head, const glm::vec3& feet);
   bool PathTo(const glm::vec3& feet, const glm::vec3& target);
   glm::vec3 GoalPoint() const;
 
+  bool StandFor(const GameObject& object, const glm::vec3& at, glm::vec3& stand) const;
   void Press(const std::string& button);
   void TurnTowards(const glm::vec3& head, const glm::vec3& target, bool pitch);
   void Move(float forward, float sideways = 0);
@@ -118,6 +127,12 @@ class LevelBot : public Behaviour {
   glm::vec3 _hideFrom{0};  // where it looks away from while it keeps still
   float _steadySince = -1;  // since when the lights have been steady while it keeps still
   Shelter _shelter = Shelter::None;
+  size_t _shelterRoom = 0;
+  Release _release = Release::Done;
+  float _releaseAt = 0;
+  float _darkSince = -1;
+  bool _waveLetIn = false;  // a door has been opened since it shut itself in
+  int _releaseDoor = -1;
   bool _sheltered = false;  // keeps still behind a shut door rather than after getting away
   bool _flickerSeen = false;  // the flicker now going on has been answered
   float _nextShelter = 0;      // flickers before this are let be
@@ -141,6 +156,8 @@ class LevelBot : public Behaviour {
   float _fleeUntil = 0;
   float _aimSince = -1;  // when it began aiming at a doorway, or -1
   int _doorTries = 0;
+  int _unstickDoor = -1;  // a doorway whose shut leaf holds the body, being opened
+  float _eyeHeight = 1.6f;  // metres from the feet up to the camera
   float _progressCheck = 0;
   float _leastLeft = 1e9f;
   int _stuckCount = 0;
@@ -150,6 +167,7 @@ class LevelBot : public Behaviour {
   float _turnSince = -1;  // since when the view has been turning without walking
   BotLegs _presses;  // presses buttons for a frame; the walking here is the bot's own
   int _doorsUsed = 0;
+  float _wonAt = -1;
 };
 
 }  // namespace lurk

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/physics/Physics.h"
 #include "game/world/Drawer.h"
 #include "engine/ui/Outline.h"
 #include "game/world/EndDoor.h"
@@ -233,6 +234,60 @@ TEST_F(WorldPiecesTest, TheExitWinsAndTheRunawaySoundFollowsASecondLater) {
   EXPECT_FALSE(end->runawayAudio->isPlaying());
   Run(0.1f);
   EXPECT_TRUE(end->runawayAudio->isPlaying());
+}
+
+// What the level hides in a drawer unit lies behind a drawer's front, inside the unit's body: it
+// comes out with that drawer and goes back in with it, and only then can a hand's ray reach it.
+// A cabinet is hollow behind its doors, so what lies on its shelf shows once they open.
+TEST_F(WorldPiecesTest, WhatIsHiddenInADrawerComesOutWithItAndACabinetShowsItsShelf) {
+  BuildLevel({0, 0, 2});
+  GameObject* unit = Place("drawer_unit", {0, 0, -10});
+  const auto key = [&](const glm::vec3& local) {
+    std::string error;
+    GameObject* k = InstantiatePrefab("key", nullptr, error);
+    EXPECT_TRUE(k) << error;
+    k->transform().SetPosition(unit->transform().TransformPoint(local));
+    return k;
+  };
+  GameObject* inside = key({1, 0.6f, 0});  // the unit's hiding place, in its lower east drawer's row
+  GameObject* onTop = key({1, 0.91f, 0});
+  Frames(1);
+  const glm::vec3 hidden = inside->transform().position(), top = onTop->transform().position();
+  const auto reached = [&](const GameObject* thing) {
+    const glm::vec3 at = thing->transform().position() + glm::vec3(0, 0.01f, 0);
+    const glm::vec3 eye = at + glm::vec3(0, 1, -0.5f);
+    RaycastHit hit;
+    return Physics::Linecast(eye, at + (at - eye) * 0.1f, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore) &&
+           hit.gameObject() && hit.gameObject()->transform().IsChildOf(thing->transform());
+  };
+  EXPECT_FALSE(reached(inside)) << "shut in";
+
+  Drawer* beside = Part<Drawer>(unit, "Drawer 5");
+  beside->OpenOrClose();
+  ASSERT_TRUE(RunUntil([&] { return beside->CurrentState() == DrawerState::OPEN; }, 3));
+  EXPECT_EQ(inside->transform().position(), hidden) << "another drawer leaves it where it is";
+
+  Drawer* drawer = Part<Drawer>(unit, "Drawer 6");
+  drawer->OpenOrClose();
+  ASSERT_TRUE(RunUntil([&] { return drawer->CurrentState() == DrawerState::OPEN; }, 3));
+  const float pulled = drawer->transform().localPosition.z - drawer->startPoint;
+  EXPECT_NEAR(inside->transform().position().z - hidden.z, pulled, 1e-3f);
+  EXPECT_EQ(onTop->transform().position(), top);
+  EXPECT_TRUE(reached(inside));
+  drawer->OpenOrClose();
+  ASSERT_TRUE(RunUntil([&] { return drawer->CurrentState() == DrawerState::CLOSED; }, 3));
+  EXPECT_NEAR(glm::length(inside->transform().position() - hidden), 0, 1e-3f);
+
+  GameObject* cabinet = Place("cabinet", {6, 0, -10});
+  std::string error;
+  GameObject* paper = InstantiatePrefab("paper", nullptr, error);
+  ASSERT_TRUE(paper) << error;
+  paper->transform().SetPosition(cabinet->transform().TransformPoint({1, 1.1f, 0}));
+  Frames(1);
+  EXPECT_FALSE(reached(paper)) << "behind its doors";
+  for (const char* side : {"Door Left/Panel", "Door Right/Panel"}) Part<MovableDoor>(cabinet, side)->OpenOrClose();
+  Run(2);
+  EXPECT_TRUE(reached(paper));
 }
 
 // The padlocked cabinet: its doors start without the "Door" tag and get it only after the
