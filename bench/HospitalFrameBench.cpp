@@ -8,6 +8,10 @@
 // Run once with "Advanced Graphics" on (the high tier) and once off (the low tier).
 //   hospital_frame_ms / hospital_frame_p95_ms: wall time of the render phase until the
 //     picture is finished (median, 95th percentile);
+//   hospital_frame_max_ms: the slowest frame of the path (a view's first sight of a material
+//     that makes the GL build a shader variant shows here);
+//   hospital_first_frame_ms: the first frame drawn after the level loaded (with "Advanced
+//     Graphics" on), which builds the shader variants of every texture the level uses;
 //   hospital_submit_ms: CPU time the drawing thread spends in it (GL driver work included);
 //   hospital_prepare_ms: the renderer's own share of that;
 //   hospital_frame_cpu_ms: processor time of the whole process over the same span (the software
@@ -165,7 +169,12 @@ int main(int argc, char** argv) {
     for (int warm = 0; warm < 3; ++warm) {
       engine.Tick(1.0f / 60);
       render->OnAnimate(1.0f / 60);
+      const auto start = Clock::now();
       render->OnRender();
+      glFinish();
+      if (high && warm == 0)
+        std::printf("%s_first_frame_ms: %.1f ms\n", level.c_str(),
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     for (std::size_t l = 0; l < legCount; ++l) {
       const Leg& leg = legs[l];
@@ -201,6 +210,7 @@ int main(int argc, char** argv) {
     const char* name = level.c_str();
     std::printf("%s_frame%s_ms: %.2f ms\n", name, tier, Percentile(frameMs, 0.5));
     std::printf("%s_frame_p95%s_ms: %.2f ms\n", name, tier, Percentile(frameMs, 0.95));
+    std::printf("%s_frame_max%s_ms: %.2f ms\n", name, tier, *std::max_element(frameMs.begin(), frameMs.end()));
     std::printf("%s_submit%s_ms: %.3f ms\n", name, tier, Percentile(submitMs, 0.5));
     std::printf("%s_prepare%s_ms: %.3f ms\n", name, tier, Percentile(prepareMs, 0.5));
     std::printf("%s_frame_cpu%s_ms: %.2f ms\n", name, tier, Percentile(cpuMs, 0.5));

@@ -258,6 +258,7 @@ std::string DumpGameState() {
   AppendDoorState(out);
   AppendItemsState(out);
   AppendFarmState(out);
+  AppendHospitalState(out);
   AppendBotState(out);
   AppendNetworkState(out);
   // In the main menu: what its status check found.

@@ -112,7 +112,7 @@ std::uint8_t LightGroupIndex(std::vector<LightGroupItem>& groups, std::vector<fl
 
 }  // namespace
 
-void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool marksVisibility) {
+void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool marksVisibility, bool culled) {
   frame.draws.clear();
   frame.lights.clear();
   frame.lightGroups.clear();
@@ -122,10 +122,10 @@ void RenderSystem::BuildFrame(const Camera* camera, RenderFrame& frame, bool mar
   frame.camera.pixelHeight = std::max(frame.camera.pixelHeight, 1);
   // Visibility, the same with and without a GPU, from the bounds each draw carries anyway.
   const Frustum frustum = frame.camera.frustum();
-  const bool byRooms = camera != nullptr && SeenZones(frame.camera.position);
+  const bool byRooms = culled && camera != nullptr && SeenZones(frame.camera.position);
   // Past the fog's end everything is the fog's colour: what lies wholly beyond it is not drawn,
   // and the picture is cleared to that colour instead.
-  const bool byFog = RenderSettings::fog && RenderSettings::fogEndDistance > 0.0f;
+  const bool byFog = culled && RenderSettings::fog && RenderSettings::fogEndDistance > 0.0f;
   const float fogEnd = RenderSettings::fogEndDistance;
   if (byFog) frame.camera.clearColor = RenderSettings::fogColor;
   const glm::vec3 eye = frame.camera.position;
@@ -261,12 +261,37 @@ void RenderSystem::DrawScreen() {
     ++_framesDrawn;
     return;
   }
+  WarmNewTextures(view);
   if (_window) {
     _renderer->RenderToWindow(_frame, Screen::width, Screen::height, _window->width(), _window->height());
   } else {
     _renderer->Render(_frame, Screen::width, Screen::height);
   }
   ++_framesDrawn;
+}
+
+void RenderSystem::WarmNewTextures(const Camera* view) {
+  const RenderQuality& q = _frame.quality;
+  const RenderQuality& w = _warmedQuality;
+  const bool sameQuality = q.renderScale == w.renderScale && q.msaaSamples == w.msaaSamples &&
+                           q.anisotropic == w.anisotropic && q.blendMipLevels == w.blendMipLevels;
+  if (sameQuality && _renderers.size() == _warmedRenderers) return;
+  if (!sameQuality) _warmedTextures.clear();
+  _warmedQuality = q;
+  _warmedRenderers = _renderers.size();
+  bool fresh = false;
+  for (const MeshRenderer* r : _renderers) {
+    if (!r->mesh || r->materials.empty() || !r->materials.front()) continue;
+    const Texture* texture = r->materials.front()->mainTexture.get();
+    const std::uint64_t id = texture != nullptr ? texture->id : 0;
+    if (std::find(_warmedTextures.begin(), _warmedTextures.end(), id) != _warmedTextures.end()) continue;
+    _warmedTextures.push_back(id);
+    fresh = true;
+  }
+  if (!fresh) return;
+  BuildFrame(view, _targetFrame, false, false);
+  _targetFrame.ui = nullptr;
+  _renderer->Warm(_targetFrame, Screen::width, Screen::height);
 }
 
 void RenderSystem::DrawTargets() {

@@ -67,7 +67,11 @@ class RenderSystem : public EngineSystem {
   RenderSystem() = default;
   // The frame as `camera` sees it; null camera: no camera in the scene. `marksVisibility`:
   // this is the screen's view, which decides every MeshRenderer's isVisible().
-  void BuildFrame(const Camera* camera, RenderFrame& frame, bool marksVisibility);
+  // `culled` false: every renderer and light, wherever the camera is (the frame that warms).
+  void BuildFrame(const Camera* camera, RenderFrame& frame, bool marksVisibility, bool culled = true);
+  // After a level's renderers appeared or the quality changed: has the GL build the shader
+  // variants of every texture now, not in the first frame that looks at it.
+  void WarmNewTextures(const Camera* view);
   // The boxes of the zones seen from `eye` into _seenZones; false when it stands in no zone.
   bool SeenZones(const glm::vec3& eye);
   bool InSeenZone(const Bounds& bounds) const;
@@ -99,6 +103,10 @@ class RenderSystem : public EngineSystem {
   bool _texturesUpgraded = false;
   bool _drawOnRequest = false;
   std::int64_t _framesDrawn = 0;
+  // What the last warming covered: the textures (by id), the renderers' count, the quality.
+  std::vector<std::uint64_t> _warmedTextures;
+  std::size_t _warmedRenderers = 0;
+  RenderQuality _warmedQuality;
 };
 
 }  // namespace lurk

@@ -7,6 +7,7 @@
 #include <string>
 #include <functional>
 #include <initializer_list>
+#include <numeric>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -228,6 +229,9 @@ glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 struct Renderer::Impl {
   bool gles = false;
+  // Drawing the one-pixel frame that has the GL build its shader variants at load (Warm).
+  bool warming = false;
+  std::vector<const Texture*> warmedTextures;
   GlProgram lit, litLights, depth, shadow, sprite, bright, blur, composite, ui, line;
   GLuint frameUbo = 0;
   GLuint instanceVbo = 0;
@@ -708,7 +712,20 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, const Render
   bool first = true;
   GLuint program = 0;
   glActiveTexture(GL_TEXTURE0);
+  if (warming) warmedTextures.clear();
   for (const Batch& b : batches) {
+    if (warming) {
+      // Every texture once with each lit program: the variants a view may come to need.
+      if (std::find(warmedTextures.begin(), warmedTextures.end(), b.texture) != warmedTextures.end()) continue;
+      warmedTextures.push_back(b.texture);
+      glBindTexture(GL_TEXTURE_2D, b.texture != nullptr ? UseTexture(*b.texture, quality) : whiteTexture);
+      for (const GlProgram* p : {&lit, &litLights}) {
+        glUseProgram(p->id());
+        DrawInstances(*b.mesh, b.first, 1);
+      }
+      program = 0;
+      continue;
+    }
     const GLuint wanted = b.lights ? litLights.id() : lit.id();
     if (wanted != program) {
       program = wanted;
@@ -733,7 +750,12 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   FillFrameBlock(frame, camera, lights, block);
   stats.lights = static_cast<int>(lights.size());
 
-  CullVisible(frame.draws, camera, visible);
+  if (warming) {
+    visible.resize(frame.draws.size());
+    std::iota(visible.begin(), visible.end(), 0u);
+  } else {
+    CullVisible(frame.draws, camera, visible);
+  }
   stats.visibleDraws = static_cast<int>(visible.size());
   stats.culledDraws = static_cast<int>(frame.draws.size() - visible.size());
   opaque.clear();
@@ -825,6 +847,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   glm::mat4 lightViewProj(1.0f);
   if (shadowSpot >= 0) {
     AddShadowCasters(frame, lights[static_cast<std::size_t>(shadowSpot)], lightViewProj);
+    if (warming) casters.clear();  // the shadow pass's one variant needs no geometry
     const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
     block.shadowMatrix = bias * lightViewProj;
     block.shadowParams = {1.0f, 0.0005f, 0.75f / static_cast<float>(shadowSize), static_cast<float>(shadowSpot)};
@@ -853,7 +876,7 @@ void Renderer::Impl::DrawScene(const RenderFrame& frame, const CameraView& camer
   // Depth first: the costly lighting then runs once per pixel instead of once per layer.
   glUseProgram(depth.id());
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  for (const Batch& b : opaqueBatches) DrawInstances(*b.mesh, b.first, b.count);
+  for (const Batch& b : opaqueBatches) DrawInstances(*b.mesh, b.first, warming ? 1 : b.count);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_FALSE);
   glActiveTexture(GL_TEXTURE1);
@@ -1092,6 +1115,16 @@ std::unique_ptr<Renderer> Renderer::Create(bool gles, std::string& error) {
 
 void Renderer::Render(const RenderFrame& frame, int outputWidth, int outputHeight) {
   _impl->DrawFrame(frame, outputWidth, outputHeight, false, 0, 0);
+}
+
+void Renderer::Warm(const RenderFrame& frame, int outputWidth, int outputHeight) {
+  Impl& r = *_impl;
+  r.warming = true;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  r.DrawFrame(frame, outputWidth, outputHeight, false, 0, 0);
+  glDisable(GL_SCISSOR_TEST);
+  r.warming = false;
 }
 
 void Renderer::RenderToWindow(const RenderFrame& frame, int outputWidth, int outputHeight, int windowWidth,

@@ -40,6 +40,11 @@ class Renderer {
   // the output picture, which keeps what it held).
   void RenderToWindow(const RenderFrame& frame, int outputWidth, int outputHeight, int windowWidth, int windowHeight);
   Picture ReadOutput() const;
+  // Draws every draw of the frame, each texture once with each lighting program, into a single
+  // pixel of the output (which is then not a picture): a software GL builds the shader variant
+  // for each such combination the first time it is drawn, up to a second for each, so this is
+  // done while a level loads rather than in the first frame that looks at them.
+  void Warm(const RenderFrame& frame, int outputWidth, int outputHeight);
 
   const RenderStats& stats() const;
   // The anisotropy level GL holds for a texture drawn before (0 when it was never drawn).

@@ -3,6 +3,9 @@
 #include "engine/audio/AudioClipCodec.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
@@ -27,6 +30,7 @@
 #include "game/monster/THManagerBase.h"
 #include "game/world/Computer.h"
 #include "game/world/FuseBox.h"
+#include "game/world/SecurityCard.h"
 
 namespace lurk {
 
@@ -144,6 +148,37 @@ void RegisterLevelsComponents(ComponentRegistry& registry) {
     f.Field("lampPs", &NoSpawnLamp::lampPs);
     f.Method("SetPlayerNear", &NoSpawnLamp::SetPlayerNear);
   });
+}
+
+void AppendHospitalState(std::string& json) {
+  const Scene* scene = Engine::Exists() ? &Engine::Current().ActiveScene() : nullptr;
+  const HospitalLevelManager* layout = scene ? scene->FindObjectOfType<HospitalLevelManager>(true) : nullptr;
+  if (!json.empty() && json.back() != '{') json += ",";
+  json += "\"hospital\":";
+  if (!layout) {
+    json += "null";
+    return;
+  }
+  std::vector<const HospitalLevelManager::Places*> groups;
+  for (const HospitalLevelManager::Places& group : layout->digits) groups.push_back(&group);
+  for (const HospitalLevelManager::Places* group : {&layout->flashlightVec, &layout->crowbarsVec, &layout->keysStairMeat,
+                                                     &layout->keysCoarpseRoom, &layout->keysFirstFloor, &layout->infosVec})
+    groups.push_back(group);
+  std::string kept;
+  for (const HospitalLevelManager::Places* group : groups)
+    for (const Handle<GameObject>& place : *group)
+      if (const GameObject* o = place.Get(); o && o->activeSelf()) kept += (kept.empty() ? "" : ",") + EscapeJsonString(o->name);
+  const Computer* computer = scene->FindObjectOfType<Computer>(true);
+  const SecurityCard* card = computer ? computer->securityCard.Get() : nullptr;
+  const LightController* lights = scene->FindObjectOfType<LightController>(true);
+  const FuseBox* fuse = scene->FindObjectOfType<FuseBox>(true);
+  static const char* const LEVELS[] = {"LOW", "MID", "HIGH"};
+  json += "{\"placesKept\":[" + kept + "]";
+  json += ",\"cardFacts\":" + std::to_string(card ? card->GetGotInfoNumber() : 0);
+  json += ",\"cardReady\":" + std::string(card && card->IsReady() ? "true" : "false");
+  json += ",\"cardInSlot\":" + std::string(computer && computer->CardInserted() ? "true" : "false");
+  json += ",\"lights\":" + (lights ? EscapeJsonString(LEVELS[static_cast<int>(lights->LightIntensity())]) : std::string("null"));
+  json += ",\"fuseBroken\":" + std::string(fuse && fuse->IsBroken() ? "true" : "false") + "}";
 }
 
 }  // namespace lurk

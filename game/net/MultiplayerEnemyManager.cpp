@@ -197,7 +197,7 @@ void MultiplayerEnemyManager::Client_TP(const glm::vec3& position, bool lookToPl
       const float yaw = std::atan2(to.x, to.z) * 180.0f / 3.14159265f;
       body->transform().SetRotation(Rotation::Euler(0, yaw, 0));
       if (CameraLook* look = hub->CameraLook().Get()) {
-        look->rotationX = yaw > 180 ? yaw - 360 : yaw;
+        look->TakeBodyYaw();
         look->UpdateTransformRotations();
       }
     }

@@ -18,6 +18,7 @@
 #include "game/net/Local_SecondPlayerMouthAnimation.h"
 #include "game/net/Remote_NetworkedTransform.h"
 #include "game/net/Remote_OtherPlayerAnimatorBase.h"
+#include "game/net/Remote_OtherPlayerAnimatorHospital.h"
 #include "game/net/Remote_OtherPlayerController.h"
 #include "game/net/Remote_OtherPlayerDataReceiver.h"
 #include "game/net/Remote_SecondPlayerHeadSender.h"
@@ -26,6 +27,9 @@
 #include "game/net/Local_FirstPlayerFlashlightHolder.h"
 #include "game/net/Local_PlayerCanNotSeeHint.h"
 #include "game/net/Local_PlayerFootBasedFootstepSound.h"
+#include "game/net/Local_SecondPlayerAnimationEvents.h"
+#include "game/net/Local_SecondPlayerFootstepSmall.h"
+#include "game/player/SecondFootstepSound.h"
 #include "game/net/Remote_WinScreens.h"
 #include "game/net/Remote_Train.h"
 #include "game/items/TunnelsPlayerHand.h"
@@ -86,6 +90,15 @@ void RegisterNetComponents(ComponentRegistry& registry) {
     f.Field("badassLerpLimit", &A::badassLerpLimit);
     f.Method("AnnoyPlayer", &A::AnnoyPlayer);
   });
+  registry.Add<Remote_OtherPlayerAnimatorHospital, Remote_OtherPlayerAnimatorBase>(
+      "Remote_OtherPlayerAnimatorHospital", [](FieldSet<Remote_OtherPlayerAnimatorHospital>& f) {
+    using H = Remote_OtherPlayerAnimatorHospital;
+    f.Field("flashlightCollider", &H::flashlightCollider).Field("flashlightBody", &H::flashlightBody);
+    f.Field("flashlightTransform", &H::flashlightTransform).Field("defaultFlashlightPos", &H::defaultFlashlightPos);
+    f.Field("defaultFlashlightRot", &H::defaultFlashlightRot).Field("flashlightPushDir", &H::flashlightPushDir);
+    f.Field("flashlightPushForceRange", &H::flashlightPushForceRange);
+    f.Field("flashlightStartTorqueRange", &H::flashlightStartTorqueRange);
+  });
   registry.Add<Remote_SecondPlayerHeadSender>("Remote_SecondPlayerHeadSender", [](FieldSet<Remote_SecondPlayerHeadSender>& f) {
     f.Field("headReceiver", &Remote_SecondPlayerHeadSender::headReceiver);
     f.Field("camTransform", &Remote_SecondPlayerHeadSender::camTransform);
@@ -128,7 +141,23 @@ void RegisterNetComponents(ComponentRegistry& registry) {
   registry.Add<Local_PlayerFootBasedFootstepSound, Local_FootBasedFootstepSound>(
       "Local_PlayerFootBasedFootstepSound", [](FieldSet<Local_PlayerFootBasedFootstepSound>& f) {
         f.Field("playerAnimator", &Local_PlayerFootBasedFootstepSound::playerAnimator);
+        f.Method("AvatarEventPlayStepSound", &Local_PlayerFootBasedFootstepSound::AvatarEventPlayStepSound);
       });
+  registry.Add<Local_SecondPlayerFootstepSmall>("Local_SecondPlayerFootstepSmall", [](FieldSet<Local_SecondPlayerFootstepSmall>& f) {
+    using S = Local_SecondPlayerFootstepSmall;
+    f.Field("otherPlayerAnimator", &S::otherPlayerAnimator).Field("secondFootstepSound", &S::secondFootstepSound);
+    f.Field("audioSource", &S::audioSource).Field("speedMult", &S::speedMult);
+    f.Method("CreatureEventPlayStepSound", &S::CreatureEventPlayStepSound);
+  });
+  registry.Add<Local_SecondPlayerAnimationEvents>("Local_SecondPlayerAnimationEvents",
+                                                  [](FieldSet<Local_SecondPlayerAnimationEvents>& f) {
+    using E = Local_SecondPlayerAnimationEvents;
+    f.Field("attackSounds", &E::attackSounds).Field("mouthAudioSource", &E::mouthAudioSource);
+    f.Field("dataReceiver", &E::dataReceiver).Field("stepSounds", &E::stepSounds).Field("stepAudioSource", &E::stepAudioSource);
+    f.Method("MonsterEventStartAttack", &E::MonsterEventStartAttack);
+    f.Method("MonsterEventFinishAttack", &E::MonsterEventFinishAttack);
+    f.Method("MonsterEventPlayStepSound", &E::MonsterEventPlayStepSound);
+  });
   registry.Add<Local_SecondPlayerMouthAnimation>("Local_SecondPlayerMouthAnimation", [](FieldSet<Local_SecondPlayerMouthAnimation>& f) {
     using M = Local_SecondPlayerMouthAnimation;
     f.Field("camTransform", &M::camTransform).Field("otherPlayerAnimator", &M::otherPlayerAnimator);

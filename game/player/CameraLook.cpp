@@ -24,8 +24,10 @@ void CameraLook::Awake() {
   if (!GameSettings::IsHandheld()) smoothing = DESKTOP_SMOOTHING;
 }
 
+void CameraLook::TakeBodyYaw() { rotationX = CommonUtils::GetSignedAngle(transform().localEulerAngles().y); }
+
 void CameraLook::Start() {
-  rotationX = CommonUtils::GetSignedAngle(transform().localEulerAngles().y);
+  TakeBodyYaw();
   if (defaultYRotation != 0 || !camTransform)
     rotationY = defaultYRotation;
   else

@@ -36,6 +36,9 @@ class CameraLook : public Behaviour {
   bool rotationLocked() const { return _lockRot; }
 
   void UpdateTransformRotations();
+  // Takes the yaw from the body's own rotation after something else turned it. The yaw is the
+  // body's local one, so a rig placed turned keeps its heading.
+  void TakeBodyYaw();
   // Turns the yaw to customY by the fraction `speed` per frame after `delay` seconds; the
   // look vector is ignored meanwhile, and a death ends the turn.
   Routine CustomRotateTo(float customY, float speed, float delay);

@@ -88,7 +88,7 @@ void SimplePlayerMovement::LookAtEnemy(const glm::vec3& enemy) {
   const glm::vec3 position = body.position();
   body.LookAt(glm::vec3(enemy.x, position.y, enemy.z));
   if (CameraLook* look = PlayerRig::Look()) {
-    look->rotationX = CommonUtils::GetSignedAngle(body.eulerAngles().y);
+    look->TakeBodyYaw();
     look->rotationY = 0;
   }
 }

@@ -671,5 +671,33 @@ TEST_F(HeadlessRunTest, ARecordedFarmRunReachesTheCarAndDrivesAway) {
   EXPECT_EQ(state.Find("lives")->number, 4) << "the cold never caught the player";
 }
 
+// A person's first run on the hospital's card way out, as far as the access card, by the real input
+// path (content/input/hospital_card_start.txt, written from a route by scripts/hospital-win-timeline;
+// seed 35): the stairwell key and the crowbar from their easy places, the stairwell door unlocked
+// and opened, the main stairs down, the records office's planks prised off one by one and its
+// door opened, the card taken. A changed result is a changed hospital: run the script again.
+TEST_F(HeadlessRunTest, ARecordedHospitalRunPrisesTheRecordsOfficeAndTakesTheCard) {
+  JsonValue state = Dump("--level hospital --seed 35 --pref 'Played Times=1' --no-monster --fixed-dt 0.02 "
+                         "--input content/input/hospital_card_start.txt");
+  const JsonValue* items = state.Find("items");
+  ASSERT_TRUE(items && items->IsObject());
+  std::vector<std::string> inventory;
+  for (const JsonValue& entry : items->Find("inventory")->items) inventory.push_back(entry.string);
+  EXPECT_EQ(inventory, (std::vector<std::string>{"Flashlight", "Crowbar", "Card"}));
+  std::string boards, stairwell;
+  for (const JsonValue& door : state.Find("doors")->items) {
+    if (door.Find("name")->string == "Records Office Boards/Leaf/Panel") boards = door.Find("state")->string;
+    if (door.Find("name")->string == "Stairwell Door/Leaf/Panel") stairwell = door.Find("state")->string;
+  }
+  EXPECT_EQ(boards, "OPEN") << "every plank came off, then the leaf opened";
+  EXPECT_EQ(stairwell, "OPEN");
+  EXPECT_LT(state.Find("playerPosition")->items[1].number, 1) << "on the ground floor";
+  const JsonValue* hospital = state.Find("hospital");
+  ASSERT_TRUE(hospital && hospital->IsObject());
+  EXPECT_EQ(hospital->Find("cardFacts")->number, 0);
+  EXPECT_FALSE(hospital->Find("cardInSlot")->boolean);
+  EXPECT_EQ(hospital->Find("lights")->string, "HIGH");
+}
+
 }  // namespace
 }  // namespace lurk

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -206,6 +207,25 @@ TEST_F(GlRender, FlashlightSpotCastsAShadow) {
 
   frame.lights[0].shadows = false;
   EXPECT_GT(Brightness(Draw().Pixel(x, y)), Brightness(unshadowed.Pixel(x, y)) * 0.9f) << "no shadow when switched off";
+}
+
+TEST_F(GlRender, WarmingTouchesOnePixelAndLeavesTheNextFrameAsDrawnWithoutIt) {
+  Add(PrimitiveType::Cube, At({0, 0, 3}), *grey);
+  frame.camera.clearColor = {0.1f, 0.2f, 0.3f, 1};
+  frame.lights.push_back({LightType::Spot, {0, 0, 0}, {0, 0, 1}, Color::White(), 1.5f, 10.0f, 60.0f, true});
+  frame.lights.push_back({LightType::Point, {0, 1, 1}, {0, 0, 1}, Color::White(), 1.0f, 5.0f, 0.0f, false});
+  const Picture ahead = Draw();
+  frame.camera.rotation = glm::angleAxis(glm::radians(25.0f), glm::vec3(0, 1, 0));
+  const Picture turned = Draw();
+  renderer->Warm(frame, W, H);
+  const Picture warmed = renderer->ReadOutput();
+  int changed = 0;
+  for (std::size_t i = 0; i < turned.rgba.size(); i += 4) {
+    changed += std::memcmp(&turned.rgba[i], &warmed.rgba[i], 4) != 0 ? 1 : 0;
+  }
+  EXPECT_LE(changed, 1);
+  frame.camera.rotation = glm::quat(1, 0, 0, 0);
+  EXPECT_EQ(Draw().rgba, ahead.rgba) << "the frame after warming is drawn whole";
 }
 
 TEST_F(GlRender, GlobalValuesAndKeywordsDriveTheShading) {

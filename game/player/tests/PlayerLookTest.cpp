@@ -67,6 +67,53 @@ TEST_F(PlayerTest, PitchStopsAtItsLimitAFrameAfterTheYaw) {
   EXPECT_NEAR(Mathf::DeltaAngle(head.localEulerAngles().x, -look->maximumY), 0, 1e-2f);
 }
 
+// A designer may place the rig (or the body inside it) facing any way: the look must pitch
+// both ways to its limits along the placed heading whatever the starting yaw.
+TEST_F(PlayerTest, PitchReachesBothLimitsWhicheverWayThePlayerIsPlaced) {
+  for (bool turnRig : {true, false}) {
+    for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f, 270.0f}) {
+      SCOPED_TRACE(std::string(turnRig ? "rig " : "body ") + std::to_string(yaw));
+      Restart();
+      BuildLevel(true);  // no keyboard controls writing the look
+      (turnRig ? rig : body)->transform().SetLocalEulerAngles(glm::vec3(0, yaw, 0));
+      Frames(1);
+      look->smoothing = 0.0001f;  // one frame reaches the request
+      const Transform& head = look->camTransform->transform();
+      const glm::vec3 heading(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw)));
+      struct Step {
+        float turn, pitch;
+      };
+      for (const Step& s : {Step{-200, look->minimumY}, Step{400, look->maximumY}, Step{-30, look->maximumY - 30}}) {
+        look->lookVector = {0, s.turn};
+        Frames(1);
+        look->lookVector = {0, 0};
+        Frames(2);
+        EXPECT_FLOAT_EQ(look->rotationY, s.pitch) << s.turn;
+        const glm::vec3 f = head.forward();
+        EXPECT_NEAR(f.y, std::sin(glm::radians(s.pitch)), 1e-3f) << s.turn;
+        EXPECT_NEAR(glm::dot(glm::normalize(glm::vec3(f.x, 0, f.z)), heading), 1, 1e-3f) << s.turn;
+      }
+    }
+  }
+}
+
+// The monster turns the player to face it: the body must face it whichever way the rig was
+// placed, also once the look has written its yaw back.
+TEST_F(PlayerTest, FacingTheMonsterHoldsInATurnedRig) {
+  for (float yaw : {0.0f, 90.0f, 180.0f}) {
+    SCOPED_TRACE(yaw);
+    Restart();
+    BuildLevel(true);
+    rig->transform().SetLocalEulerAngles(glm::vec3(0, yaw, 0));
+    Frames(1);
+    const glm::vec3 enemy = Position() + glm::vec3(5, 0, 0);
+    SimplePlayerMovement::LookAtEnemy(enemy);
+    Frames(2);
+    const glm::vec3 f = body->transform().forward();
+    EXPECT_NEAR(glm::dot(glm::normalize(glm::vec3(f.x, 0, f.z)), glm::vec3(1, 0, 0)), 1, 1e-3f);
+  }
+}
+
 TEST_F(PlayerTest, LookSmoothingSettlesEvenAtLowFrameRates) {
   BuildLevel();
   Frames(1);
