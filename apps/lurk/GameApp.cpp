@@ -29,11 +29,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/bot/LevelBot.h"
-#include "game/bot/TunnelsBot.h"
-#include "game/bot/FarmBot.h"
-#include "game/items/FarmPlayerHand.h"
-#include "game/items/TunnelsPlayerHand.h"
+#include "game/bot/SurvivorBot.h"
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/THManagerBase.h"
 #include "game/core/GeneratedAssets.h"
@@ -244,16 +240,8 @@ int GameApp::Run() {
     match->autoplayRoute = _options.autoplayRoute;
     match->quitWhenOver = _options.frames < 0;
   } else if (_options.autoplay) {
-    // The bot joins the level as a player would sit down at it: it only sends input. The
-    // tunnels and the farm have their own, which know the way through their machines.
-    if (_engine->ActiveScene().FindObjectOfType<TunnelsPlayerHand>()) {
-      _engine->ActiveScene().CreateObject("Tunnels Bot")->AddComponent<TunnelsBot>();
-    } else if (_engine->ActiveScene().FindObjectOfType<FarmPlayerHand>()) {
-      _engine->ActiveScene().CreateObject("Farm Bot")->AddComponent<FarmBot>();
-    } else {
-      LevelBot* bot = _engine->ActiveScene().CreateObject("Level Bot")->AddComponent<LevelBot>();
-      bot->route = _options.autoplayRoute;
-    }
+    // The bot joins the level as a player would sit down at it: it only sends input.
+    SeatSurvivorBot(_engine->ActiveScene(), _options.autoplayRoute);
   }
   if (_options.freeCamera && !AddFreeCamera(error)) {
     std::fprintf(stderr, "lurk: %s\n", error.c_str());

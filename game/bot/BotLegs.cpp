@@ -26,6 +26,7 @@ constexpr float BOT_LEGS_WALK_ANGLE = 30;
 constexpr float BOT_LEGS_CORNER_REACHED = 0.3f;
 constexpr float BOT_LEGS_AIM_ANGLE = 1.5f;
 constexpr float BOT_LEGS_REPATH = 0.5f;
+constexpr float BOT_LEGS_KEEP_TURNING = 150;  // degrees
 
 float BotLegsSigned(float degrees) { return std::remainder(degrees, 360.0f); }
 }  // namespace
@@ -33,6 +34,19 @@ float BotLegsSigned(float degrees) { return std::remainder(degrees, 360.0f); }
 float BotLegs::Yaw(const glm::vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
 
 float BotLegs::Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+bool BotLegs::InSight(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& at, float range, float halfAngle,
+                      const Transform& object) {
+  const glm::vec3 to = at - eye;
+  const float distance = glm::length(to);
+  if (distance > range || distance < 0.01f || glm::dot(to / distance, forward) < std::cos(glm::radians(halfAngle)))
+    return false;
+  RaycastHit hit;
+  if (!Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) return true;
+  const GameObject* blocker = hit.gameObject();
+  const bool itself = blocker && (&blocker->transform() == &object || blocker->transform().IsChildOf(object));
+  return itself || hit.distance >= distance - 0.15f;
+}
 
 void BotLegs::ReleasePresses() {
   for (const std::string& button : _releases) {
@@ -105,7 +119,11 @@ void BotLegs::TurnTowards(const glm::vec3& target, bool pitch) {
   const glm::vec3 to = target - Head();
   InputEvent look;
   look.type = InputEvent::Type::MouseMove;
-  look.x = BotLegsSigned(Yaw(to) - Yaw(forward)) * BOT_LEGS_TURN_GAIN / BOT_LEGS_DEGREES_PER_PIXEL;
+  // Nearly behind, it keeps turning the way it turned: else the sides swap from frame to frame.
+  float yaw = BotLegsSigned(Yaw(to) - Yaw(forward));
+  if (_keepTurning && std::fabs(yaw) > BOT_LEGS_KEEP_TURNING && yaw * _turning < 0) yaw += yaw < 0 ? 360.0f : -360.0f;
+  if (std::fabs(yaw) > 0.01f) _turning = yaw < 0 ? -1.0f : 1.0f;
+  look.x = yaw * BOT_LEGS_TURN_GAIN / BOT_LEGS_DEGREES_PER_PIXEL;
   const float wanted = pitch ? glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z)))) : 0.0f;
   const float current = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
   look.y = (wanted - current) * BOT_LEGS_TURN_GAIN / BOT_LEGS_DEGREES_PER_PIXEL;

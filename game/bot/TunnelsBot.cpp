@@ -70,20 +70,6 @@ const char* const TUNNELS_BOT_ITEMS[] = {"Items/Lighter", "Items/Key Workshop", 
                                          "Tunnels/Placements/Key Office", "Items/Oil"};
 
 // Clear from the eye to the point, but for the object itself.
-bool TunnelsBotInSight(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& at, float range,
-                       const Transform& object) {
-  const glm::vec3 to = at - eye;
-  const float distance = glm::length(to);
-  if (distance > range || distance < 0.01f ||
-      glm::dot(to / distance, forward) < std::cos(glm::radians(TUNNELS_BOT_VIEW_HALF_ANGLE)))
-    return false;
-  RaycastHit hit;
-  if (!Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) return true;
-  const GameObject* blocker = hit.gameObject();
-  const bool itself = blocker && (&blocker->transform() == &object || blocker->transform().IsChildOf(object));
-  return itself || hit.distance >= distance - 0.15f;
-}
-
 GameObject* TunnelsBotFind(const std::string& path) {
   const GenericManager* hub = GenericManager::Instance.Get();
   return hub ? hub->gameObject().scene().Find(path, true) : nullptr;
@@ -186,7 +172,7 @@ void TunnelsBot::LookAround() {
     // Its middle, not its origin, which lies on the surface it rests on.
     const Collider* shape = item->GetComponentInChildren<Collider>();
     const glm::vec3 at = shape ? shape->bounds().center() : item->transform().position();
-    if (TunnelsBotInSight(eye, forward, at, range, item->transform())) _seen.emplace_back(path, item->transform().position());
+    if (BotLegs::InSight(eye, forward, at, range, TUNNELS_BOT_VIEW_HALF_ANGLE, item->transform())) _seen.emplace_back(path, item->transform().position());
   }
   const GenericManager* hub = GenericManager::Instance.Get();
   if (!hub) return;
@@ -194,7 +180,8 @@ void TunnelsBot::LookAround() {
     if (!monster->gameObject().activeInHierarchy()) continue;
     const glm::vec3 feet = monster->transform().position();
     // Its size shows it further than an item in the same light.
-    if (TunnelsBotInSight(eye, forward, feet + glm::vec3(0, TUNNELS_BOT_MONSTER_CHEST, 0), range * 1.5f, monster->transform())) {
+    if (BotLegs::InSight(eye, forward, feet + glm::vec3(0, TUNNELS_BOT_MONSTER_CHEST, 0), range * 1.5f,
+                         TUNNELS_BOT_VIEW_HALF_ANGLE, monster->transform())) {
       _monsterSeen = Time::time();
     }
     if (BotLegs::Flat(feet, Feet()) < TUNNELS_BOT_HEARING && std::fabs(feet.y - Feet().y) < 3) _monsterHeard = Time::time();

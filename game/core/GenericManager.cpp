@@ -198,11 +198,16 @@ void GenericManager::PlayerWin() {
   if (IsOffline()) {
     if (THManagerBase* tension = enemyManager.Get()) tension->SetEnabled(false);
     if (DuzadArizevBase* monster = realEnemy.Get()) monster->FadeOutVolumes();
-  } else if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1) {
-    if (MultiplayerEnemyManager* monster = multiplayerEnemyManager.Get()) monster->DisableEnemyManager();
-    if (Remote_WinScreens* screens = remoteWinScreens.Get()) screens->ShowGameOverResult();
+  } else {
+    SendEscapeToSecondPlayer();
   }
   StartRoutine(WinFadeAnimation());
+}
+
+void GenericManager::SendEscapeToSecondPlayer() {
+  if (GameNetworking::CurrentNetworkStatus() != NetworkStatus::PLAYER_1) return;
+  if (MultiplayerEnemyManager* monster = multiplayerEnemyManager.Get()) monster->DisableEnemyManager();
+  if (Remote_WinScreens* screens = remoteWinScreens.Get()) screens->ShowGameOverResult();
 }
 
 Routine GenericManager::WinFadeAnimation() {

@@ -159,6 +159,9 @@ class GenericManager : public Behaviour {
   float GetFadeLength() const { return 1 / fadeSpeed; }
 
   void PlayerWin();
+  // The host of a two-player game, once the survivor has escaped: the monster player's
+  // appearances stop and the other side learns the result.
+  void SendEscapeToSecondPlayer();
   Routine PostFadeWin();
   void ReloadLevel();
   void BackToMainMenu();

@@ -19,6 +19,7 @@
 #include "game/items/FarmPlayerHand.h"
 #include "game/items/ObjectOutline.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/Remote_JerrycanHolder.h"
 #include "game/net/SyncedItemDisabler.h"
 #include "game/player/LadderClimb.h"
 #include "game/player/PlayerRig.h"
@@ -32,6 +33,17 @@ void SetCanActiveSync(GameObject& can, bool active) {
   const GenericManager* hub = GenericManager::Instance.Get();
   if (SyncedItemDisabler* disabler = hub ? hub->syncedItemDisabler.Get() : nullptr) disabler->SetObjectActiveSync(can, active);
   else can.SetActive(active);
+}
+
+// Where a can comes to rest, on both instances of a two-player game.
+void PlaceCanSync(GameObject& can, const glm::vec3& position, const glm::quat& rotation) {
+  const GenericManager* hub = GenericManager::Instance.Get();
+  if (SyncedItemDisabler* disabler = hub ? hub->syncedItemDisabler.Get() : nullptr) {
+    disabler->SetObjectTransform(can, position, Rotation::ToEuler(rotation));
+  } else {
+    can.transform().SetPosition(position);
+    can.transform().SetRotation(rotation);
+  }
 }
 
 FarmInventoryMenu* CanInventory() {
@@ -89,6 +101,7 @@ void JerrycanBob::StartPickupAnimation(int id) {
 
 Routine JerrycanBob::Pickup() {
   if (GameObject* model = objectRenderer.Get()) model->SetActive(true);
+  if (Remote_JerrycanHolder* holder = jerrycanHolder.Get()) holder->SetJerrycanEnabled(true);
   SetHeavy(true);
   co_await MoveTo(offset, pickupAnimationSmoothTime, pickupAnimationMaxSpeed);
   if (GameObject* volume = fuelTrigger.Get()) volume->SetActive(true);
@@ -142,8 +155,8 @@ Routine JerrycanBob::Throw(glm::vec3 point) {
   SetHeavy(false);
   if (GameObject* model = objectRenderer.Get()) model->SetActive(false);
   if (GameObject* can = CanObject(_carried)) {
-    can->transform().SetPosition(point);
-    if (const GameObject* player = playerTransform.Get()) can->transform().SetRotation(player->transform().rotation());
+    const GameObject* player = playerTransform.Get();
+    PlaceCanSync(*can, point, player ? player->transform().rotation() : can->transform().rotation());
     SetCanActiveSync(*can, true);
     if (AudioSource* landing = can->GetComponentInChildren<AudioSource>()) landing->Play();
   }
@@ -167,8 +180,7 @@ void JerrycanBob::Invalidate() {
                              : can->transform().position();
     glm::vec3 ground;
     if (NearestWalkable(place, INVALIDATE_SEARCH, ground)) place = ground + glm::vec3(0, invalidateOffset.y, 0);
-    can->transform().SetPosition(place);
-    if (player) can->transform().SetRotation(player->transform().rotation());
+    PlaceCanSync(*can, place, player ? player->transform().rotation() : can->transform().rotation());
     if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::OFF || !SendClientRpc("TurnPhysicsRpc", index))
       TurnPhysicsRpc(index);
   }
@@ -209,6 +221,7 @@ void JerrycanBob::SetReleaseShown(bool shown) {
 
 void JerrycanBob::HandCarriesNothing() {
   _carried = 0;
+  if (Remote_JerrycanHolder* holder = jerrycanHolder.Get()) holder->SetJerrycanEnabled(false);
   if (FarmPlayerHand* hand = FarmPlayerHand::Current()) hand->holdingJerrycanId = 0;
   if (FarmInventoryMenu* inventory = CanInventory()) inventory->SetJerrycanIconActive(false);
 }

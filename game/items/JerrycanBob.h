@@ -16,6 +16,7 @@ namespace lurk {
 class GameObject;
 class Image;
 class LadderClimb;
+class Remote_JerrycanHolder;
 class SimpleMoveBob;
 class VirtualJoystick;
 
@@ -45,6 +46,8 @@ class JerrycanBob : public NetworkBehaviour {
   glm::vec3 invalidateForce{1.5f, 1, 0}, invalidateOffset{0.8f, 0.3f, 0.6f}, invalidateTorque{0, 0, 3};
   glm::vec3 offset{0.25f, -0.45f, 0.55f}, startOffset{0.25f, -0.95f, 0.4f};
   Handle<VirtualJoystick> virtualJoystick;
+  // The can in the survivor avatar's hand on the other player's screen (two-player games).
+  Handle<Remote_JerrycanHolder> jerrycanHolder;
 
   JerrycanBob();
 

@@ -35,6 +35,7 @@
 #include "game/monster/DuzadArizevFarm.h"
 #include "game/monster/MinMaxRangeCodec.h"
 #include "game/monster/THFarmManager.h"
+#include "game/net/Remote_JerrycanHolder.h"
 #include "game/player/AllowedAreaTrigger.h"
 #include "game/player/Hypothermia.h"
 #include "game/player/WalkAreaLimit.h"
@@ -60,7 +61,7 @@ void RegisterFarmEnvironment(ComponentRegistry& registry) {
     f.Field("stonesKey", &M::stonesKey).Field("kitchenKey", &M::kitchenKey).Field("hammers", &M::hammers);
     f.Method("PlayBellSoundSync", &M::PlayBellSoundSync);
   });
-  registry.Add<Rain>("Rain", [](FieldSet<Rain>& f) {
+  registry.Add<Rain, MultiplayerEnemyManager>("Rain", [](FieldSet<Rain>& f) {
     f.Field("ambientSound", &Rain::ambientSound).Field("thunderClips", &Rain::thunderClips);
     f.Field("rainAudio", &Rain::rainAudio).Field("windAudio", &Rain::windAudio);
     f.Field("thunderAudioSource", &Rain::thunderAudioSource).Field("deathAnimation", &Rain::deathAnimation);
@@ -196,7 +197,7 @@ void RegisterFarmItems(ComponentRegistry& registry) {
     f.Field("pickupAnimationSmoothTime", &J::pickupAnimationSmoothTime);
     f.Field("rotAmount", &J::rotAmount).Field("rotationSpeed", &J::rotationSpeed).Field("fuelTrigger", &J::fuelTrigger);
     f.Field("jerrycans", &J::jerrycans).Field("releaseImage", &J::releaseImage).Field("ladderClimb", &J::ladderClimb);
-    f.Field("objectRenderer", &J::objectRenderer).Field("moveBob", &J::moveBob);
+    f.Field("objectRenderer", &J::objectRenderer).Field("moveBob", &J::moveBob).Field("jerrycanHolder", &J::jerrycanHolder);
     f.Field("followTransform", &J::followTransform).Field("playerTransform", &J::playerTransform);
     f.Field("dropOffset", &J::dropOffset).Field("invalidateForce", &J::invalidateForce);
     f.Field("invalidateOffset", &J::invalidateOffset).Field("invalidateTorque", &J::invalidateTorque);

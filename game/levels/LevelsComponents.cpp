@@ -84,6 +84,7 @@ void RegisterLevelsComponents(ComponentRegistry& registry) {
     f.Field("cutsceneUmbrafellAnimator", &T::cutsceneUmbrafellAnimator);
     f.Field("cutsceneUmbrafellAgent", &T::cutsceneUmbrafellAgent);
     f.Field("cutsceneUmbrafellTarget", &T::cutsceneUmbrafellTarget).Field("enemyRenderer", &T::enemyRenderer);
+    f.Field("remoteTrain", &T::remoteTrain);
     f.Field("trainAudio", &T::trainAudio).Field("numberHitAudio", &T::numberHitAudio).Field("musicAudio", &T::musicAudio);
     f.Method("AnimationCutscene", &T::AnimationCutscene).Method("Walk", &T::Walk);
   });

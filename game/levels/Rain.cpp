@@ -17,6 +17,7 @@
 #include "game/levels/AmbientSound.h"
 #include "game/monster/THFarmManager.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/NetRefusals.h"
 #include "game/player/PlayerRig.h"
 #include "game/player/SimplePlayerMovement.h"
 #include "game/player/WalkAreaLimit.h"
@@ -36,9 +37,12 @@ void SetMist(ParticleSystem* mist, bool on) {
 }
 
 bool StormOffline() { return GameNetworking::CurrentNetworkStatus() == NetworkStatus::OFF; }
+bool ClassicSecondPlayer() {
+  return GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_2 && !GameNetworking::HorrificOnline();
+}
 }  // namespace
 
-Rain::Rain() : NetworkBehaviour("Rain") {
+Rain::Rain() : MultiplayerEnemyManager("Rain") {
   DeclareClientRpc("StartRainRPC", NetChannel::Reliable, &Rain::StartRainRPC);
   DeclareClientRpc("PlayThunder", NetChannel::Reliable, &Rain::PlayThunder);
   DeclareClientRpc("ReturnToPlace", NetChannel::Reliable, &Rain::ReturnToPlace);
@@ -63,8 +67,26 @@ void Rain::Start() {
   }
   const float delay = fullStartRainDelay.GetRandomValue();
   _startRainScheduledTime = Time::time() + delay;
-  // The second player's storm comes from the host's broadcast.
-  if (GameNetworking::CurrentNetworkStatus() != NetworkStatus::PLAYER_2) _startRainRoutine = StartRoutine(StartRainAfter(delay));
+  // The shared start of the monster-player managers would switch this object off in
+  // one-player and Horrific games; the storm keeps running in every mode instead.
+  const NetworkStatus role = GameNetworking::CurrentNetworkStatus();
+  if (role == NetworkStatus::PLAYER_2) {
+    // The second player's storm comes from the host's broadcast.
+    if (GameNetworking::HorrificOnline()) {
+      if (GenericManager* hub = GenericManager::Instance.Get()) hub->StartRoutine(Client_ContinuousLocationUpdate());
+      return;
+    }
+    TimerNetworked.OnValueChanged = [this](const int32_t& old, const int32_t& now) { OnTimerChangedDelegate(old, now); };
+    InScreenTimerNetworked.OnValueChanged = [this](const int32_t& old, const int32_t& now) {
+      OnScreenTimerChangedDelegate(old, now);
+    };
+    return;
+  }
+  _startRainRoutine = StartRoutine(StartRainAfter(delay));
+  if (role == NetworkStatus::PLAYER_1 && !GameNetworking::HorrificOnline()) {
+    SetDefaultSpawnPosition();
+    _thunderRoutine = StartRoutine(TensionRoutine());
+  }
 }
 
 Routine Rain::StartRainAfter(float delay) {
@@ -124,6 +146,27 @@ float Rain::NextThunderDelay(float drawn) const {
   return drawn;
 }
 
+float Rain::NextMultiplayerThunderDelay(bool first) const {
+  float delay = thunderDelayRangeMultiplayer.GetRandomValue();
+  if (first) delay *= FIRST_MULTIPLAYER_THUNDER_MULT;
+  const GameSettings* settings = GameSettings::Instance.Get();
+  if (settings && settings->HardMode()) delay *= HARD_MODE_THUNDER_MULT;
+  return delay;
+}
+
+Routine Rain::TensionRoutine() {
+  for (bool first = true; !PlayerWon(); first = false) {
+    _nextThunderDelay = NextMultiplayerThunderDelay(first);
+    co_await WaitToBlinkTimer();
+    if (PlayerWon()) break;
+    const int clip = Random::Range(0, std::max(1, static_cast<int>(thunderClips.size())));
+    if (!SendClientRpc("PlayThunder", clip)) PlayThunder(clip);
+    co_await WaitToTurnOnTimer();
+    if (GameNetworking* link = GameNetworking::Instance.Get(); link && link->SecondPlayerId != 0)
+      SendClientRpcTo(link->SecondPlayerId, "ReturnToPlace");
+  }
+}
+
 Routine Rain::OfflineThunderClock() {
   while (!PlayerWon()) {
     co_await Seconds(NextThunderDelay(thunderDelayRange.GetRandomValue()));
@@ -136,13 +179,21 @@ Routine Rain::OfflineThunderClock() {
 
 void Rain::PlayThunder(int clipIndex) {
   ++_thunders;
+  const bool known = clipIndex >= 0 && clipIndex < static_cast<int>(thunderClips.size());
+  // The index comes from the host: one past the list still thunders, with the clip in place.
+  if (!known && !thunderClips.empty()) NetRefusals::Count("thunder clip index past the clip list");
   if (AudioSource* source = thunderAudioSource.Get()) {
-    if (clipIndex >= 0 && clipIndex < static_cast<int>(thunderClips.size()) && thunderClips[static_cast<size_t>(clipIndex)])
-      source->clip = thunderClips[static_cast<size_t>(clipIndex)];
+    if (known && thunderClips[static_cast<size_t>(clipIndex)]) source->clip = thunderClips[static_cast<size_t>(clipIndex)];
     source->Play();
   }
   StopRoutine(_flashRoutine);
   _flashRoutine = StartRoutine(Flash());
+  // In a classic two-player game each of the host's thunders is an appearance of the monster
+  // player, which the second player's instance enters behind its black fade.
+  if (!StormOffline() && !GameNetworking::HorrificOnline()) {
+    ++_appearances;
+    if (ClassicSecondPlayer()) StartRoutine(Client_SetLightsEnabled(false));
+  }
 }
 
 Routine Rain::Flash() {
@@ -162,19 +213,28 @@ Routine Rain::Flash() {
   sky->intensity = 0;
 }
 
-// The second player's tension switch belongs to the monster-player layer; a storm without one
-// only keeps its thunder.
-void Rain::ReturnToPlace() {}
+// The second player goes back to its waiting spot behind the black fade.
+void Rain::ReturnToPlace() {
+  if (ClassicSecondPlayer()) StartRoutine(Client_SetLightsEnabled(true));
+}
 
-bool Rain::CanSpawnInThisLocation(const glm::vec3& location) const {
+// Measured across the ground from the walkable circle's centre, which is not the scene's
+// origin on this farm.
+bool Rain::InsideWalkArea(const glm::vec3& location) const {
   const WalkAreaLimit* limit = walkAreaLimit.Get();
-  const float sqr = location.x * location.x + location.y * location.y + location.z * location.z;
-  return !limit || limit->IsInSqrRange(sqr);
+  if (!limit) return true;
+  glm::vec3 apart = location - limit->transform().position();
+  apart.y = 0;
+  return limit->IsInSqrRange(apart.x * apart.x + apart.z * apart.z);
+}
+
+bool Rain::CanSpawnInThisLocation(const glm::vec3& randLoc, NavigationHit& navHit) const {
+  return MultiplayerEnemyManager::CanSpawnInThisLocation(randLoc, navHit) && InsideWalkArea(randLoc);
 }
 
 void Rain::DisableEnemyManager() {
-  StopRoutine(_startRainRoutine);
-  StopRoutine(_thunderRoutine);
+  StopAllRoutines();
+  if (Light* sky = lightning.Get()) sky->intensity = 0;
 }
 
 void Rain::SetPlayerInsidePlace(bool inside) {
@@ -190,8 +250,15 @@ Routine Rain::NoBodyInHouseRemark() {
   if (GenericManager* hub = GenericManager::Instance.Get()) hub->ShowHint(HOUSE_EMPTY_HINT);
 }
 
+bool Rain::WaitingSecondPlayer() {
+  const GenericManager* hub = GenericManager::Instance.Get();
+  return hub && GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_2 && !hub->IsSecondPlayerSpawned();
+}
+
 void Rain::Update() {
-  if (const SimplePlayerMovement* player = PlayerRig::Movement()) transform().SetPosition(player->transform().position() + offset);
+  // The monster player waiting below the level hears the storm from afar.
+  if (WaitingSecondPlayer()) transform().SetPosition(offset);
+  else if (const SimplePlayerMovement* player = PlayerRig::Movement()) transform().SetPosition(player->transform().position() + offset);
   UpdateVolumes();
 }
 
@@ -210,7 +277,12 @@ void Rain::UpdateVolumes() {
   ParticleSystem* mist = mistFog.Get();
   const DeathAnimation* death = deathAnimation.Get();
   const bool won = PlayerWon();
-  if (won || PlayerRig::Status() == PlayerStatus::DEAD) {
+  if (WaitingSecondPlayer()) {
+    SetMist(mist, false);
+    FadeVolume(drops, 0, insideFadeSpeed);
+    FadeVolume(wind, 0, insideFadeSpeed);
+    FadeVolume(thunder, volumeThunderInsidePlaces, insideFadeSpeed);
+  } else if (won || PlayerRig::Status() == PlayerStatus::DEAD) {
     SetMist(mist, !_playerInsidePlace);
     FadeVolume(drops, volumeInsidePlaces * volumeDeadMultiply, insideFadeSpeed);
     FadeVolume(wind, volumeWindInsidePlaces * volumeDeadMultiply, insideFadeSpeed);

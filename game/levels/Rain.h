@@ -8,16 +8,19 @@
 // nobody seems to be home. The rain's drops stop on anything solid, roofs on the "Rain
 // Blocker" layer included, so it never rains indoors.
 //
-// The storm runs in every mode: one-player, the host of a two-player game (which starts it
-// for both) and a Horrific game alike.
+// The storm is also the farm's monster-player manager: in a classic two-player game the
+// host's thunder clock decides when the monster player enters the level (each thunder brings
+// it next to the survivor, ReturnToPlace sends it back). Unlike the other levels' managers
+// it never switches itself off: the storm runs in every mode, one-player, the host of a
+// two-player game (which starts it for both) and a Horrific game alike.
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Handle.h"
-#include "engine/net/NetworkBehaviour.h"
 #include "game/core/MinMaxRange.h"
+#include "game/net/MultiplayerEnemyManager.h"
 
 namespace lurk {
 
@@ -29,9 +32,10 @@ class ParticleSystem;
 class THFarmManager;
 class WalkAreaLimit;
 
-class Rain : public NetworkBehaviour {
+class Rain : public MultiplayerEnemyManager {
  public:
   static constexpr float HARD_MODE_THUNDER_MULT = 0.9f;
+  static constexpr float FIRST_MULTIPLAYER_THUNDER_MULT = 1.2f;
   static constexpr const char* HOUSE_EMPTY_HINT = "house_empty";
 
   // Editor-set.
@@ -75,10 +79,13 @@ class Rain : public NetworkBehaviour {
   void SetPlayerInsidePlace(bool inside);
   // The first fuel pick-up of a one-player game brings the storm forward.
   void StartRainLaterIfFirstTime();
-  // A spawn point of the monster-player must lie inside the walkable area as well.
-  bool CanSpawnInThisLocation(const glm::vec3& location) const;
+  // A spawn point of the monster player must lie inside the walkable area as well.
+  bool CanSpawnInThisLocation(const glm::vec3& randLoc, NavigationHit& navHit) const override;
+  bool InsideWalkArea(const glm::vec3& location) const;
   float NextThunderDelay(float drawn) const;
-  void DisableEnemyManager();
+  // The host's delay before the next thunder of a classic two-player game.
+  float NextMultiplayerThunderDelay(bool first) const;
+  void DisableEnemyManager() override;
 
   void CallStartRainSync();
   void StartRainRPC();
@@ -88,6 +95,14 @@ class Rain : public NetworkBehaviour {
   void Start() override;
   void Update() override;
 
+ protected:
+  // The host's thunder clock of a classic two-player game.
+  Routine TensionRoutine() override;
+  float TimeToBlink() const override { return _nextThunderDelay; }
+  // The monster player enters at the thunder itself, with no lights to put out first.
+  float BlinkDuration() const override { return 0; }
+  void SwitchLevelLights(bool) override {}
+
  private:
   Routine StartRainAfter(float delay);
   Routine OfflineThunderClock();
@@ -96,12 +111,14 @@ class Rain : public NetworkBehaviour {
   Routine Flash();
   void UpdateVolumes();
   static bool PlayerWon();
+  static bool WaitingSecondPlayer();
 
   bool _isRaining = false;
   bool _playerInsidePlace = false;
   bool _displayedMessage = false;
   float _startRainScheduledTime = 0;
   int _thunders = 0;
+  float _nextThunderDelay = 0;
   RoutineHandle _startRainRoutine, _thunderRoutine, _flashRoutine;
 };
 

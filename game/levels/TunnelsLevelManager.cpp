@@ -19,6 +19,9 @@
 #include "game/monster/DuzadArizevBase.h"
 #include "game/monster/THTunnelsManager.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/MultiplayerEnemyManager.h"
+#include "game/net/Remote_Train.h"
+#include "game/net/Remote_WinScreens.h"
 #include "game/player/PlayerMovement.h"
 
 namespace lurk {
@@ -48,14 +51,31 @@ void TunnelsLevelManager::AnimationCutscene() {
   const THTunnelsManager* tension = thTunnelsManager.Get();
   if (_cutsceneStarted || (tension && !tension->TrainArrived)) return;
   _cutsceneStarted = true;
-  // The escape is the win: the tension cycle ends here so that no monster comes back into the
-  // cut-scene, and the run counts as won from the boarding on.
+  // The escape is the win: the tension cycle (or the monster player's appearances) ends here
+  // so that no monster comes back into the cut-scene, and the run counts as won from the
+  // boarding on, on the other player's side too.
   if (GenericManager* manager = GenericManager::Instance.Get()) {
     manager->PlayerAlreadyWon = true;
     if (THManagerBase* cycle = manager->enemyManager.Get()) cycle->SetEnabled(false);
+    // The monster player's cut-scene first, so that its result waits for the closing shot.
+    if (Remote_Train* train = remoteTrain.Get()) train->SendCutscene();
+    manager->SendEscapeToSecondPlayer();
     if (UiController* ui = manager->uiController.Get()) ui->TogglePanel(manager->touchControlsGroup.Get());
   }
   StartRoutine(Cutscene());
+}
+
+void TunnelsLevelManager::PlaySecondPlayerCutscene() {
+  if (_cutsceneStarted) return;
+  _cutsceneStarted = true;
+  GenericManager* manager = GenericManager::Instance.Get();
+  if (Remote_WinScreens* screens = manager ? manager->remoteWinScreens.Get() : nullptr) screens->DelayDisplay(CutsceneLength());
+  if (MultiplayerEnemyManager* monster = manager ? manager->multiplayerEnemyManager.Get() : nullptr) monster->Client_HideCounters();
+  StartRoutine(Cutscene());
+}
+
+float TunnelsLevelManager::CutsceneLength() const {
+  return cutsceneDelay + 1 / CUTSCENE_FADE_SPEED + timeToFade + timeToCongrats;
 }
 
 Routine TunnelsLevelManager::Cutscene() {
@@ -94,7 +114,8 @@ Routine TunnelsLevelManager::Cutscene() {
 
   _step = 3;
   manager = GenericManager::Instance.Get();
-  if (manager) co_await manager->PostFadeWin();
+  // The second player's closing words are its result, shown by the win screens.
+  if (manager && GameNetworking::CurrentNetworkStatus() != NetworkStatus::PLAYER_2) co_await manager->PostFadeWin();
 }
 
 void TunnelsLevelManager::Walk() {

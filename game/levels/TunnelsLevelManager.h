@@ -3,6 +3,7 @@
 // distance watched, a Horrific two-player game's dark and its blockers) and plays the final
 // cut-scene when the player boards the train: the cut-scene camera's own animation, the train
 // pulling out with its sound fading, the monster seen on the platform, the music and the win.
+// In a two-player game the monster player watches the same cut-scene, and then its result.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -15,6 +16,7 @@ class AudioSource;
 class GlowObject;
 class Lighter;
 class NavMeshAgent;
+class Remote_Train;
 class THTunnelsManager;
 class TunnelsPlayerHand;
 
@@ -45,10 +47,15 @@ class TunnelsLevelManager : public Behaviour {
   Handle<GameObject> cutsceneUmbrafellTarget;
   Handle<GameObject> enemyRenderer;
   Handle<AudioSource> trainAudio, numberHitAudio, musicAudio;
+  Handle<Remote_Train> remoteTrain;
 
   // The escape's event (the train's boarding volume). It plays once, and only once the train
   // stands at the platform.
   void AnimationCutscene();
+  // The second player's instance, told by the host that the survivor has boarded.
+  void PlaySecondPlayerCutscene();
+  // From the boarding to the end of the closing shot.
+  float CutsceneLength() const;
   bool CutsceneStarted() const { return _cutsceneStarted; }
   // Where the cut-scene stands: 0 not started, 1 train leaving, 2 the monster shown, 3 won.
   int CutsceneStep() const { return _step; }

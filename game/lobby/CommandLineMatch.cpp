@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/bot/LevelBot.h"
 #include "game/bot/MonsterPlayerBot.h"
+#include "game/bot/SurvivorBot.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GenericManager.h"
 #include "game/lobby/HostScreen.h"
@@ -92,17 +92,22 @@ void CommandLineMatch::Update() {
   if (!hub || !quitWhenOver) return;
   if (!_resultSeen && MatchOutcomeNow() != MatchOutcome::PLAYING) {
     _resultSeen = true;
-    _quitAt = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>(QUIT_DELAY));
+    const auto now = std::chrono::steady_clock::now();
+    _quitAt = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(QUIT_DELAY));
+    _lingerUntil =
+        now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(HOST_LINGER));
   }
-  if (_resultSeen && std::chrono::steady_clock::now() >= _quitAt && Engine::Exists()) Engine::Current().RequestQuit(0);
+  if (!_resultSeen || !Engine::Exists()) return;
+  const auto now = std::chrono::steady_clock::now();
+  const GameNetworking* link = GameNetworking::Instance.Get();
+  const bool secondPlayerStays = link && link->IsHost() && link->SecondPlayerId != 0;
+  if (now >= _quitAt && (!secondPlayerStays || now >= _lingerUntil)) Engine::Current().RequestQuit(0);
 }
 
 void CommandLineMatch::SeatBots() {
   Scene& level = Engine::Current().ActiveScene();
   if (GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1) {
-    LevelBot* bot = level.CreateObject("Level Bot")->AddComponent<LevelBot>();
-    bot->route = autoplayRoute;
+    SeatSurvivorBot(level, autoplayRoute);
   } else {
     level.CreateObject("Monster Player Bot")->AddComponent<MonsterPlayerBot>();
   }

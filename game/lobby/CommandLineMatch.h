@@ -4,7 +4,9 @@
 // then presses the host, join or random screen's start with the given name, as a player would.
 // It lives across the level load: with autoplay it seats the survivor's bot on the host and
 // the monster player's bot on the second player, and once the run has its result it ends the
-// process (after QUIT_DELAY real seconds, so the last messages reach the other side). A join
+// process (after QUIT_DELAY real seconds, so the last messages reach the other side; the host
+// also waits, up to HOST_LINGER, for the second player to leave first, so that a result lost
+// on a lossy link is sent again while the second player is still there). A join
 // that gives up, or services that never become available, end it with status 1.
 #include <chrono>
 #include <string>
@@ -20,6 +22,7 @@ class CommandLineMatch : public Behaviour {
 
   static constexpr double SERVICE_TIME_OUT = 20;  // real seconds
   static constexpr double QUIT_DELAY = 1.5;       // real seconds after the result
+  static constexpr double HOST_LINGER = 10;       // real seconds after the result, at most
 
   Mode mode = Mode::HOST;
   std::string name;
@@ -40,7 +43,7 @@ class CommandLineMatch : public Behaviour {
 
   bool _seated = false;
   bool _resultSeen = false;
-  std::chrono::steady_clock::time_point _quitAt;
+  std::chrono::steady_clock::time_point _quitAt, _lingerUntil;
   const void* _levelHub = nullptr;
 };
 

@@ -178,6 +178,11 @@ void MultiplayerEnemyManager::Client_SetCounterEnabled(bool active) {
   if ((active && counter->alpha == 0) || (!active && counter->alpha == 1)) ui->TogglePanelSlow(counter);
 }
 
+void MultiplayerEnemyManager::Client_HideCounters() {
+  Client_SetCounterEnabled(false);
+  if (Label* next = textMesh.Get()) next->text.clear();
+}
+
 void MultiplayerEnemyManager::Client_SetSpawnedInLevel(bool spawned) {
   if (!spawned) SetDefaultSpawnPosition();
   Client_TP(_spawnPos.Value(), forceLookToPlayer);

@@ -68,6 +68,8 @@ class MultiplayerEnemyManager : public NetworkBehaviour, public HorrorMeterLink 
   void Client_FadeIn() override;
   void Client_FadeOut() override;
   void Client_SetCounterEnabled(bool active);
+  // The run is over: neither counter has anything left to count.
+  void Client_HideCounters();
   void Client_SetSpawnedInLevel(bool spawned);
   void Client_TP(const glm::vec3& position, bool lookToPlayer);
   Routine WaitToTurnOnTimer();

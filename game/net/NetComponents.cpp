@@ -22,6 +22,7 @@
 #include "game/net/Remote_OtherPlayerController.h"
 #include "game/net/Remote_OtherPlayerDataReceiver.h"
 #include "game/net/Remote_SecondPlayerHeadSender.h"
+#include "game/net/Remote_JerrycanHolder.h"
 #include "game/net/Remote_SecondPlayerHeadController.h"
 #include "game/net/Remote_SecondPlayerStrafeController.h"
 #include "game/net/Local_FirstPlayerFlashlightHolder.h"
@@ -33,6 +34,7 @@
 #include "game/net/Remote_WinScreens.h"
 #include "game/net/Remote_Train.h"
 #include "game/items/TunnelsPlayerHand.h"
+#include "game/levels/TunnelsLevelManager.h"
 #include "game/net/SyncedItemDisabler.h"
 #include "game/player/Crouch.h"
 #include "game/player/HorrorLoader.h"
@@ -57,7 +59,7 @@ void RegisterNetComponents(ComponentRegistry& registry) {
     f.Field("uiController", &MultiplayerPingScreen::uiController);
   });
   registry.Add<Remote_Train>("Remote_Train", [](FieldSet<Remote_Train>& f) {
-    f.Field("tunnelsPlayerHand", &Remote_Train::tunnelsPlayerHand);
+    f.Field("tunnelsPlayerHand", &Remote_Train::tunnelsPlayerHand).Field("tunnelsLevelManager", &Remote_Train::tunnelsLevelManager);
     f.Field("trainArrivalCanvasGroup", &Remote_Train::trainArrivalCanvasGroup).Field("trainArrival", &Remote_Train::trainArrival);
   });
   registry.Add<SyncedItemDisabler>("SyncedItemDisabler", [](FieldSet<SyncedItemDisabler>& f) {
@@ -185,6 +187,9 @@ void RegisterNetComponents(ComponentRegistry& registry) {
         f.Field("enemyManager", &T::enemyManager).Field("timeToBlink", &T::timeToBlink);
         f.Field("timeToBlinkFinished", &T::timeToBlinkFinished);
       });
+  registry.Add<Remote_JerrycanHolder>("Remote_JerrycanHolder", [](FieldSet<Remote_JerrycanHolder>& f) {
+    f.Field("jerrycanRenderer", &Remote_JerrycanHolder::jerrycanRenderer);
+  });
   registry.Add<Remote_WinScreens>("Remote_WinScreens", [](FieldSet<Remote_WinScreens>& f) {
     using W = Remote_WinScreens;
     f.Field("backButtonGroup", &W::backButtonGroup).Field("posDeathDisplayCanvas", &W::posDeathDisplayCanvas);
@@ -224,6 +229,10 @@ void AppendNetworkState(std::string& out) {
       out += ", \"secondPlayerForm\": " + std::string(animator->SecondPlayerIsDuzadArizev.Value() ? "\"big\"" : "\"small\"");
     const SyncedItemDisabler* disabler = hub->syncedItemDisabler.Get();
     out += ", \"objectsSwitched\": " + std::to_string(disabler ? disabler->switchedObjects() : 0);
+    // The tunnels' facts that only the host writes: the survivor's lighter and the train call.
+    if (const auto* tunnels = dynamic_cast<const TunnelsMultiplayerEnemyManager*>(monster))
+      out += ", \"survivorLight\": " + std::string(tunnels->PlayerHasLight.Value() ? "true" : "false") +
+             ", \"trainCalled\": " + std::string(tunnels->Finished.Value() ? "true" : "false");
   }
   if (const MonsterPlayerBot* bot = hub ? hub->gameObject().scene().FindObjectOfType<MonsterPlayerBot>() : nullptr)
     out += ", \"monsterBot\": {\"seen\": " + std::to_string(bot->seen()) + ", \"heard\": " + std::to_string(bot->heard()) +

@@ -7,6 +7,7 @@
 #include "game/core/GenericManager.h"
 #include "game/core/UiController.h"
 #include "game/items/TunnelsPlayerHand.h"
+#include "game/levels/TunnelsLevelManager.h"
 #include "game/net/GameNetworking.h"
 #include "game/net/TunnelsMultiplayerEnemyManager.h"
 
@@ -15,6 +16,7 @@ namespace lurk {
 Remote_Train::Remote_Train() : NetworkBehaviour("Remote_Train") {
   DeclareClientRpc("RunAnimationsRPC", NetChannel::Reliable, &Remote_Train::RunAnimationsRPC);
   DeclareClientRpc("RunTrainAnimationsRPC", NetChannel::Reliable, &Remote_Train::RunTrainAnimationsRPC);
+  DeclareClientRpc("RunCutsceneRPC", NetChannel::Reliable, &Remote_Train::RunCutsceneRPC);
 }
 
 void Remote_Train::Start() {
@@ -55,6 +57,15 @@ void Remote_Train::CoolEndDoorAnimation() {
 
 void Remote_Train::RunAnimationsRPC() {
   if (TunnelsPlayerHand* hand = tunnelsPlayerHand.Get()) hand->DoorUnlockAnimation();
+}
+
+void Remote_Train::SendCutscene() {
+  if (GameNetworking* link = GameNetworking::Instance.Get(); link && link->IsHost() && link->SecondPlayerId != 0)
+    SendClientRpcTo(link->SecondPlayerId, "RunCutsceneRPC");
+}
+
+void Remote_Train::RunCutsceneRPC() {
+  if (TunnelsLevelManager* level = tunnelsLevelManager.Get()) level->PlaySecondPlayerCutscene();
 }
 
 void Remote_Train::RunTrainAnimationsRPC() {

@@ -1,7 +1,8 @@
 #pragma once
 // The tunnels' train for both players of a two-player game: the countdown after the call
 // (from the telephone, or at the start of a Horrific game), the train's arrival on every
-// device, and the end door's unlocking on every device. Alone, the end door opens here at once
+// device, the end door's unlocking on every device, and the closing cut-scene on the second
+// player's device once the survivor has boarded. Alone, the end door opens here at once
 // and the tunnels' hand runs the countdown and the arrival itself.
 #include "engine/core/Handle.h"
 #include "engine/net/NetworkBehaviour.h"
@@ -10,6 +11,7 @@ namespace lurk {
 
 class CanvasGroup;
 class Label;
+class TunnelsLevelManager;
 class TunnelsPlayerHand;
 
 class Remote_Train : public NetworkBehaviour {
@@ -18,6 +20,7 @@ class Remote_Train : public NetworkBehaviour {
 
   // Editor-set.
   Handle<TunnelsPlayerHand> tunnelsPlayerHand;
+  Handle<TunnelsLevelManager> tunnelsLevelManager;
   Handle<CanvasGroup> trainArrivalCanvasGroup;
   Handle<Label> trainArrival;
 
@@ -25,6 +28,8 @@ class Remote_Train : public NetworkBehaviour {
 
   void CallTrain(float delay);
   void CoolEndDoorAnimation();
+  // Host of a two-player game.
+  void SendCutscene();
 
   void Start() override;
   void Update() override;
@@ -32,6 +37,7 @@ class Remote_Train : public NetworkBehaviour {
  private:
   void RunAnimationsRPC();
   void RunTrainAnimationsRPC();
+  void RunCutsceneRPC();
   void TogglePanel();
 
   float _remaining = 0;

@@ -7,6 +7,7 @@
 #include "game/core/GenericManager.h"
 #include "game/core/UiController.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/MultiplayerEnemyManager.h"
 #include "game/ui/LocalizationManager.h"
 
 namespace lurk {
@@ -32,6 +33,8 @@ void Remote_WinScreens::ReceiveGameOverResult() { Show("second_player_result_2",
 void Remote_WinScreens::Show(const char* key, MatchOutcome outcome) {
   if (_received != MatchOutcome::PLAYING) return;  // a run ends once
   _received = outcome;
+  if (GenericManager* hub = GenericManager::Instance.Get())
+    if (MultiplayerEnemyManager* monster = hub->multiplayerEnemyManager.Get()) monster->Client_HideCounters();
   if (Label* label = resultText.Get()) {
     const auto text = LocalizationManager::Instance ? LocalizationManager::Instance->GetLocalizedText(key) : std::nullopt;
     label->text = text ? *text : key;
@@ -40,6 +43,7 @@ void Remote_WinScreens::Show(const char* key, MatchOutcome outcome) {
 }
 
 Routine Remote_WinScreens::DisplayRoutine() {
+  if (_displayDelay > 0) co_await Seconds(_displayDelay);
   if (GenericManager* hub = GenericManager::Instance.Get()) co_await hub->FadeInCoroutine(DISPLAY_FADE_SPEED);
   if (CanvasGroup* touch = touchControlsGroup.Get()) touch->gameObject().SetActive(false);
   if (UiController* ui = uiController.Get()) ui->TogglePanel(posDeathDisplayCanvas.Get());

@@ -27,6 +27,8 @@ class Remote_WinScreens : public NetworkBehaviour {
   // Host: the survivor is finally dead / has escaped.
   void ShowWinResult();
   void ShowGameOverResult();
+  // A closing scene the second player watches before its result shows.
+  void DelayDisplay(float seconds) { _displayDelay = seconds; }
   // RPC bodies, on the second player.
   void ReceiveWinResult();
   void ReceiveGameOverResult();
@@ -39,6 +41,7 @@ class Remote_WinScreens : public NetworkBehaviour {
   Routine DisplayRoutine();
 
   MatchOutcome _received = MatchOutcome::PLAYING;
+  float _displayDelay = 0;
 };
 
 }  // namespace lurk

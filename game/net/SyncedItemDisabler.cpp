@@ -1,10 +1,12 @@
 #include "game/net/SyncedItemDisabler.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Rotation.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/net/NetworkObject.h"
 #include "game/net/GameNetworking.h"
+#include "game/net/NetChecks.h"
 #include "game/net/NetRefusals.h"
 
 namespace lurk {
@@ -12,6 +14,7 @@ namespace lurk {
 SyncedItemDisabler::SyncedItemDisabler() : NetworkBehaviour("SyncedItemDisabler") {
   DeclareClientRpc("EnableObject", NetChannel::Reliable, &SyncedItemDisabler::EnableObject);
   DeclareClientRpc("DisableObject", NetChannel::Reliable, &SyncedItemDisabler::DisableObject);
+  DeclareClientRpc("SetObjectTransform", NetChannel::Reliable, &SyncedItemDisabler::SetObjectTransformRPC);
 }
 
 void SyncedItemDisabler::Awake() { SetEnabled(GameNetworking::CurrentNetworkStatus() == NetworkStatus::PLAYER_1); }
@@ -26,6 +29,25 @@ void SyncedItemDisabler::SetObjectActiveSync(GameObject& obj, bool active) {
   _objectQueue.push_back({NetObjectRef{networked->sceneId}, active});
 }
 
+void SyncedItemDisabler::SetObjectTransform(GameObject& obj, const glm::vec3& pos, const glm::vec3& rot) {
+  const NetworkObject* networked = enabled() ? obj.GetComponent<NetworkObject>() : nullptr;
+  if (!networked || !SendClientRpc("SetObjectTransform", NetObjectRef{networked->sceneId}, pos, rot)) {
+    obj.transform().SetPosition(pos);
+    obj.transform().SetRotation(Rotation::Euler(rot));
+  }
+}
+
+void SyncedItemDisabler::SetObjectTransformRPC(NetObjectRef obj, glm::vec3 pos, glm::vec3 rot) {
+  if (!NetChecks::InLevel(pos) || !NetChecks::Finite(rot)) {
+    NetRefusals::Count("placement outside the level or not finite");
+    return;
+  }
+  if (GameObject* o = Find(obj)) {
+    o->transform().SetPosition(pos);
+    o->transform().SetRotation(Rotation::Euler(rot));
+  }
+}
+
 void SyncedItemDisabler::Update() {
   _timer += Time::deltaTime();
   if (_timer <= sendInterval || _objectQueue.empty()) return;
@@ -38,15 +60,19 @@ void SyncedItemDisabler::Update() {
 void SyncedItemDisabler::EnableObject(NetObjectRef obj) { Apply(obj, true); }
 void SyncedItemDisabler::DisableObject(NetObjectRef obj) { Apply(obj, false); }
 
-void SyncedItemDisabler::Apply(NetObjectRef obj, bool active) {
+GameObject* SyncedItemDisabler::Find(NetObjectRef obj) {
   for (NetworkObject* candidate : gameObject().scene().FindObjectsOfType<NetworkObject>(true))
-    if (candidate->sceneId == obj.id) {
-      candidate->gameObject().SetActive(active);
-      ++_switchedObjects;
-      return;
-    }
+    if (candidate->sceneId == obj.id) return &candidate->gameObject();
   ++_droppedCalls;
-  NetRefusals::Count("switch of an object that is no network object here", std::to_string(obj.id));
+  NetRefusals::Count("reference to an object that is no network object here", std::to_string(obj.id));
+  return nullptr;
+}
+
+void SyncedItemDisabler::Apply(NetObjectRef obj, bool active) {
+  if (GameObject* o = Find(obj)) {
+    o->SetActive(active);
+    ++_switchedObjects;
+  }
 }
 
 }  // namespace lurk

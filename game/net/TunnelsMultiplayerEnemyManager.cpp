@@ -21,8 +21,10 @@ void TunnelsMultiplayerEnemyManager::SwitchLevelLights(bool lightsActive) {
   THTunnelsManager* tension = enemyManager.Get();
   if (!tension) return;
   // Once the train is called the lights blink only while they are still on, and stay out.
-  if (!lightsActive && (!Finished.Value() || tension->IsLightEnabled())) tension->StartRoutine(tension->Blink());
-  if (lightsActive && !Finished.Value()) tension->StartRoutine(tension->SetLightsEnabledRoutine(true));
+  // The tension manager's object is switched off in two-player games, so its light routines
+  // run here.
+  if (!lightsActive && (!Finished.Value() || tension->IsLightEnabled())) StartRoutine(tension->Blink());
+  if (lightsActive && !Finished.Value()) StartRoutine(tension->SetLightsEnabledRoutine(true));
 }
 
 void TunnelsMultiplayerEnemyManager::DisableEnemyManager() { StopAllRoutines(); }

@@ -1,5 +1,5 @@
 list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp net/MultiplayerPingScreen.cpp net/NetComponents.cpp net/SyncedItemDisabler.cpp
-  net/NetRefusals.cpp net/MatchOutcome.cpp net/Remote_WinScreens.cpp net/Remote_NetworkedTransform.cpp
+  net/NetRefusals.cpp net/MatchOutcome.cpp net/Remote_WinScreens.cpp net/Remote_JerrycanHolder.cpp net/Remote_NetworkedTransform.cpp
   net/Local_OtherPlayerMarker.cpp net/Remote_OtherPlayerController.cpp net/Remote_OtherPlayerDataReceiver.cpp
   net/Remote_OtherPlayerAnimatorBase.cpp net/Remote_OtherPlayerAnimatorHospital.cpp net/Remote_SecondPlayerHeadSender.cpp net/Local_SecondPlayerMouthAnimation.cpp
   net/MultiplayerEnemyManager.cpp net/HospitalMultiplayerEnemyManager.cpp

@@ -309,17 +309,34 @@ TEST_F(HeadlessRunTest, TheTunnelsBotEscapesOnTheTrainWithTheMonsterAbout) {
   }
 }
 
-// The farm's bot plays through the player's own input: it searches the key's places (seed 2 by the
-// bricks, seed 5 under the armchair), takes the three cans (the shed's behind the door the key
-// opens, the barn's behind the padlock it turns), pours each at the car and drives away.
+// The farm's bot plays through the player's own input: it reads the note pad for the key's place
+// (seed 2 on the well's rim, seed 5 under the armchair), takes the three cans (the shed's behind
+// the door the key opens, the barn's behind the padlock it turns to the digits read off the
+// boards), pours each at the car and drives away.
 TEST_F(HeadlessRunTest, TheFarmBotFillsTheCarAndDrivesAway) {
   for (const char* seed : {"2", "5"}) {
-    JsonValue state = Dump(std::string("--level farm --pref 'Played Times=1' --fixed-dt 0.05 --frames 4800 --autoplay --no-monster --seed ") + seed);
+    JsonValue state = Dump(std::string("--level farm --pref 'Played Times=1' --fixed-dt 0.05 --frames 6000 --autoplay --no-monster --seed ") + seed);
     const JsonValue* bot = state.Find("bot");
     ASSERT_TRUE(bot && bot->IsObject()) << seed;
     EXPECT_TRUE(bot->Find("won")->boolean) << "seed " << seed << " ended at " << bot->Find("doing")->string;
     EXPECT_EQ(state.Find("farm")->Find("fuel")->number, 3) << seed;
   }
+}
+
+// With the monster about the farm's bot keeps to the farmhouse or the shed while it notices the
+// monster and runs for them, its can put down, when chased; it still drives away. One seed a run:
+// ctest gives each seed its own entry (lurk_farm_bot.seed_N sets LURK_FARM_BOT_SEED and the frames).
+TEST_F(HeadlessRunTest, TheFarmBotDrivesAwayWithTheMonsterAbout) {
+  const char* seed = std::getenv("LURK_FARM_BOT_SEED");
+  const char* frames = std::getenv("LURK_FARM_BOT_FRAMES");
+  if (!seed || !frames) GTEST_SKIP() << "run by ctest, one entry a seed";
+  JsonValue state = Dump(std::string("--level farm --pref 'Played Times=1' --fixed-dt 0.05 --autoplay --seed ") + seed +
+                         " --frames " + frames);
+  const JsonValue* bot = state.Find("bot");
+  ASSERT_TRUE(bot && bot->IsObject());
+  EXPECT_TRUE(bot->Find("won")->boolean) << "ended at " << bot->Find("doing")->string;
+  EXPECT_EQ(state.Find("farm")->Find("fuel")->number, 3);
+  EXPECT_GT(state.Find("farm")->Find("thunders")->number, 0);
 }
 
 // The level bot plays the hospital through the player's own input, without its monster and with

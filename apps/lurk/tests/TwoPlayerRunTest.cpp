@@ -152,11 +152,40 @@ class TwoPlayerRunTest : public ::testing::Test {
     const JsonValue* f = v.Find(key);
     return f && f->IsString() ? f->string : std::string("?");
   }
+  static std::string Flag(const JsonValue& v, const char* key) {
+    const JsonValue* f = v.Find(key);
+    return f && f->IsBool() ? (f->boolean ? "true" : "false") : "?";
+  }
   static double Number(const JsonValue& v, const char* key) {
     const JsonValue* f = v.Find(key);
     return f && f->IsNumber() ? f->number : -1;
   }
   std::string Logs() { return Read(_dir / "a.log") + "\n----\n" + Read(_dir / "b.log"); }
+
+  // A classic game of `level` in hard mode with both bots, for a fixed stretch of game time:
+  // the second player's run lasts a little longer than the host's, so that whatever the host
+  // sends in its last frames still arrives. Both instances must then tell the same story,
+  // whether the monster player caught the survivor or the time ran out first.
+  void PlayClassicLevel(const std::string& level, const std::string& name) {
+    StartServices();
+    Start("a", {"--host", name, "--level", level, "--autoplay", "--pref", "Hard Mode=1", "--seed", "3", "--frames", "740"});
+    std::this_thread::sleep_for(300ms);
+    Start("b", {"--join", name, "--autoplay", "--seed", "4", "--frames", "800"});
+    for (auto& p : _players) ASSERT_EQ(p->Wait(HANG_GUARD), 0) << Logs();
+    a = Network("a");
+    b = Network("b");
+    EXPECT_EQ(Text(a, "role"), "host") << Logs();
+    EXPECT_EQ(Text(b, "role"), "client");
+    EXPECT_EQ(Text(b, "mode"), "classic");
+    EXPECT_NE(Text(a, "result"), "won") << "the survivor's bot cannot escape this soon";
+    EXPECT_EQ(Text(b, "result"), Text(a, "result")) << Logs();
+    EXPECT_GE(Number(a, "appearances"), 1) << "the level's cycle brings the monster player in";
+    EXPECT_EQ(Number(b, "appearances"), Number(a, "appearances"));
+    EXPECT_EQ(Number(b, "livesLost"), Number(a, "livesLost"));
+    EXPECT_EQ(Number(b, "objectsSwitched"), Number(a, "objectsSwitched"));
+    EXPECT_EQ(Number(a, "layerRefused"), 0) << Logs();
+  }
+  JsonValue a, b;
 
   fs::path _dir;
   uint16_t _lobbyPort = 0, _relayPort = 0, _statusPort = 0;
@@ -190,6 +219,26 @@ TEST_F(TwoPlayerRunTest, ClassicGameByNameThroughALossyRelayEndsTheSameOnBothSid
   EXPECT_GT(Number(a, "objectsSwitched"), 0) << "the level's set-up choices reach the second player";
   EXPECT_EQ(Number(b, "objectsSwitched"), Number(a, "objectsSwitched"));
   EXPECT_EQ(Number(a, "secondPlayerId"), Number(b, "secondPlayerId"));
+}
+
+// The farm: each of the host's thunders brings the monster player next to the survivor, on
+// both instances alike.
+TEST_F(TwoPlayerRunTest, AClassicFarmGameEndsTheSameOnBothSides) {
+  PlayClassicLevel("farm", "barn4");
+  JsonValue dumpA, dumpB;
+  JsonError e;
+  ASSERT_TRUE(ParseJson(Read(_dir / "a.json"), dumpA, e) && ParseJson(Read(_dir / "b.json"), dumpB, e)) << e.message;
+  EXPECT_GE(Number(*dumpA.Find("farm"), "thunders"), 1);
+  EXPECT_EQ(Number(*dumpB.Find("farm"), "thunders"), Number(*dumpA.Find("farm"), "thunders")) << "every thunder reaches both";
+}
+
+// The tunnels: the blackouts bring the monster player in; the survivor's lighter, which only
+// the host writes, reaches the other side.
+TEST_F(TwoPlayerRunTest, AClassicTunnelsGameEndsTheSameOnBothSides) {
+  PlayClassicLevel("tunnels", "pump2");
+  EXPECT_EQ(Flag(a, "survivorLight"), "true") << "the bot lights its lighter first";
+  EXPECT_EQ(Flag(b, "survivorLight"), "true");
+  EXPECT_EQ(Flag(b, "trainCalled"), Flag(a, "trainCalled"));
 }
 
 // A player who prefers the monster announces the name; the one who joins it becomes the host

@@ -21,6 +21,7 @@
 #include "game/levels/AmbientSound.h"
 #include "game/levels/TunnelsLevelManager.h"
 #include "game/levels/tests/TunnelsFixture.h"
+#include "game/net/GameNetworking.h"
 #include "game/world/BarCutter.h"
 #include "game/world/ElevatorSwitch.h"
 #include "game/world/LeverTunnels.h"
@@ -127,6 +128,22 @@ TEST_F(TunnelsTest, AStoredHorrificPreferenceKeepsTheBarsSawableAlone) {
   ASSERT_TRUE(Load());
   EXPECT_TRUE(scene().Find("Player Rig/Touch Controls/Cut Button", true)->activeSelf());
   EXPECT_TRUE(scene().Find("Tunnels/Placements/Bars/Bar Message")->GetComponent<Collider>()->enabled());
+}
+
+// A Horrific two-player game has no cutter, so the bars are gone from the start and the way to
+// the valve stays open; the train is on its way from the start and the lights are out.
+TEST_F(TunnelsTest, AHorrificTwoPlayerGameOpensTheBarsInsteadOfTheCutter) {
+  prefs->SetInt("Obscure Mode", 1);
+  auto* link = Make<GameNetworking>("Network Link");
+  std::string error;
+  ASSERT_TRUE(link->StartHost(error)) << error;
+  ASSERT_TRUE(Load());
+  ASSERT_TRUE(GameNetworking::HorrificOnline());
+  EXPECT_FALSE(scene().Find("Player Rig/Touch Controls/Cut Button", true)->activeSelf());
+  EXPECT_FALSE(scene().Find("Tunnels/Placements/Bars", true)->activeSelf());
+  EXPECT_FALSE(tension->IsLightEnabled());
+  EXPECT_GT(scene().Find("Canvas/Train Arrival")->GetComponent<CanvasGroup>()->alpha, 0) << "the countdown shows";
+  link->StopNetworking();
 }
 
 // The lever switches the tunnel lights either way; the elevator refuses the dark, takes one

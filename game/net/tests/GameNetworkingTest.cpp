@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/Rotation.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/net/NetworkObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -8,6 +11,8 @@
 #include "game/core/tests/GameTestSupport.h"
 #include "game/net/GameNetworking.h"
 #include "game/net/MultiplayerPingScreen.h"
+#include "game/net/NetRefusals.h"
+#include "game/net/SyncedItemDisabler.h"
 
 namespace lurk {
 namespace {
@@ -105,6 +110,44 @@ TEST_F(GameNetworkingTest, SceneDataSetsTheLinkAndTheWatchdog) {
   auto* watchdog = scene().FindObjectsOfType<MultiplayerPingScreen>(true).at(0);
   EXPECT_EQ(watchdog->canvasGroup.Get(), scene().Find("Panel")->GetComponent<CanvasGroup>());
   EXPECT_EQ(watchdog->uiController.Get(), scene().Find("UI")->GetComponent<UiController>());
+}
+
+// A placement from the host (a jerrycan put down) moves the object it names; one outside the
+// level or not a number, or for an object this scene does not have, moves nothing and is
+// counted.
+TEST_F(GameNetworkingTest, APlacementFromTheHostIsCheckedBeforeItMovesAnything) {
+  auto* disabler = Make<SyncedItemDisabler>("Synced Items");
+  GameObject* can = scene().CreateObject("Can");
+  can->AddComponent<NetworkObject>()->sceneId = 1004;
+  const glm::vec3 start(1, 0, 2);
+  can->transform().SetPosition(start);
+  NetRefusals::Reset();
+  const float nan = std::nanf("");
+  struct Case {
+    uint64_t id;
+    glm::vec3 pos, rot;
+    bool moves;
+  };
+  const Case cases[] = {
+      {1004, {5, 0.5f, -3}, {0, 90, 0}, true},
+      {1004, {nan, 0, 0}, {0, 0, 0}, false},
+      {1004, {0, 0, 5000}, {0, 0, 0}, false},
+      {1004, {5, 0, 5}, {0, nan, 0}, false},
+      {77, {5, 0, 5}, {0, 0, 0}, false},
+  };
+  int refusals = 0;
+  for (const Case& c : cases) {
+    can->transform().SetPosition(start);
+    disabler->SetObjectTransformRPC(NetObjectRef{c.id}, c.pos, c.rot);
+    const glm::vec3 at = can->transform().position();
+    EXPECT_EQ(at == c.pos, c.moves) << c.id << " " << c.pos.x << "," << c.pos.z;
+    if (!c.moves) {
+      EXPECT_EQ(at, start);
+    }
+    refusals += c.moves ? 0 : 1;
+    EXPECT_EQ(NetRefusals::Total(), refusals);
+  }
+  EXPECT_NEAR(Rotation::ToEuler(can->transform().rotation()).y, 90, 0.01f) << "only the first one turned it";
 }
 
 }  // namespace
