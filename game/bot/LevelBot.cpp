@@ -168,6 +168,7 @@ void LevelBot::Learn() {
   }
   _graph.Build();
   LearnSpots();
+  LookForFixtures(nullptr, glm::vec3(0));
 }
 
 // Where things may hide, as anyone who has been in the building knows: every drawer and cabinet
@@ -299,7 +300,7 @@ void LevelBot::Look() {
     _monsterSeenAt = hunter.body->transform().position();
     _monsterSeenTime = Time::time();
   }
-  LookForFixtures(eye, forward);
+  LookForFixtures(&eye, forward);
   for (const std::string& tag : WantedTags()) {
     for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
       if (!object->activeInHierarchy()) continue;
@@ -324,16 +325,22 @@ void LevelBot::Look() {
   }
 }
 
-void LevelBot::LookForFixtures(const glm::vec3& eye, const glm::vec3& forward) {
-  for (const char* tag : BOT_FIXTURE_TAGS)
+// The safe and the computer are found by seeing them. The two ways out are known from the start,
+// as a building's exits are: once the card is validated the fuse breaks, and a battery does not
+// last a search of the dark building for the emergency exit.
+void LevelBot::LookForFixtures(const glm::vec3* eye, const glm::vec3& forward) {
+  for (const char* tag : BOT_FIXTURE_TAGS) {
+    const bool exit = std::string(tag).find("Door") != std::string::npos;
+    if (exit != !eye) continue;
     for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
       const Transform* parent = object->transform().parent();
       if (!object->activeInHierarchy() || (parent && parent->gameObject().CompareTag(tag))) continue;
       if (std::any_of(_fixtures.begin(), _fixtures.end(), [&](const Fixture& f) { return f.object.Get() == object; })) continue;
       glm::vec3 at;
-      if (!BotAimPoint(*object, at) || !InSight(eye, forward, *object, at)) continue;
+      if (!BotAimPoint(*object, at) || (eye && !InSight(*eye, forward, *object, at))) continue;
       _fixtures.push_back({Handle<GameObject>(object), tag, at, at});
     }
+  }
 }
 
 // The monster's steps and breath carry through walls: near enough, a person knows where it is.

@@ -80,7 +80,8 @@ class LevelBot : public Behaviour {
     bool heard;   // the monster's steps carry through walls; the creature crawls without a sound
   };
   std::vector<Hunter> Hunters() const;
-  void LookForFixtures(const glm::vec3& eye, const glm::vec3& forward);
+  // With no eye, the ways out (known from the start); with one, the fixtures in its view.
+  void LookForFixtures(const glm::vec3* eye, const glm::vec3& forward);
   void Listen(const glm::vec3& feet);
   bool InSight(const glm::vec3& eye, const glm::vec3& forward, const GameObject& object, const glm::vec3& at) const;
   bool Wanted(const Seen& item) const;
