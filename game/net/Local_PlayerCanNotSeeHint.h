@@ -1,39 +1,26 @@
 #pragma once
-// The monster player's direction hint in the hospital: while the survivor is in the dark
-// without light (building lights low, flashlight off) and the monster player is in its big
-// form, an arrow fades in and turns towards the survivor. Only the second player sees it.
-#include <glm/vec3.hpp>
-
-#include "engine/core/Behaviour.h"
+// The direction hint in the hospital: the survivor is in the dark while the building lights are
+// low and the flashlight is off.
 #include "engine/core/Handle.h"
 #include "game/core/GameEnums.h"
+#include "game/net/Local_PlayerCanNotSeeHintBase.h"
 
 namespace lurk {
 
-class CanvasGroup;
-class GameObject;
 class HospitalMultiplayerEnemyManager;
 class LightController;
-class Remote_OtherPlayerController;
 
-class Local_PlayerCanNotSeeHint : public Behaviour {
+class Local_PlayerCanNotSeeHint : public Local_PlayerCanNotSeeHintBase {
  public:
   // Editor-set.
-  Handle<Remote_OtherPlayerController> otherPlayerController;
   Handle<HospitalMultiplayerEnemyManager> hospitalMultiplayerEnemyManager;
   Handle<LightController> lightController;
-  Handle<GameObject> indicatorPivot;  // turned about Z
-  Handle<CanvasGroup> canvasGroup;
-  float lerpSpeed = 0.1f, alphaLerpSpeed = 2;
 
   // Whether the hint shows.
   static bool SurvivorUnseen(LightLevel buildingLights, bool flashlightOn, bool monsterForm);
-  // The arrow's angle (degrees about Z, counter-clockwise) that points from `my` to `other`
-  // on a screen looking along `myYaw`.
-  static float PointingAngle(const glm::vec3& my, float myYaw, const glm::vec3& other);
 
-  void Start() override;
-  void Update() override;
+ protected:
+  bool ShowsHint(bool monsterForm) const override;
 };
 
 }  // namespace lurk

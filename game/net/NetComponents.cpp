@@ -27,6 +27,7 @@
 #include "game/net/Remote_SecondPlayerStrafeController.h"
 #include "game/net/Local_FirstPlayerFlashlightHolder.h"
 #include "game/net/Local_PlayerCanNotSeeHint.h"
+#include "game/net/Local_PlayerCanNotSeeHintTunnels.h"
 #include "game/net/Local_PlayerFootBasedFootstepSound.h"
 #include "game/net/Local_SecondPlayerAnimationEvents.h"
 #include "game/net/Local_SecondPlayerFootstepSmall.h"
@@ -128,13 +129,21 @@ void RegisterNetComponents(ComponentRegistry& registry) {
     f.Field("beam", &L::beam).Field("lightState", &L::lightState);
     f.Method("OnAnimatorIK", &L::OnAnimatorIK);
   });
-  registry.Add<Local_PlayerCanNotSeeHint>("Local_PlayerCanNotSeeHint", [](FieldSet<Local_PlayerCanNotSeeHint>& f) {
-    using P = Local_PlayerCanNotSeeHint;
+  registry.Add<Local_PlayerCanNotSeeHintBase>("Local_PlayerCanNotSeeHintBase", [](FieldSet<Local_PlayerCanNotSeeHintBase>& f) {
+    using P = Local_PlayerCanNotSeeHintBase;
     f.Field("otherPlayerController", &P::otherPlayerController);
-    f.Field("hospitalMultiplayerEnemyManager", &P::hospitalMultiplayerEnemyManager).Field("lightController", &P::lightController);
     f.Field("indicatorPivot", &P::indicatorPivot).Field("canvasGroup", &P::canvasGroup);
     f.Field("lerpSpeed", &P::lerpSpeed).Field("alphaLerpSpeed", &P::alphaLerpSpeed);
   });
+  registry.Add<Local_PlayerCanNotSeeHint, Local_PlayerCanNotSeeHintBase>(
+      "Local_PlayerCanNotSeeHint", [](FieldSet<Local_PlayerCanNotSeeHint>& f) {
+        using P = Local_PlayerCanNotSeeHint;
+        f.Field("hospitalMultiplayerEnemyManager", &P::hospitalMultiplayerEnemyManager).Field("lightController", &P::lightController);
+      });
+  registry.Add<Local_PlayerCanNotSeeHintTunnels, Local_PlayerCanNotSeeHintBase>(
+      "Local_PlayerCanNotSeeHintTunnels", [](FieldSet<Local_PlayerCanNotSeeHintTunnels>& f) {
+        f.Field("multiplayerEnemyManager", &Local_PlayerCanNotSeeHintTunnels::multiplayerEnemyManager);
+      });
   registry.Add<Local_FootBasedFootstepSound>("Local_FootBasedFootstepSound", [](FieldSet<Local_FootBasedFootstepSound>& f) {
     using F = Local_FootBasedFootstepSound;
     f.Field("stepSounds", &F::stepSounds).Field("stepAudioSource", &F::stepAudioSource);

@@ -7,5 +7,6 @@ list(APPEND LURK_GAME_SOURCES net/GameNetworking.cpp net/MultiplayerPingScreen.c
 list(APPEND LURK_GAME_SOURCES net/Remote_Train.cpp)
 list(APPEND LURK_GAME_SOURCES net/Remote_SecondPlayerHeadController.cpp net/Local_FirstPlayerFlashlightHolder.cpp
   net/Local_FootBasedFootstepSound.cpp net/Local_PlayerFootBasedFootstepSound.cpp)
-list(APPEND LURK_GAME_SOURCES net/Local_PlayerCanNotSeeHint.cpp net/Remote_SecondPlayerStrafeController.cpp)
+list(APPEND LURK_GAME_SOURCES net/Local_PlayerCanNotSeeHintBase.cpp net/Local_PlayerCanNotSeeHint.cpp net/Local_PlayerCanNotSeeHintTunnels.cpp
+  net/Remote_SecondPlayerStrafeController.cpp)
 list(APPEND LURK_GAME_SOURCES net/Local_SecondPlayerFootstepSmall.cpp net/Local_SecondPlayerAnimationEvents.cpp)

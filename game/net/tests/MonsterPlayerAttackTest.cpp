@@ -15,6 +15,7 @@
 #include "game/core/GenericManager.h"
 #include "game/core/tests/GameTestSupport.h"
 #include "game/net/Local_PlayerCanNotSeeHint.h"
+#include "game/net/Local_PlayerCanNotSeeHintTunnels.h"
 #include "game/net/Remote_OtherPlayerAnimatorBase.h"
 #include "game/player/HorrorLoader.h"
 #include "game/player/PlayerMovement.h"
@@ -91,6 +92,16 @@ TEST(DirectionHintTest, ShowsOnlyForTheMonsterFormWhileTheSurvivorIsDarkAndPoint
   EXPECT_FALSE(H::SurvivorUnseen(LightLevel::LOW, true, true)) << "the flashlight gives the survivor away";
   EXPECT_FALSE(H::SurvivorUnseen(LightLevel::MID, false, true)) << "the building's lights still on";
   EXPECT_FALSE(H::SurvivorUnseen(LightLevel::LOW, false, false)) << "the small creature gets no hint";
+
+  // The tunnels: the tunnel lights and the lighter instead of the building lights and the flashlight.
+  struct TunnelsCase {
+    bool lightsOn, lighterLit, monsterForm, shows;
+  };
+  const TunnelsCase tunnels[] = {
+      {false, false, true, true}, {false, true, true, false}, {true, false, true, false}, {false, false, false, false}};
+  for (const TunnelsCase& c : tunnels)
+    EXPECT_EQ(Local_PlayerCanNotSeeHintTunnels::SurvivorUnseen(c.lightsOn, c.lighterLit, c.monsterForm), c.shows)
+        << "lights " << c.lightsOn << " lighter " << c.lighterLit << " monster " << c.monsterForm;
 
   // Counter-clockwise degrees of the arrow: 0 ahead, 90 left, -90 right.
   struct Case {
