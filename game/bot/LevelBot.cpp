@@ -266,17 +266,9 @@ void LevelBot::TurnTowards(const glm::vec3& head, const glm::vec3& target, bool 
   if (std::fabs(look.x) > 0.01f || std::fabs(look.y) > 0.01f) InputSystem::Post(look);
 }
 
-// Whether `at` on `object` is inside the view with nothing between it and the eye.
+// Whether `at` on `object` is inside the bot's view with nothing between it and the eye.
 bool LevelBot::InSight(const glm::vec3& eye, const glm::vec3& forward, const GameObject& object, const glm::vec3& at) const {
-  const glm::vec3 to = at - eye;
-  const float distance = glm::length(to);
-  if (distance > BOT_VIEW_DISTANCE || distance < 0.01f) return false;
-  if (glm::dot(to / distance, forward) < std::cos(BOT_VIEW_HALF_ANGLE / BOT_DEGREES)) return false;
-  RaycastHit hit;
-  if (!Physics::Linecast(eye, at, hit, Physics::ALL_LAYERS, QueryTriggerInteraction::Ignore)) return true;
-  const GameObject* blocker = hit.gameObject();
-  const bool itself = blocker && (blocker == &object || blocker->transform().IsChildOf(object.transform()));
-  return itself || hit.distance >= distance - 0.15f;
+  return BotLegs::InSight(eye, forward, at, BOT_VIEW_DISTANCE, BOT_VIEW_HALF_ANGLE, object.transform());
 }
 
 // What the camera shows: wanted objects inside the view whose line from the eye is clear.
